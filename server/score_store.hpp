@@ -1,0 +1,100 @@
+// The durable side of the score server: the interface every store (embedded SQLite, PostgreSQL) implements.
+//
+// The server keeps the board in memory and changes it only from what a store returns after a commit, so a
+// store owns three things the board cannot decide on its own: the merge rule applied under concurrency, the
+// sequence numbers that order ties, and durability. Photos live beside the records, in the same store.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orchard::server {
+
+// One validated "PostScore.php" request. Every field has already passed validation: `device` is 1-128
+// characters of [A-Za-z0-9._-], `name` is a cleaned name, the numbers are within their configured ranges
+// and `avatar` is already clamped (0 for the own photo).
+struct ScorePost {
+  std::string device;
+  std::string name;
+  std::int32_t score = 0;
+  std::int32_t weapon = 0;
+  std::int32_t avatar = 0;
+};
+
+// A player's record as the store holds it (one per device).
+struct PlayerRecord {
+  std::string device;
+  std::string name;
+  std::int32_t score = 0;
+  std::int32_t weapon = 0;
+  std::int32_t avatar = 0;
+  // Orders players on the same score: smaller means reached that score earlier. Unique within a store and
+  // increasing across commits; it changes only when the record is created or its score rises.
+  std::uint64_t sequence = 0;
+  // Set by an operator's name reset: later posts keep `name` as it is.
+  bool nameLocked = false;
+
+  bool operator==(const PlayerRecord&) const = default;
+};
+
+// A stored photo: the re-encoded JPEG bytes and a strong entity tag (quoted, as sent in `ETag`).
+struct StoredPhoto {
+  std::string jpeg;
+  std::string etag;
+};
+
+// Thrown by every store operation that failed (I/O error, disk full, lost connection). The message names the
+// store and the operation. Nothing of the failed operation is visible afterwards.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Thread safety: `CommitPosts` is called from one writer thread only; every other operation may be called
+// from any thread at the same time as `CommitPosts` and as each other.
+class ScoreStore {
+ public:
+  virtual ~ScoreStore() = default;
+
+  // A short description for logs and `/healthz` ("sqlite /path/scores.db"); never holds a password.
+  virtual std::string Describe() const = 0;
+
+  // Every record, in no particular order. Called once at start to build the board.
+  virtual std::vector<PlayerRecord> LoadBoard() = 0;
+
+  // Applies `posts` in order, all in one transaction, and returns only once that transaction is durable
+  // (on disk, or acknowledged by the database server). Returns, for each post in the same order, the record
+  // as it stands right after that post. The merge rule for a post on an existing record:
+  //   - score becomes max(old score, posted score); `sequence` gets a new value only when the score rises;
+  //   - weapon and avatar always follow the post; name follows it unless `nameLocked`.
+  // A new device gets the posted values and a new sequence. Several posts for one device in one call, or
+  // in concurrent calls from other server processes sharing the store, must never lower a score.
+  // Throws StoreError when the commit failed; then none of the posts is stored.
+  virtual std::vector<PlayerRecord> CommitPosts(std::span<const ScorePost> posts) = 0;
+
+  // Stores (or replaces) the photo of `device`, reachable afterwards under both `device` and `photoName`.
+  // `uploadedAtUnix` (seconds) lets `RemoveOrphanPhotos` age photos that never got a record. Durable on return.
+  virtual void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
+                        std::int64_t uploadedAtUnix) = 0;
+
+  // The photo whose photo name is `baseName`, else the photo of the device `baseName`, else nothing.
+  // The photo name is looked up first so that a device id chosen to equal someone's photo name cannot
+  // take over that player's picture.
+  virtual std::optional<StoredPhoto> FindPhoto(std::string_view baseName) = 0;
+
+  // Removes the photos uploaded before `uploadedBeforeUnix` whose device has no record; returns how many.
+  virtual std::size_t RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) = 0;
+
+  // Operator commands. `RemovePlayer` deletes the record and the photo of `device`; true when either existed.
+  virtual bool RemovePlayer(std::string_view device) = 0;
+  // Sets the name of `device` to `name` and locks it against later posts; the record after the change, or
+  // nothing for an unknown device.
+  virtual std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) = 0;
+};
+
+}  // namespace orchard::server
