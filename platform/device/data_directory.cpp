@@ -1,0 +1,66 @@
+#include "platform/device/data_directory.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace orchard {
+namespace {
+
+constexpr const char* kGameFolder = "orchard-rush";
+
+std::optional<std::string> NonEmptyEnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<std::string> PasswordDatabaseHome() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr || *found->pw_dir == '\0') {
+    return std::nullopt;
+  }
+  return std::string(found->pw_dir);
+}
+
+}  // namespace
+
+DataDirectorySources DataDirectorySourcesFromEnvironment(std::optional<std::filesystem::path> given) {
+  DataDirectorySources sources{std::move(given), NonEmptyEnvironmentValue("XDG_DATA_HOME"),
+                               NonEmptyEnvironmentValue("HOME")};
+  if (!sources.home) sources.home = PasswordDatabaseHome();
+  return sources;
+}
+
+std::filesystem::path ResolveDataDirectory(const DataDirectorySources& sources) {
+  if (sources.given && !sources.given->empty()) return *sources.given;
+  if (sources.xdgDataHome && std::filesystem::path(*sources.xdgDataHome).is_absolute()) {
+    return std::filesystem::path(*sources.xdgDataHome) / kGameFolder;
+  }
+  if (sources.home && !sources.home->empty()) {
+    return std::filesystem::path(*sources.home) / ".local" / "share" / kGameFolder;
+  }
+  throw std::runtime_error(
+      "cannot find a data directory: XDG_DATA_HOME and HOME are unset and the user has no home directory; "
+      "pass --data-dir DIR");
+}
+
+void EnsureDirectory(const std::filesystem::path& directory) {
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error) {
+    throw std::runtime_error("cannot create data directory \"" + directory.string() + "\": " + error.message());
+  }
+  if (!std::filesystem::is_directory(directory, error)) {
+    throw std::runtime_error("data directory \"" + directory.string() + "\" exists but is not a directory");
+  }
+}
+
+}  // namespace orchard

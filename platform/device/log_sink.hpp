@@ -1,0 +1,16 @@
+#pragma once
+// Where the platform modules send their diagnostic lines. The app wires this to the runtime's log (stderr and the
+// trace); tests collect the lines to check what was said.
+
+#include <functional>
+#include <string>
+
+namespace orchard {
+
+// Receives one complete UTF-8 line, without a trailing newline.
+using LogSink = std::function<void(const std::string& line)>;
+
+// A sink that writes each line to stderr; the default when no runtime log is at hand.
+LogSink StderrLogSink();
+
+}  // namespace orchard
