@@ -1,0 +1,23 @@
+#pragma once
+// Internal: the output behind an AudioDevice. Voices keep their output alive, so an OpenAL context
+// is closed only after the last of its sources is deleted.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/audio/voice_backend.hpp"
+
+namespace orchard {
+
+using AudioLogLine = std::function<void(const std::string&)>;
+
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual std::unique_ptr<VoiceBackend> createVoice() = 0;
+  // One frame of game time has passed.
+  virtual void advance(double seconds) = 0;
+};
+
+}  // namespace orchard
