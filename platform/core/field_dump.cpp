@@ -1,0 +1,1 @@
+#include "platform/core/field_dump.hpp"

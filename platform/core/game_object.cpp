@@ -1,0 +1,1 @@
+#include "platform/core/game_object.hpp"

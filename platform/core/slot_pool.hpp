@@ -1,0 +1,64 @@
+#pragma once
+// A pool of owned items addressed by (index, generation). Freeing an item bumps its slot's generation,
+// so every handle taken before reads as absent afterwards; freed slots are reused. Used by the scene for
+// objects and components; handles (ObjectRef, ComponentRef) hold a pointer to the pool that issued them.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orchard {
+
+template <class T>
+class SlotPool {
+ public:
+  struct Id {
+    uint32_t index = 0;
+    uint32_t generation = 0;  // 0 never names a live item
+  };
+
+  // Takes ownership and returns the item's id.
+  Id add(std::unique_ptr<T> item) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+      index = freeSlots_.back();
+      freeSlots_.pop_back();
+    } else {
+      index = static_cast<uint32_t>(slots_.size());
+      slots_.push_back({});
+    }
+    Slot& slot = slots_[index];
+    slot.item = std::move(item);
+    ++slot.generation;
+    return {index, slot.generation};
+  }
+
+  // The live item with this id, or nullptr.
+  T* get(Id id) const {
+    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.item.get() : nullptr;
+  }
+
+  // Destroys the item; handles to it read as absent from now on.
+  void free(Id id) {
+    if (!get(id)) return;
+    Slot& slot = slots_[id.index];
+    std::unique_ptr<T> dying = std::move(slot.item);
+    ++slot.generation;
+    freeSlots_.push_back(id.index);
+    dying.reset();
+  }
+
+  size_t capacity() const { return slots_.size(); }
+
+ private:
+  struct Slot {
+    std::unique_ptr<T> item;
+    uint32_t generation = 0;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+};
+
+}  // namespace orchard

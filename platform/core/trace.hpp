@@ -1,0 +1,42 @@
+#pragma once
+// The trace: a stream of events, each with the game time, frame number, kind and fields. The app's
+// JSON-lines writer implements TraceSink; tests may implement it to record. Core itself emits the kinds
+// "log" {"text"[, "level":"error"]}, "active" {"path","active"}, "spawn" {"path","position"} and
+// "destroy" {"path"}. Without a sink, events are dropped.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace orchard {
+
+struct TraceEvent {
+  double t = 0;  // game time in seconds
+  int frame = 0;
+  std::string kind;
+  nlohmann::json fields;  // an object; the writer puts these after "t", "frame" and "kind"
+};
+
+class TraceSink {
+ public:
+  virtual ~TraceSink() = default;
+  virtual void Write(const TraceEvent& event) = 0;
+};
+
+class Time;
+
+// What modules emit through: stamps events with the clock and forwards them to the sink, if any.
+class Trace {
+ public:
+  explicit Trace(const Time& time) : time_(time) {}
+
+  void SetSink(TraceSink* sink) { sink_ = sink; }
+  bool enabled() const { return sink_ != nullptr; }
+  void Emit(std::string kind, nlohmann::json fields);
+
+ private:
+  const Time& time_;
+  TraceSink* sink_ = nullptr;
+};
+
+}  // namespace orchard
