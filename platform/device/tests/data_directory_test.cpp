@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "platform/device/tests/temporary_directory.hpp"
+#include "platform/device/tests/test_files.hpp"
 
 namespace orchard {
 namespace {

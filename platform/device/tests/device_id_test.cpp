@@ -11,23 +11,15 @@
 #include <vector>
 
 #include "platform/device/device.hpp"
-#include "platform/device/tests/temporary_directory.hpp"
+#include "platform/device/tests/test_files.hpp"
 
 namespace orchard {
 namespace {
 
 using ::testing::HasSubstr;
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  std::ostringstream content;
-  content << stream.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const std::filesystem::path& file, const std::string& content) {
-  std::ofstream(file, std::ios::binary) << content;
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 struct RecordingLog {
   std::vector<std::string> lines;

@@ -1,9 +1,11 @@
 #pragma once
-// A fresh directory for one test, removed with everything in it when the test ends; shared by the platform
-// modules' tests that work on real files.
+// What the platform modules' tests that work on real files share: a fresh directory per test, removed with
+// everything in it when the test ends, and whole-file reads and writes.
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -27,5 +29,16 @@ class TemporaryDirectory {
  private:
   std::filesystem::path path_;
 };
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  std::ostringstream content;
+  content << stream.rdbuf();
+  return content.str();
+}
+
+inline void WriteFile(const std::filesystem::path& file, const std::string& content) {
+  std::ofstream(file, std::ios::binary) << content;
+}
 
 }  // namespace orchard::testing
