@@ -1,0 +1,33 @@
+// The HTTP front's limits and listening address.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orchard::server {
+
+struct HttpSettings {
+  std::string listen = "127.0.0.1";
+  std::uint16_t port = 8642;  // 0 picks a free port (tests)
+  int workers = 0;            // 0: one per core, at most 8
+
+  std::size_t maxTargetBytes = 2048;  // request line target
+  std::size_t maxHeaderBytes = 8192;  // request line and all header lines together
+  std::size_t maxHeaderCount = 64;
+  std::size_t maxFormBody = 4 * 1024;
+  std::size_t maxUploadBody = 600 * 1024;
+
+  std::chrono::milliseconds headerTimeout{10'000};  // from the first byte of a request to its last header
+  std::chrono::milliseconds bodyTimeout{30'000};    // to read the body, and again to write the reply
+  std::chrono::milliseconds idleTimeout{30'000};    // a kept-alive connection waiting for its next request
+
+  std::size_t maxConnections = 20'000;
+  std::size_t maxConnectionsPerAddress = 256;  // trusted proxies are exempt
+  double ratePerSecond = 100;                  // per client address; 0 turns the limit off
+  double rateBurst = 400;
+  std::vector<std::string> trustedProxies;
+};
+
+}  // namespace orchard::server

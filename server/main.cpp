@@ -1,0 +1,117 @@
+// orchard-score-server: the world leaderboard server, and its operator commands.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/csv_export.hpp"
+#include "server/data_directory_lock.hpp"
+#include "server/score_server.hpp"
+#include "server/store_opener.hpp"
+
+namespace {
+
+using namespace orchard::server;
+
+constexpr const char* kUsage =
+    "usage: orchard-score-server [serve] [options]\n"
+    "       orchard-score-server remove-player DEVICE [options]   remove a player's record and photo\n"
+    "       orchard-score-server reset-name DEVICE [options]      set the name to \"NoName\" and lock it\n"
+    "       orchard-score-server export-csv [FILE] [options]      the board as CSV (stdout without FILE)\n"
+    "The operator commands that change the board need the server stopped (they take the data directory's lock).\n"
+    "options (each also from its environment variable):\n";
+
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenAccessLog(const std::string& where) {
+  if (where == "off") return {nullptr, std::fclose};
+  if (where == "-") return {nullptr, std::fclose};
+  std::FILE* file = std::fopen(where.c_str(), "a");
+  if (file == nullptr) throw std::runtime_error("--access-log: cannot open " + where + ": " + std::strerror(errno));
+  return {file, std::fclose};
+}
+
+int Serve(const ServerSettings& settings) {
+  // SIGTERM and SIGINT are taken by sigwait below; every thread started later inherits the mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  auto logFile = OpenAccessLog(settings.accessLog);
+  AccessLog log(settings.accessLog == "off" ? nullptr : (logFile ? logFile.get() : stderr));
+  ScoreServer server(settings, OpenStore, log);
+  const std::uint16_t port = server.Start();
+  std::cerr << "orchard-score-server: serving on " << settings.http.listen << ":" << port << " ("
+            << server.Store().Describe() << ", " << server.LiveBoard().Size() << " players)" << std::endl;
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  std::cerr << "orchard-score-server: " << strsignal(received) << ", stopping" << std::endl;
+  server.Stop();
+  std::cerr << "orchard-score-server: stopped" << std::endl;
+  return 0;
+}
+
+// Operator commands that change records run on a stopped server's directory: a running server's board
+// would not see the change.
+int ChangePlayer(const ServerSettings& settings, const std::string& command, const std::string& device) {
+  const std::filesystem::path dataDir = ResolveDataDir(settings);
+  DataDirectoryLock lock(dataDir);
+  std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);
+  if (command == "remove-player") {
+    const bool removed = store->RemovePlayer(device);
+    std::cout << (removed ? "removed\n" : "no such player\n");
+    return removed ? 0 : 1;
+  }
+  const bool reset = store->ResetAndLockName(device, "NoName").has_value();
+  std::cout << (reset ? "name reset to \"NoName\" and locked\n" : "no such player\n");
+  return reset ? 0 : 1;
+}
+
+int ExportCsv(const ServerSettings& settings, const std::vector<std::string>& positional) {
+  const std::filesystem::path dataDir = ResolveDataDir(settings);
+  std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);
+  Board board(PhotoNamer::FromSecretFile(dataDir / "photo-name-secret"));
+  board.Load(store->LoadBoard());
+  if (positional.size() < 2) {
+    WriteBoardCsv(board, std::cout);
+    return 0;
+  }
+  std::ofstream out(positional[1], std::ios::binary | std::ios::trunc);
+  WriteBoardCsv(board, out);
+  out.close();
+  if (!out) throw std::runtime_error("export-csv: cannot write " + positional[1]);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
+      std::cout << kUsage << SettingsHelp();
+      return 0;
+    }
+  }
+  try {
+    std::vector<std::string> positional;
+    const ServerSettings settings = ParseSettings(arguments, positional);
+    const std::string command = positional.empty() ? "serve" : positional[0];
+    if (command == "serve" && positional.size() <= 1) return Serve(settings);
+    if ((command == "remove-player" || command == "reset-name") && positional.size() == 2) {
+      return ChangePlayer(settings, command, positional[1]);
+    }
+    if (command == "export-csv" && positional.size() <= 2) return ExportCsv(settings, positional);
+    std::cerr << kUsage << SettingsHelp();
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "orchard-score-server: " << error.what() << std::endl;
+    return 1;
+  }
+}

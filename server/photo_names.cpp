@@ -1,0 +1,69 @@
+#include "server/photo_names.hpp"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace orchard::server {
+namespace {
+
+constexpr std::size_t kSecretBytes = 32;
+
+std::string Hex(const unsigned char* bytes, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    out.push_back(kDigits[bytes[i] >> 4]);
+    out.push_back(kDigits[bytes[i] & 15]);
+  }
+  return out;
+}
+
+std::string MakeSecretFile(const std::filesystem::path& file) {
+  unsigned char random[kSecretBytes];
+  if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("photo-name secret: no random source");
+  const std::string secret = Hex(random, sizeof random);
+  // O_EXCL: two servers starting at once must not each write a different secret.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) throw std::runtime_error("photo-name secret: cannot create " + file.string());
+  const bool written = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size()) &&
+                       ::fsync(fd) == 0;
+  ::close(fd);
+  if (!written) throw std::runtime_error("photo-name secret: cannot write " + file.string());
+  return secret;
+}
+
+}  // namespace
+
+PhotoNamer PhotoNamer::FromSecretFile(const std::filesystem::path& secretFile) {
+  std::ifstream in(secretFile, std::ios::binary);
+  if (!in) return PhotoNamer(MakeSecretFile(secretFile));
+  std::string secret((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+  if (secret.size() < 16) throw std::runtime_error("photo-name secret: " + secretFile.string() + " is too short");
+  return PhotoNamer(std::move(secret));
+}
+
+std::string PhotoNamer::NameFor(std::string_view device) const {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
+       reinterpret_cast<const unsigned char*>(device.data()), device.size(), digest, &length);
+  return "p" + Hex(digest, 16);
+}
+
+std::string EntityTag(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+  return "\"" + Hex(digest, 16) + "\"";
+}
+
+}  // namespace orchard::server

@@ -1,0 +1,28 @@
+// Public names for players' photos, so the board never shows a device id, and entity tags for photo bytes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace orchard::server {
+
+class PhotoNamer {
+ public:
+  // Reads the secret of `secretFile`, or makes a new random one there (mode 0600) when the file does not
+  // exist. Throws std::runtime_error naming the file when it cannot be read or made, or is too short.
+  static PhotoNamer FromSecretFile(const std::filesystem::path& secretFile);
+  explicit PhotoNamer(std::string secret) : secret_(std::move(secret)) {}
+
+  // "p" followed by 32 lower-case hex digits of HMAC-SHA-256(secret, device): stable for a device and a
+  // secret, and not to be turned back into the device id without the secret.
+  std::string NameFor(std::string_view device) const;
+
+ private:
+  std::string secret_;
+};
+
+// A strong entity tag for `bytes`: a quoted hex digest of their SHA-256.
+std::string EntityTag(std::string_view bytes);
+
+}  // namespace orchard::server

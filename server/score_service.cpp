@@ -1,0 +1,164 @@
+#include "server/score_service.hpp"
+
+#include <chrono>
+
+#include "server/request_error.hpp"
+#include "server/protocol_requests.hpp"
+
+namespace orchard::server {
+namespace {
+
+constexpr std::string_view kText = "text/plain; charset=utf-8";
+constexpr std::string_view kDone = "Done";
+constexpr std::string_view kPhotoFolder = "avatars/";
+constexpr std::string_view kPhotoSuffix = ".jpg";
+
+ServiceReply Text(std::string body) { return ServiceReply{200, std::string(kText), std::move(body), {}, {}}; }
+
+// Posts may explain a refusal in one line; fetches must not carry a body the game would read as records.
+ServiceReply Refusal(int status, std::string reason, bool isPost) {
+  ServiceReply reply{status, std::string(kText), {}, std::move(reason), {}};
+  if (isPost) reply.body = reply.reason;
+  return reply;
+}
+
+std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
+
+std::int64_t NowUnix() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+ScoreService::ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits,
+                           SerialWorker& photos)
+    : settings_(std::move(settings)), store_(store), board_(board), commits_(commits), photos_(photos) {}
+
+ScoreService::Route ScoreService::RouteOf(std::string_view target) const {
+  std::string_view path = PathOf(target);
+  if (path == "/healthz") return Route::kHealth;
+  if (path.empty() || path[0] != '/') return Route::kUnknown;
+  path.remove_prefix(1);
+  if (path.substr(0, settings_.prefix.size()) != settings_.prefix) return Route::kUnknown;
+  path.remove_prefix(settings_.prefix.size());
+  if (path == "PostScore.php") return Route::kPostScore;
+  if (path == "GetMyScore.php") return Route::kGetMyScore;
+  if (path == "GetScore.php") return Route::kGetScore;
+  if (path == "UpAvatar.php") return Route::kUpAvatar;
+  if (path.substr(0, kPhotoFolder.size()) == kPhotoFolder) return Route::kPhoto;
+  return Route::kUnknown;
+}
+
+BodyKind ScoreService::Classify(std::string_view method, std::string_view target) const {
+  if (method != "POST") return BodyKind::kNone;
+  switch (RouteOf(target)) {
+    case Route::kPostScore:
+    case Route::kGetMyScore:
+    case Route::kGetScore:
+      return BodyKind::kForm;
+    case Route::kUpAvatar:
+      return BodyKind::kUpload;
+    default:
+      return BodyKind::kNone;
+  }
+}
+
+void ScoreService::Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply) {
+  const Route route = RouteOf(request.target);
+  const bool isPost = route == Route::kPostScore || route == Route::kUpAvatar;
+  try {
+    HandleRoute(route, request, reply);
+  } catch (const RequestError& error) {
+    reply(Refusal(error.Status(), error.what(), isPost));
+  } catch (const StoreError& error) {
+    reply(Refusal(503, error.what(), isPost));
+  }
+}
+
+void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::function<void(ServiceReply)>& reply) {
+  const bool wantsPost = route == Route::kPostScore || route == Route::kGetMyScore || route == Route::kGetScore ||
+                         route == Route::kUpAvatar;
+  if (route == Route::kUnknown) throw RequestError(404, "no such path");
+  if (wantsPost && request.method != "POST") throw RequestError(405, "this path takes POST");
+  if (!wantsPost && request.method != "GET" && request.method != "HEAD") throw RequestError(405, "this path takes GET");
+  switch (route) {
+    case Route::kPostScore:
+      return PostScore(request, reply);
+    case Route::kGetMyScore:
+      return reply(Text(board_.MyScoreReply(ParseGetMyScore(request.body))));
+    case Route::kGetScore:
+      return reply(Text(*board_.BandReply(ParseGetScore(request.body, settings_.limits))));
+    case Route::kUpAvatar:
+      return UpAvatar(request, reply);
+    case Route::kPhoto:
+      return reply(Photo(request.target, request.ifNoneMatch));
+    case Route::kHealth:
+      return reply(Health());
+    case Route::kUnknown:
+      break;
+  }
+}
+
+void ScoreService::PostScore(const ServiceRequest& request, std::function<void(ServiceReply)>& reply) {
+  ScorePost post = ParsePostScore(request.body, settings_.limits);
+  auto done = [reply](std::optional<PlayerRecord> record) {
+    reply(record ? Text(std::string(kDone)) : Refusal(503, "not stored: the commit failed", true));
+  };
+  switch (commits_.Enqueue(std::move(post), std::move(done))) {
+    case CommitQueue::Submit::kQueued:
+      return;
+    case CommitQueue::Submit::kFull:
+      throw RequestError(503, "not stored: too many posts waiting");
+    case CommitQueue::Submit::kStopped:
+      throw RequestError(503, "not stored: the server is shutting down");
+  }
+}
+
+void ScoreService::UpAvatar(const ServiceRequest& request, std::function<void(ServiceReply)>& reply) {
+  PhotoUpload upload = ParseUpAvatar(request.contentType, request.body);
+  auto task = [this, upload = std::move(upload), reply] {
+    try {
+      StoredPhoto photo;
+      photo.jpeg = ReencodeJpeg(upload.jpeg, settings_.photoLimits);
+      photo.etag = EntityTag(photo.jpeg);
+      store_.PutPhoto(upload.device, board_.Namer().NameFor(upload.device), photo, NowUnix());
+      reply(Text("OK"));
+    } catch (const RequestError& error) {
+      reply(Refusal(error.Status(), error.what(), true));
+    } catch (const StoreError& error) {
+      reply(Refusal(503, error.what(), true));
+    }
+  };
+  if (!photos_.Post(std::move(task))) throw RequestError(503, "not stored: too many uploads waiting");
+}
+
+ServiceReply ScoreService::Photo(std::string_view target, std::string_view ifNoneMatch) {
+  std::string_view name = PathOf(target).substr(1 + settings_.prefix.size() + kPhotoFolder.size());
+  if (name.size() <= kPhotoSuffix.size() || name.substr(name.size() - kPhotoSuffix.size()) != kPhotoSuffix) {
+    throw RequestError(404, "photo names end in .jpg");
+  }
+  name.remove_suffix(kPhotoSuffix.size());
+  try {
+    ValidateDevice(name, "photo name");
+  } catch (const RequestError& error) {
+    throw RequestError(404, error.what());
+  }
+  std::optional<StoredPhoto> photo = store_.FindPhoto(name);
+  if (!photo) throw RequestError(404, "no photo");
+  ServiceReply reply{200, "image/jpeg", {}, {}, {{"ETag", photo->etag}, {"Cache-Control", "no-cache"}}};
+  if (ifNoneMatch == photo->etag) {
+    reply.status = 304;
+  } else {
+    reply.body = std::move(photo->jpeg);
+  }
+  return reply;
+}
+
+ServiceReply ScoreService::Health() const {
+  if (std::optional<std::string> fault = commits_.Fault()) {
+    return ServiceReply{503, std::string(kText), "fault: " + *fault + "\n", *fault, {}};
+  }
+  return Text("ok " + store_.Describe() + ", " + std::to_string(board_.Size()) + " players\n");
+}
+
+}  // namespace orchard::server

@@ -1,0 +1,75 @@
+// The game's five requests and `/healthz`, independent of the HTTP library: a request in, a reply out.
+//
+// Reply rules the game depends on: a fetch that is refused or fails answers its status with an empty body
+// (the reason goes in the "X-Orchard-Reason" header and the log), since the game reads any non-empty body
+// as records; a refused post may carry a one-line reason and is never "Done".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "server/board.hpp"
+#include "server/commit_queue.hpp"
+#include "server/jpeg_photo.hpp"
+#include "server/protocol_limits.hpp"
+#include "server/score_store.hpp"
+#include "server/serial_worker.hpp"
+
+namespace orchard::server {
+
+struct ServiceRequest {
+  std::string_view method;
+  std::string_view target;
+  std::string_view contentType;
+  std::string_view ifNoneMatch;
+  std::string_view body;
+};
+
+struct ServiceReply {
+  int status = 200;
+  std::string contentType;
+  std::string body;
+  std::string reason;  // why it was refused; sent as "X-Orchard-Reason" and logged
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// What a request may carry, known from its method and target before the body is read.
+enum class BodyKind { kNone, kForm, kUpload };
+
+struct ServiceSettings {
+  std::string prefix = "Brackenfold/Pulpwing/";  // path after "/", ends with "/" unless empty
+  ProtocolLimits limits;
+  PhotoLimits photoLimits;
+};
+
+class ScoreService {
+ public:
+  ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits, SerialWorker& photos);
+
+  BodyKind Classify(std::string_view method, std::string_view target) const;
+
+  // Answers `request` by calling `reply` exactly once, at once or later from another thread (a post waits
+  // for its commit, an upload for the photo worker). The request's views need only live until Handle returns.
+  void Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply);
+
+ private:
+  enum class Route { kPostScore, kGetMyScore, kGetScore, kUpAvatar, kPhoto, kHealth, kUnknown };
+  Route RouteOf(std::string_view target) const;
+  void HandleRoute(Route route, const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
+  void PostScore(const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
+  void UpAvatar(const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
+  ServiceReply Photo(std::string_view target, std::string_view ifNoneMatch);
+  ServiceReply Health() const;
+
+  ServiceSettings settings_;
+  ScoreStore& store_;
+  Board& board_;
+  CommitQueue& commits_;
+  SerialWorker& photos_;
+};
+
+}  // namespace orchard::server

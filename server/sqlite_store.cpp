@@ -1,0 +1,198 @@
+#include "server/sqlite_store.hpp"
+
+namespace orchard::server {
+namespace {
+
+constexpr std::string_view kScoreSchema = R"sql(
+  PRAGMA journal_mode=WAL;
+  PRAGMA synchronous=FULL;
+  CREATE TABLE IF NOT EXISTS records(
+    device TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    weapon INTEGER NOT NULL,
+    avatar INTEGER NOT NULL,
+    sequence INTEGER NOT NULL,
+    name_locked INTEGER NOT NULL DEFAULT 0
+  ) WITHOUT ROWID;
+)sql";
+
+constexpr std::string_view kPhotoSchema = R"sql(
+  PRAGMA journal_mode=WAL;
+  PRAGMA synchronous=FULL;
+  CREATE TABLE IF NOT EXISTS photos(
+    device TEXT PRIMARY KEY,
+    photo_name TEXT NOT NULL UNIQUE,
+    jpeg BLOB NOT NULL,
+    etag TEXT NOT NULL,
+    uploaded_at INTEGER NOT NULL
+  );
+  CREATE INDEX IF NOT EXISTS photos_by_age ON photos(uploaded_at);
+)sql";
+
+// Every SET expression reads the row as it was before the update, so the score comparison for the
+// sequence sees the old score.
+constexpr std::string_view kUpsert = R"sql(
+  INSERT INTO records(device, name, score, weapon, avatar, sequence) VALUES(?1, ?2, ?3, ?4, ?5, ?6)
+  ON CONFLICT(device) DO UPDATE SET
+    name = CASE WHEN name_locked THEN name ELSE excluded.name END,
+    weapon = excluded.weapon,
+    avatar = excluded.avatar,
+    sequence = CASE WHEN excluded.score > score THEN excluded.sequence ELSE sequence END,
+    score = max(score, excluded.score)
+  RETURNING device, name, score, weapon, avatar, sequence, name_locked
+)sql";
+
+constexpr std::string_view kRecordColumns = "device, name, score, weapon, avatar, sequence, name_locked";
+
+PlayerRecord ReadRecord(const SqliteStatement& row) {
+  return PlayerRecord{row.Text(0),
+                      row.Text(1),
+                      static_cast<std::int32_t>(row.Int(2)),
+                      static_cast<std::int32_t>(row.Int(3)),
+                      static_cast<std::int32_t>(row.Int(4)),
+                      static_cast<std::uint64_t>(row.Int(5)),
+                      row.Int(6) != 0};
+}
+
+}  // namespace
+
+struct SqliteStore::PhotoReader {
+  PhotoReader(const std::filesystem::path& file, const std::string& vfs)
+      : connection(file, vfs, false),
+        find(connection,
+             "SELECT jpeg, etag FROM photos WHERE photo_name = ?1 "
+             "UNION ALL SELECT jpeg, etag FROM photos WHERE device = ?1 LIMIT 1") {}
+  SqliteConnection connection;
+  SqliteStatement find;
+};
+
+SqliteStore::SqliteStore(const std::filesystem::path& directory) : directory_(directory) {
+  scores_ = std::make_unique<SqliteConnection>(directory / "scores.db", scoreProbe_.VfsName(), true);
+  scores_->Execute(kScoreSchema);
+  upsert_ = std::make_unique<SqliteStatement>(*scores_, kUpsert);
+  SqliteStatement maxSequence(*scores_, "SELECT coalesce(max(sequence), 0) FROM records");
+  maxSequence.Step();
+  nextSequence_ = static_cast<std::uint64_t>(maxSequence.Int(0)) + 1;
+
+  photos_ = std::make_unique<SqliteConnection>(directory / "photos.db", photoProbe_.VfsName(), true);
+  photos_->Execute(kPhotoSchema);
+  SqliteStatement attach(*photos_, "ATTACH DATABASE ?1 AS scores");
+  attach.Bind(1, (directory / "scores.db").string());
+  attach.Step();
+}
+
+SqliteStore::~SqliteStore() = default;
+
+std::string SqliteStore::Describe() const { return "sqlite " + (directory_ / "scores.db").string(); }
+
+std::vector<PlayerRecord> SqliteStore::LoadBoard() {
+  std::lock_guard lock(scoreMutex_);
+  SqliteStatement all(*scores_, "SELECT " + std::string(kRecordColumns) + " FROM records");
+  std::vector<PlayerRecord> records;
+  while (all.Step()) records.push_back(ReadRecord(all));
+  return records;
+}
+
+std::vector<PlayerRecord> SqliteStore::CommitPosts(std::span<const ScorePost> posts) {
+  std::lock_guard lock(scoreMutex_);
+  std::vector<PlayerRecord> results;
+  results.reserve(posts.size());
+  scores_->Execute("BEGIN IMMEDIATE");
+  try {
+    for (const ScorePost& post : posts) {
+      upsert_->Bind(1, post.device).Bind(2, post.name).Bind(3, std::int64_t{post.score});
+      upsert_->Bind(4, std::int64_t{post.weapon}).Bind(5, std::int64_t{post.avatar});
+      upsert_->Bind(6, static_cast<std::int64_t>(nextSequence_++));
+      if (!upsert_->Step()) scores_->Fail("upsert returned no row");
+      results.push_back(ReadRecord(*upsert_));
+      while (upsert_->Step()) {
+      }
+      upsert_->Reset();
+    }
+    scores_->Execute("COMMIT");
+  } catch (...) {
+    upsert_->Reset();
+    scores_->ExecuteQuietly("ROLLBACK");
+    throw;
+  }
+  return results;
+}
+
+void SqliteStore::PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
+                           std::int64_t uploadedAtUnix) {
+  std::lock_guard lock(photoMutex_);
+  SqliteStatement put(*photos_,
+                      "INSERT INTO photos(device, photo_name, jpeg, etag, uploaded_at) VALUES(?1, ?2, ?3, ?4, ?5) "
+                      "ON CONFLICT(device) DO UPDATE SET photo_name = excluded.photo_name, jpeg = excluded.jpeg, "
+                      "etag = excluded.etag, uploaded_at = excluded.uploaded_at");
+  put.Bind(1, device).Bind(2, photoName).BindBlob(3, photo.jpeg).Bind(4, photo.etag).Bind(5, uploadedAtUnix);
+  put.Step();
+}
+
+std::unique_ptr<SqliteStore::PhotoReader> SqliteStore::TakeReader() {
+  {
+    std::lock_guard lock(readersMutex_);
+    if (!readers_.empty()) {
+      auto reader = std::move(readers_.back());
+      readers_.pop_back();
+      return reader;
+    }
+  }
+  return std::make_unique<PhotoReader>(directory_ / "photos.db", photoProbe_.VfsName());
+}
+
+void SqliteStore::ReturnReader(std::unique_ptr<PhotoReader> reader) {
+  reader->find.Reset();
+  std::lock_guard lock(readersMutex_);
+  readers_.push_back(std::move(reader));
+}
+
+std::optional<StoredPhoto> SqliteStore::FindPhoto(std::string_view baseName) {
+  std::unique_ptr<PhotoReader> reader = TakeReader();
+  reader->find.Bind(1, baseName);
+  std::optional<StoredPhoto> photo;
+  if (reader->find.Step()) photo = StoredPhoto{reader->find.Text(0), reader->find.Text(1)};
+  ReturnReader(std::move(reader));
+  return photo;
+}
+
+std::size_t SqliteStore::RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) {
+  std::lock_guard lock(photoMutex_);
+  SqliteStatement remove(*photos_,
+                         "DELETE FROM photos WHERE uploaded_at < ?1 AND NOT EXISTS "
+                         "(SELECT 1 FROM scores.records AS r WHERE r.device = photos.device)");
+  remove.Bind(1, uploadedBeforeUnix);
+  remove.Step();
+  return static_cast<std::size_t>(sqlite3_changes(photos_->Handle()));
+}
+
+bool SqliteStore::RemovePlayer(std::string_view device) {
+  bool removed = false;
+  {
+    std::lock_guard lock(scoreMutex_);
+    SqliteStatement remove(*scores_, "DELETE FROM records WHERE device = ?1");
+    remove.Bind(1, device);
+    remove.Step();
+    removed = sqlite3_changes(scores_->Handle()) > 0;
+  }
+  std::lock_guard lock(photoMutex_);
+  SqliteStatement remove(*photos_, "DELETE FROM photos WHERE device = ?1");
+  remove.Bind(1, device);
+  remove.Step();
+  return removed || sqlite3_changes(photos_->Handle()) > 0;
+}
+
+std::optional<PlayerRecord> SqliteStore::ResetAndLockName(std::string_view device, std::string_view name) {
+  std::lock_guard lock(scoreMutex_);
+  SqliteStatement reset(*scores_, "UPDATE records SET name = ?2, name_locked = 1 WHERE device = ?1 RETURNING " +
+                                      std::string(kRecordColumns));
+  reset.Bind(1, device).Bind(2, name);
+  if (!reset.Step()) return std::nullopt;
+  PlayerRecord record = ReadRecord(reset);
+  while (reset.Step()) {
+  }
+  return record;
+}
+
+}  // namespace orchard::server

@@ -1,0 +1,57 @@
+// The embedded store: records in "<dir>/scores.db", photos in "<dir>/photos.db" (a file of its own so an
+// upload never holds up a score commit). Both in WAL mode with synchronous=FULL: a commit is on disk when
+// it returns. The caller keeps a second process off the directory (DataDirectoryLock).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "server/score_store.hpp"
+#include "server/sqlite_connection.hpp"
+#include "server/sync_probe.hpp"
+
+namespace orchard::server {
+
+class SqliteStore final : public ScoreStore {
+ public:
+  // Opens or creates both databases in `directory` (which must exist). Throws StoreError.
+  explicit SqliteStore(const std::filesystem::path& directory);
+  ~SqliteStore() override;
+
+  std::string Describe() const override;
+  std::vector<PlayerRecord> LoadBoard() override;
+  std::vector<PlayerRecord> CommitPosts(std::span<const ScorePost> posts) override;
+  void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
+                std::int64_t uploadedAtUnix) override;
+  std::optional<StoredPhoto> FindPhoto(std::string_view baseName) override;
+  std::size_t RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) override;
+  bool RemovePlayer(std::string_view device) override;
+  std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) override;
+
+  // Counts the syncs of the score database (and can make them fail), for tests and `/healthz`.
+  SyncProbe& ScoreSyncs() { return scoreProbe_; }
+
+ private:
+  struct PhotoReader;
+  std::unique_ptr<PhotoReader> TakeReader();
+  void ReturnReader(std::unique_ptr<PhotoReader> reader);
+
+  std::filesystem::path directory_;
+  SyncProbe scoreProbe_;
+  SyncProbe photoProbe_;
+
+  std::mutex scoreMutex_;  // the score connection: the writer thread and operator commands
+  std::unique_ptr<SqliteConnection> scores_;
+  std::unique_ptr<SqliteStatement> upsert_;
+  std::uint64_t nextSequence_ = 1;
+
+  std::mutex photoMutex_;  // the photo writing connection
+  std::unique_ptr<SqliteConnection> photos_;
+
+  std::mutex readersMutex_;
+  std::vector<std::unique_ptr<PhotoReader>> readers_;
+};
+
+}  // namespace orchard::server

@@ -1,0 +1,16 @@
+#include "server/store_opener.hpp"
+
+#include <stdexcept>
+
+#include "server/sqlite_store.hpp"
+
+namespace orchard::server {
+
+std::unique_ptr<ScoreStore> OpenStore(const ServerSettings& settings, const std::filesystem::path& dataDir) {
+  if (settings.database.empty()) return std::make_unique<SqliteStore>(dataDir);
+  // Only the scheme is named: a URL may hold a password.
+  throw std::invalid_argument("--database: no store for this URL (scheme \"" +
+                              settings.database.substr(0, settings.database.find(':')) + "\")");
+}
+
+}  // namespace orchard::server
