@@ -1,0 +1,45 @@
+#include "tools/art-preview/art_catalogue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace orchard::art {
+namespace {
+
+// A throwaway folder of empty files, removed when the test ends.
+class SvgFolder : public ::testing::Test {
+protected:
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("art-catalogue-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { std::filesystem::create_directories(root); }
+    void TearDown() override { std::filesystem::remove_all(root); }
+    void Touch(const std::string& relative) {
+        std::filesystem::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative) << "";
+    }
+};
+
+TEST_F(SvgFolder, ListsOnlySvgFilesInNaturalOrder) {
+    for (const char* name : {"avatars/avatar_10.svg", "avatars/avatar_2.svg", "avatars/avatar_1.svg", "avatars/notes.txt",
+                             "fruits/apple.svg", "avatars/avatar_browse.svg", "README.md"}) {
+        Touch(name);
+    }
+    std::vector<std::string> listed;
+    for (const auto& file : ListSvgFiles(root)) listed.push_back(file.generic_string());
+    EXPECT_EQ(listed, (std::vector<std::string>{"avatars/avatar_1.svg", "avatars/avatar_2.svg", "avatars/avatar_10.svg",
+                                                "avatars/avatar_browse.svg", "fruits/apple.svg"}));
+}
+
+TEST_F(SvgFolder, ReadingAMissingFileNamesIt) {
+    try {
+        ReadTextFile(root / "missing.svg");
+        FAIL() << "expected an error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("missing.svg"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace orchard::art
