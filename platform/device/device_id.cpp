@@ -44,8 +44,6 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
   return content.str();
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
 
 std::string MakeRandomDeviceId() {

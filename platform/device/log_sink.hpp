@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace orchard {
 
@@ -12,5 +13,8 @@ using LogSink = std::function<void(const std::string& line)>;
 
 // A sink that writes each line to stderr; the default when no runtime log is at hand.
 LogSink StderrLogSink();
+
+// `text` in double quotes, the way log lines and error messages name a file, key or value.
+std::string Quoted(std::string_view text);
 
 }  // namespace orchard

@@ -30,8 +30,6 @@ bool FileIsUnusable(int code) {
   }
 }
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
-
 }  // namespace
 
 SettingsStore::SettingsStore(const std::filesystem::path& dataDirectory, SettingsStoreOptions options)
@@ -55,8 +53,8 @@ void SettingsStore::open(const std::filesystem::path& dataDirectory) {
       upsert_.reset();
       connection_.reset();
       const std::filesystem::path aside = MoveStoreFileAside(file, std::time(nullptr));
-      options_.log("settings store " + Quoted(file) + " is unreadable or corrupt (" + error.what() +
-                   "); moved it aside to " + Quoted(aside) + " and started a fresh store");
+      options_.log("settings store " + Quoted(file.string()) + " is unreadable or corrupt (" + error.what() +
+                   "); moved it aside to " + Quoted(aside.string()) + " and started a fresh store");
       openConnection(file.string());
     }
     file_ = file;

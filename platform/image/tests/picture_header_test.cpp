@@ -29,9 +29,12 @@ TEST(PictureHeader, ReadsTheSizeOfEncodedPictures) {
 }
 
 std::vector<std::uint8_t> Jpeg(std::initializer_list<std::uint8_t> segments) {
-  std::vector<std::uint8_t> bytes = {0xff, 0xd8};
-  bytes.insert(bytes.end(), segments);
-  bytes.insert(bytes.end(), {0xff, 0xd9});
+  std::vector<std::uint8_t> bytes(segments.size() + 4);
+  bytes[0] = 0xff;
+  bytes[1] = 0xd8;  // start of image
+  std::copy(segments.begin(), segments.end(), bytes.begin() + 2);
+  bytes[bytes.size() - 2] = 0xff;
+  bytes[bytes.size() - 1] = 0xd9;  // end of image
   return bytes;
 }
 
