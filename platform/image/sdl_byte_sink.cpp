@@ -1,7 +1,10 @@
 #include "platform/image/sdl_byte_sink.hpp"
 
+#include <SDL_error.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace orchard {
 namespace {
@@ -38,7 +41,14 @@ size_t SinkRead(SDL_RWops* stream, void* destination, size_t size, size_t count)
 size_t SinkWrite(SDL_RWops* stream, const void* source, size_t size, size_t count) {
   SinkState& state = State(stream);
   const std::size_t length = size * count;
-  if (state.bytes->size() < state.position + length) state.bytes->resize(state.position + length);
+  // The caller is C code (libpng, libjpeg): an exception must not cross it, so running out of memory is a
+  // short write, which the encoders report as an error.
+  try {
+    if (state.bytes->size() < state.position + length) state.bytes->resize(state.position + length);
+  } catch (const std::bad_alloc&) {
+    SDL_OutOfMemory();
+    return 0;
+  }
   std::memcpy(state.bytes->data() + state.position, source, length);
   state.position += length;
   return count;

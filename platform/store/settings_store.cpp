@@ -39,7 +39,12 @@ SettingsStore::SettingsStore(const std::filesystem::path& dataDirectory, Setting
 
 SettingsStore::~SettingsStore() {
   Save();
+  close();
+}
+
+void SettingsStore::close() {
   upsert_.reset();  // statements go before their connection
+  connection_.reset();
 }
 
 void SettingsStore::open(const std::filesystem::path& dataDirectory) {
@@ -50,8 +55,7 @@ void SettingsStore::open(const std::filesystem::path& dataDirectory) {
       openConnection(file.string());
     } catch (const SqliteError& error) {
       if (!FileIsUnusable(error.code()) || !std::filesystem::exists(file)) throw;
-      upsert_.reset();
-      connection_.reset();
+      close();  // the file must be closed before it is moved
       const std::filesystem::path aside = MoveStoreFileAside(file, std::time(nullptr));
       options_.log("settings store " + Quoted(file.string()) + " is unreadable or corrupt (" + error.what() +
                    "); moved it aside to " + Quoted(aside.string()) + " and started a fresh store");
@@ -59,9 +63,7 @@ void SettingsStore::open(const std::filesystem::path& dataDirectory) {
     }
     file_ = file;
   } catch (const std::runtime_error& error) {
-    upsert_.reset();
-    connection_.reset();
-    entries_.clear();
+    close();
     options_.log(std::string("settings store cannot use its file (") + error.what() +
                  "); progress of this run is kept in memory only and will be lost at exit");
     openConnection(kInMemory);
@@ -69,6 +71,7 @@ void SettingsStore::open(const std::filesystem::path& dataDirectory) {
 }
 
 void SettingsStore::openConnection(const std::string& location) {
+  close();
   connection_ = std::make_unique<SqliteConnection>(location);
   // Until the file has passed the checks below, closing it must neither rewrite it nor delete its journal: a file
   // that fails them is set aside exactly as it was found.

@@ -78,6 +78,7 @@ class SettingsStore {
  private:
   void open(const std::filesystem::path& dataDirectory);
   void openConnection(const std::string& location);
+  void close();
   void loadEntries();
   void write(const std::string& key, Value value);
   bool writeToFile(const std::string& key, const Value& value);
