@@ -103,6 +103,7 @@ class GameObject {
  private:
   friend class Scene;
   friend class ObjectRef;
+  friend class SceneFileLoader;
   template <class T>
   void collectInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;

@@ -4,6 +4,7 @@
 // component is gone or marked for destruction is dropped, never called.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,7 @@ class Invocations {
   };
   bool matches(const Entry& entry, const Component& component) const;
 
-  std::vector<Entry> entries_;
+  std::deque<Entry> entries_;  // a deque: calls may schedule more while the pass holds references
   uint64_t nextOrder_ = 1;
 };
 

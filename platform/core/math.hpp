@@ -33,6 +33,10 @@ struct Vec3 {
 
   // Component-wise product (scaling by a scale vector).
   static Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+  // Component-wise quotient; a zero divisor gives 0 (a collapsed scale has no inverse).
+  static Vec3 Divide(Vec3 a, Vec3 b) {
+    return {b.x == 0 ? 0 : a.x / b.x, b.y == 0 ? 0 : a.y / b.y, b.z == 0 ? 0 : a.z / b.z};
+  }
   float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
 };
 

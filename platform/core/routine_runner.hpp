@@ -43,6 +43,7 @@ class RoutineRunner {
     Ticks due = 0;       // for WaitForSeconds
     int frameWaited = 0;  // the frame in which the current wait began
     bool ended = false;
+    bool executing = false;  // its step is on the stack right now
   };
   // Runs one step; returns false when the routine is over (finished, failed or stopped).
   bool step(Runtime& runtime, Running& running, Ticks now, int frame);

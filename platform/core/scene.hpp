@@ -142,14 +142,33 @@ class Scene {
   void componentEnabledChanged(Component& component);
   void setParent(Transform& child, Transform* parent, bool worldPositionStays);
 
+  void activateComponent(Component& component);
+  void deactivateComponent(Component& component);
+  void notifyDisabled(Component& component);
+  void runDestroyCallbacks(Component& component);
+  template <class T>
+  static void eraseByCreationOrder(std::vector<T*>& list, const T& item);
+  GameObject& finishClone(GameObject& clone);
+  void markDoomed(GameObject& object);
+  void forgetPendingWork(Component& component);
   Component* counterpart(const Component& original, GameObject* clone) const;
   Component* findLatest(bool (*matches)(const Component&)) const;
+  GameObject* findLatestObject(const std::function<bool(const GameObject&)>& matches) const;
   void forEachLive(const std::function<void(Component&)>& fn) const;
   std::vector<Component*> snapshotByCreation() const { return componentsByCreation_; }
+
+  // The update phase (Runtime::RunUpdates): Start for the eligible, then Update.
+  void runStartsAndUpdates();
+  // Calls fn on every enabled component of an active object, guarded (application pause).
+  void forEachActiveEnabled(const std::function<void(Component&)>& fn);
 
   // End-of-frame work (Runtime::EndFrame).
   void fireDueDelayedDestroys(Ticks now);
   void flushDestroyed();
+  void destroyNow(GameObject& object);
+  void destroyNow(Component& component);
+  void collectSubtree(GameObject& object, std::vector<GameObject*>& postorder);
+  void compactCreationLists();
   void emitSpawns();
   void destroyForSceneChange();
   void destroyEverything();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,9 @@ namespace orchard {
 
 class Runtime;
 class GameObject;
+class Transform;
+class Component;
+struct ComponentFilter;
 
 // A load failure: `what()` reads "<file>: <object path>: <field>: <problem>" (parts that do not apply
 // are left out).
@@ -50,8 +54,19 @@ class SceneFileLoader {
   void Forget() { templates_.clear(); }
 
  private:
+  struct FileState;  // one file being read: its JSON, its top-level objects, references to resolve
+  friend class FieldReader;
+
+  FileState open(const std::string& path);
+  GameObject& buildObject(FileState& file, const nlohmann::json& node, Transform* parent, const std::string& parentPath);
+  void buildComponents(FileState& file, GameObject& object, const nlohmann::json& list, const std::string& objectPath);
+  void resolveReferences(FileState& file);
+  void discard(FileState& file);
+  static Component* firstMatching(GameObject& object, const ComponentFilter& filter);
+
   Runtime& runtime_;
   std::map<std::string, ObjectRef> templates_;
+  std::set<std::string> loading_;  // template files being read, to refuse a template that contains itself
 };
 
 }  // namespace orchard

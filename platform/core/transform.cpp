@@ -1,1 +1,162 @@
 #include "platform/core/transform.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+
+namespace orchard {
+namespace {
+
+float WrapDegrees(float degrees) {
+  float wrapped = std::fmod(degrees, 360.0f);
+  return wrapped < 0 ? wrapped + 360.0f : wrapped;
+}
+
+// Rotation about the screen axis only: composing such rotations is adding their angles, exactly.
+bool Planar(Vec3 euler) { return euler.x == 0 && euler.y == 0; }
+
+}  // namespace
+
+void Transform::touched() { stamp_ = owner_.scene().nextWriteStamp_++; }
+
+void Transform::SetLocalPosition(Vec3 position) {
+  localPosition_ = position;
+  touched();
+}
+void Transform::SetLocalEulerAngles(Vec3 degrees) {
+  localEuler_ = degrees;
+  touched();
+}
+void Transform::SetLocalScale(Vec3 scale) {
+  localScale_ = scale;
+  touched();
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  Vec3 inParent = localPosition_ + Quat::FromEuler(localEuler_).Rotate(Vec3::Scale(localScale_, local));
+  return parent_ ? parent_->TransformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Vec3 unrotated = Quat::FromEuler(localEuler_).Inverse().Rotate(inParent - localPosition_);
+  return Vec3::Divide(unrotated, localScale_);
+}
+
+Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::SetPosition(Vec3 position) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(position) : position);
+}
+
+Quat Transform::rotation() const {
+  Quat local = Quat::FromEuler(localEuler_);
+  return parent_ ? parent_->rotation() * local : local;
+}
+
+Vec3 Transform::eulerAngles() const {
+  float planarSum = 0;
+  for (const Transform* at = this; at; at = at->parent_) {
+    if (!Planar(at->localEuler_)) return rotation().ToEuler();
+    planarSum += at->localEuler_.z;
+  }
+  return {0, 0, WrapDegrees(planarSum)};
+}
+
+void Transform::SetRotation(Quat rotation) {
+  SetLocalEulerAngles((parent_ ? parent_->rotation().Inverse() * rotation : rotation).ToEuler());
+}
+
+void Transform::SetEulerAngles(Vec3 degrees) {
+  if (!Planar(degrees)) return SetRotation(Quat::FromEuler(degrees));
+  float parentZ = 0;
+  for (const Transform* at = parent_; at; at = at->parent_) {
+    if (!Planar(at->localEuler_)) return SetRotation(Quat::FromEuler(degrees));
+    parentZ += at->localEuler_.z;
+  }
+  SetLocalEulerAngles({0, 0, WrapDegrees(degrees.z - parentZ)});
+}
+
+Vec3 Transform::lossyScale() const { return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_; }
+
+void Transform::Translate(Vec3 delta) { SetPosition(position() + delta); }
+
+void Transform::Rotate(Vec3 degrees) {
+  if (Planar(localEuler_) && Planar(degrees)) {
+    SetLocalEulerAngles({0, 0, std::fmod(localEuler_.z + degrees.z, 360.0f)});
+    return;
+  }
+  SetLocalEulerAngles((Quat::FromEuler(localEuler_) * Quat::FromEuler(degrees)).ToEuler());
+}
+
+Transform& Transform::root() {
+  Transform* at = this;
+  while (at->parent_) at = at->parent_;
+  return *at;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  owner_.scene().setParent(*this, parent, worldPositionStays);
+}
+
+void Transform::DetachChildren() {
+  std::vector<Transform*> children = children_;
+  for (Transform* child : children) child->SetParent(nullptr, true);
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount())
+    throw std::out_of_range("\"" + owner_.path() + "\" has no child " + std::to_string(index) + " (it has " +
+                            std::to_string(childCount()) + ")");
+  return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  const std::vector<Transform*>& siblings = parent_ ? parent_->children_ : owner_.scene().roots();
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  return it == siblings.end() ? -1 : static_cast<int>(it - siblings.begin());
+}
+
+void Transform::SetAsLastSibling() {
+  std::vector<Transform*>& siblings = parent_ ? parent_->children_ : owner_.scene().roots_;
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  if (it == siblings.end()) return;
+  std::rotate(it, it + 1, siblings.end());
+  touched();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  const Transform* at = this;
+  while (true) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (const Transform* child : at->children_)
+      if (child->owner_.name == name) {
+        next = child;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    if (slash == std::string_view::npos) return const_cast<Transform*>(at);
+    path.remove_prefix(slash + 1);
+  }
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* at = this; at; at = at->parent_)
+    if (at == &ancestor) return true;
+  return false;
+}
+
+uint64_t Transform::writeStamp() const {
+  uint64_t stamp = 0;
+  for (const Transform* at = this; at; at = at->parent_) stamp = std::max(stamp, at->stamp_);
+  return stamp;
+}
+
+}  // namespace orchard

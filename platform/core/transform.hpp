@@ -80,6 +80,8 @@ class Transform {
 
  private:
   friend class Scene;
+  friend class Cloner;
+  friend class SceneFileLoader;
   void touched();
 
   GameObject& owner_;

@@ -1,0 +1,159 @@
+#include "platform/core/clone.hpp"
+
+#include <variant>
+
+#include "platform/core/scene.hpp"
+
+namespace orchard {
+namespace {
+
+// One captured field: a scalar, or the items of a list or the fields of a record.
+struct FieldValue {
+  using Scalar = std::variant<std::monostate, bool, int32_t, float, std::string, Vec2, Vec3, Color, ObjectRef,
+                              ComponentRefBase, AssetRefBase, Curve>;
+  Scalar scalar;
+  std::vector<FieldValue> items;
+};
+
+// Pass one: reads every copied field of the original into values, in visiting order.
+class FieldCapture final : public FieldVisitor {
+ public:
+  std::vector<FieldValue> values;
+
+ protected:
+  void visitBool(std::string_view, bool& v, FieldFlag f) override { put(v, f); }
+  void visitInt(std::string_view, int32_t& v, FieldFlag f) override { put(v, f); }
+  void visitFloat(std::string_view, float& v, FieldFlag f) override { put(v, f); }
+  void visitString(std::string_view, std::string& v, FieldFlag f) override { put(v, f); }
+  void visitVec2(std::string_view, Vec2& v, FieldFlag f) override { put(v, f); }
+  void visitVec3(std::string_view, Vec3& v, FieldFlag f) override { put(v, f); }
+  void visitColor(std::string_view, Color& v, FieldFlag f) override { put(v, f); }
+  void visitObject(std::string_view, ObjectRef& v, FieldFlag f) override { put(v, f); }
+  void visitCurve(std::string_view, Curve& v, FieldFlag f) override { put(v, f); }
+  void visitComponent(std::string_view, ComponentRefBase& v, const ComponentFilter&, FieldFlag f) override { put(v, f); }
+  void visitAsset(std::string_view, AssetRefBase& v, FieldFlag f) override { put(v, f); }
+  void visitList(std::string_view, ListAccess& list, FieldFlag f) override {
+    nested(f, [&] {
+      for (size_t i = 0; i < list.size(); ++i) list.visitElement(i, *this);
+    });
+  }
+  void visitRecord(std::string_view, RecordAccess& record, FieldFlag f) override {
+    nested(f, [&] { record.visitFields(*this); });
+  }
+
+ private:
+  template <class T>
+  void put(const T& value, FieldFlag flags) {
+    if (!HasFlag(flags, FieldFlag::NoCopy)) target().push_back({value, {}});
+  }
+  template <class Fn>
+  void nested(FieldFlag flags, Fn&& visitItems) {
+    if (HasFlag(flags, FieldFlag::NoCopy)) return;
+    std::vector<FieldValue> items;
+    std::swap(items, target());
+    visitItems();
+    std::swap(items, target());
+    target().push_back({{}, std::move(items)});
+  }
+  std::vector<FieldValue>& target() { return values; }
+};
+
+// Pass two: writes the captured values into the copy, remapping references into the copied subtree.
+class FieldApply final : public FieldVisitor {
+ public:
+  FieldApply(const std::vector<FieldValue>& values, const std::unordered_map<const GameObject*, GameObject*>& objects,
+             const std::unordered_map<const Component*, Component*>& components)
+      : values_(&values), objects_(objects), components_(components) {}
+
+ protected:
+  void visitBool(std::string_view, bool& v, FieldFlag f) override { take(v, f); }
+  void visitInt(std::string_view, int32_t& v, FieldFlag f) override { take(v, f); }
+  void visitFloat(std::string_view, float& v, FieldFlag f) override { take(v, f); }
+  void visitString(std::string_view, std::string& v, FieldFlag f) override { take(v, f); }
+  void visitVec2(std::string_view, Vec2& v, FieldFlag f) override { take(v, f); }
+  void visitVec3(std::string_view, Vec3& v, FieldFlag f) override { take(v, f); }
+  void visitColor(std::string_view, Color& v, FieldFlag f) override { take(v, f); }
+  void visitCurve(std::string_view, Curve& v, FieldFlag f) override { take(v, f); }
+  void visitAsset(std::string_view, AssetRefBase& v, FieldFlag f) override { take(v, f); }
+  void visitObject(std::string_view, ObjectRef& v, FieldFlag f) override {
+    if (!take(v, f)) return;
+    if (auto it = objects_.find(v.get()); it != objects_.end()) v = ObjectRef(it->second);
+  }
+  void visitComponent(std::string_view, ComponentRefBase& v, const ComponentFilter&, FieldFlag f) override {
+    if (!take(v, f)) return;
+    if (auto it = components_.find(v.get()); it != components_.end()) v = ComponentRefBase(it->second);
+  }
+  void visitList(std::string_view, ListAccess& list, FieldFlag f) override {
+    const FieldValue* value = next(f);
+    if (!value) return;
+    list.resize(value->items.size());
+    nested(*value, [&] {
+      for (size_t i = 0; i < list.size(); ++i) list.visitElement(i, *this);
+    });
+  }
+  void visitRecord(std::string_view, RecordAccess& record, FieldFlag f) override {
+    if (const FieldValue* value = next(f)) nested(*value, [&] { record.visitFields(*this); });
+  }
+
+ private:
+  const FieldValue* next(FieldFlag flags) {
+    if (HasFlag(flags, FieldFlag::NoCopy) || position_ >= values_->size()) return nullptr;
+    return &(*values_)[position_++];
+  }
+  template <class T>
+  bool take(T& field, FieldFlag flags) {
+    const FieldValue* value = next(flags);
+    if (!value) return false;
+    if (const T* typed = std::get_if<T>(&value->scalar)) field = *typed;
+    return true;
+  }
+  template <class Fn>
+  void nested(const FieldValue& value, Fn&& visitItems) {
+    const std::vector<FieldValue>* outer = std::exchange(values_, &value.items);
+    size_t outerPosition = std::exchange(position_, 0);
+    visitItems();
+    values_ = outer;
+    position_ = outerPosition;
+  }
+
+  const std::vector<FieldValue>* values_;
+  size_t position_ = 0;
+  const std::unordered_map<const GameObject*, GameObject*>& objects_;
+  const std::unordered_map<const Component*, Component*>& components_;
+};
+
+}  // namespace
+
+GameObject& Cloner::copyTree(GameObject& original, Transform* parent) {
+  GameObject& copy = scene_.newObject(original.name, parent, original.activeSelf());
+  copy.tag = original.tag;
+  copy.layer = original.layer;
+  Transform& from = original.transform();
+  Transform& to = copy.transform();
+  to.localPosition_ = from.localPosition_;
+  to.localEuler_ = from.localEuler_;
+  to.localScale_ = from.localScale_;
+  objects_[&original] = &copy;
+  for (Component* component : original.components()) {
+    if (component->markedForDestroy()) continue;
+    Component& added = scene_.newComponent(copy, component->type(), component->enabled());
+    components_[component] = &added;
+    componentPairs_.emplace_back(component, &added);
+  }
+  std::vector<Transform*> children = from.children();
+  for (Transform* child : children) copyTree(child->gameObject(), &to);
+  return copy;
+}
+
+GameObject& Cloner::Clone(GameObject& original, Transform* parent) {
+  GameObject& copy = copyTree(original, parent);
+  for (auto& [from, to] : componentPairs_) {
+    FieldCapture capture;
+    from->VisitFields(capture);
+    FieldApply apply(capture.values, objects_, components_);
+    to->VisitFields(apply);
+  }
+  return copy;
+}
+
+}  // namespace orchard

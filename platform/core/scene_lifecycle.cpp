@@ -1,0 +1,212 @@
+// The lifecycle half of the scene: activation, starts and updates, destruction at the end of the frame.
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/core/runtime.hpp"
+#include "platform/core/scene.hpp"
+
+namespace orchard {
+namespace {
+
+// Destruction callbacks may destroy more; past this many rounds in one frame the rest waits a frame.
+constexpr int kMaxDestroyRounds = 64;
+
+}  // namespace
+
+// The creation lists are sorted by creation order, so the entry is found by binary search.
+template <class T>
+void Scene::eraseByCreationOrder(std::vector<T*>& list, const T& item) {
+  auto it = std::lower_bound(list.begin(), list.end(), item.creationOrder_,
+                             [](const T* entry, uint64_t wanted) { return entry->creationOrder_ < wanted; });
+  if (it != list.end() && *it == &item) list.erase(it);
+}
+
+void Scene::refreshActivation(GameObject& object) {
+  Transform* parent = object.transform_.parent_;
+  bool shouldBeActive = object.activeSelf_ && (!parent || parent->owner_.activeInHierarchy_);
+  if (shouldBeActive == object.activeInHierarchy_) return;
+  object.activeInHierarchy_ = shouldBeActive;
+  std::vector<Component*> components = object.components_;
+  for (Component* component : components) {
+    // A callback may have flipped the object back; its own refresh has then done the rest.
+    if (object.activeInHierarchy_ != shouldBeActive) break;
+    if (shouldBeActive)
+      activateComponent(*component);
+    else
+      deactivateComponent(*component);
+  }
+  std::vector<Transform*> children = object.transform_.children_;
+  for (Transform* child : children)
+    if (child->parent_ == &object.transform_) refreshActivation(child->owner_);
+}
+
+void Scene::activateComponent(Component& component) {
+  if (component.markedForDestroy()) return;
+  if (!component.awoken_) {
+    component.awoken_ = true;
+    runtime_.RunGuarded(component, "Awake", [&] { component.Awake(); });
+  }
+  if (component.enabled_ && !component.enableNotified_ && component.owner_->activeInHierarchy_ &&
+      !component.markedForDestroy()) {
+    component.enableNotified_ = true;
+    runtime_.RunGuarded(component, "OnEnable", [&] { component.OnEnable(); });
+  }
+}
+
+void Scene::deactivateComponent(Component& component) {
+  runtime_.routines().StopAll(component);
+  notifyDisabled(component);
+}
+
+void Scene::notifyDisabled(Component& component) {
+  if (!component.enableNotified_) return;
+  component.enableNotified_ = false;
+  runtime_.RunGuarded(component, "OnDisable", [&] { component.OnDisable(); });
+}
+
+void Scene::runDestroyCallbacks(Component& component) {
+  notifyDisabled(component);
+  if (component.awoken_) runtime_.RunGuarded(component, "OnDestroy", [&] { component.OnDestroy(); });
+}
+
+void Scene::componentEnabledChanged(Component& component) {
+  if (!component.owner_->activeInHierarchy_ || !component.awoken_) return;
+  if (component.enabled_)
+    activateComponent(component);
+  else
+    notifyDisabled(component);
+}
+
+void Scene::runStartsAndUpdates() {
+  const int frame = runtime_.time().frameCount();
+  const std::vector<Component*> snapshot = componentsByCreation_;
+  auto running = [](const Component* c) { return c->enableNotified_ && !c->markedForDestroy(); };
+  for (Component* component : snapshot)
+    if (!component->started_ && component->createdFrame_ < frame && running(component)) {
+      component->started_ = true;
+      runtime_.RunGuarded(*component, "Start", [&] { component->Start(); });
+    }
+  for (Component* component : snapshot)
+    if (component->started_ && running(component))
+      runtime_.RunGuarded(*component, "Update", [&] { component->Update(); });
+}
+
+void Scene::forEachActiveEnabled(const std::function<void(Component&)>& fn) {
+  const std::vector<Component*> snapshot = componentsByCreation_;
+  for (Component* component : snapshot)
+    if (component->enableNotified_ && !component->markedForDestroy()) fn(*component);
+}
+
+// --- end of frame ---
+
+void Scene::fireDueDelayedDestroys(Ticks now) {
+  std::vector<DelayedDestroy> due;
+  std::erase_if(delayedDestroys_, [&](const DelayedDestroy& entry) {
+    bool gone = !entry.object && !entry.component;
+    if (!gone && entry.due <= now) due.push_back(entry);
+    return gone || entry.due <= now;
+  });
+  for (const DelayedDestroy& entry : due) {
+    if (entry.object)
+      Destroy(entry.object);
+    else
+      Destroy(entry.component);
+  }
+}
+
+void Scene::emitSpawns() {
+  std::vector<ObjectRef> spawns = std::exchange(pendingSpawns_, {});
+  Trace& trace = runtime_.trace();
+  if (!trace.enabled()) return;
+  for (const ObjectRef& ref : spawns)
+    if (GameObject* object = ref.get()) {
+      Vec3 p = object->transform_.position();
+      trace.Emit("spawn", {{"path", object->path()}, {"position", {p.x, p.y, p.z}}});
+    }
+}
+
+void Scene::flushDestroyed() {
+  for (int round = 0; !doomedObjects_.empty() || !doomedComponents_.empty(); ++round) {
+    if (round == kMaxDestroyRounds) {
+      runtime_.log().Error("destruction callbacks kept destroying for " + std::to_string(round) +
+                           " rounds; the rest is destroyed next frame");
+      return;
+    }
+    std::vector<ComponentRefBase> components = std::exchange(doomedComponents_, {});
+    std::vector<ObjectRef> objects = std::exchange(doomedObjects_, {});
+    for (const ComponentRefBase& ref : components)
+      if (Component* component = ref.get(); component && !component->owner_->doomed_) destroyNow(*component);
+    for (const ObjectRef& ref : objects)
+      if (GameObject* object = ref.get()) destroyNow(*object);
+  }
+}
+
+void Scene::collectSubtree(GameObject& object, std::vector<GameObject*>& postorder) {
+  for (Transform* child : object.transform_.children_) collectSubtree(child->owner_, postorder);
+  postorder.push_back(&object);
+}
+
+void Scene::destroyNow(GameObject& root) {
+  std::vector<GameObject*> nodes;
+  collectSubtree(root, nodes);
+  Trace& trace = runtime_.trace();
+  if (trace.enabled() && &root != templateHolder_.get()) trace.Emit("destroy", {{"path", root.path()}});
+
+  for (GameObject* node : nodes) {
+    std::vector<Component*> components = node->components_;
+    for (Component* component : components) runDestroyCallbacks(*component);
+  }
+
+  // Objects a callback attached into the dying subtree were not part of it: they go next round, with callbacks.
+  std::unordered_set<const GameObject*> dying(nodes.begin(), nodes.end());
+  for (GameObject* node : nodes) {
+    std::vector<Transform*> children = node->transform_.children_;
+    for (Transform* child : children)
+      if (!dying.count(&child->owner_)) {
+        setParent(*child, nullptr, true);
+        markDoomed(child->owner_);
+        doomedObjects_.push_back(child->owner_.ref());
+      }
+  }
+
+  for (GameObject* node : nodes) {
+    Transform& transform = node->transform_;
+    std::vector<Transform*>& siblings = transform.parent_ ? transform.parent_->children_ : roots_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), &transform));
+    for (Component* component : node->components_) {
+      runtime_.routines().StopAll(*component);
+      eraseByCreationOrder(componentsByCreation_, *component);
+      components_.free(component->id_);
+    }
+    eraseByCreationOrder(objectsByCreation_, *node);
+    objects_.free(node->id_);
+  }
+}
+
+void Scene::destroyNow(Component& component) {
+  runDestroyCallbacks(component);
+  runtime_.routines().StopAll(component);
+  std::vector<Component*>& own = component.owner_->components_;
+  own.erase(std::find(own.begin(), own.end(), &component));
+  eraseByCreationOrder(componentsByCreation_, component);
+  components_.free(component.id_);
+}
+
+void Scene::destroyForSceneChange() {
+  std::vector<Transform*> roots = roots_;
+  for (Transform* root : roots)
+    if (!root->owner_.survivesSceneChange_) Destroy(root->owner_.ref());
+  flushDestroyed();
+}
+
+void Scene::destroyEverything() {
+  // Repeated: destruction callbacks may create objects.
+  for (int round = 0; !roots_.empty() && round < kMaxDestroyRounds; ++round) {
+    std::vector<Transform*> roots = roots_;
+    for (Transform* root : roots) Destroy(root->owner_.ref());
+    flushDestroyed();
+  }
+}
+
+}  // namespace orchard
