@@ -45,10 +45,14 @@ function(orchard_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ORCHARD_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set(properties ENVIRONMENT "ORCHARD_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "ORCHARD_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ${properties})
 endfunction()
 
 # orchard_benchmark(NAME SOURCES ... LIBS ...): a Google Benchmark program, run by hand (never by CTest).
