@@ -1,0 +1,77 @@
+#pragma once
+// Draws DrawLists with SDL2, in a desktop window or headless. Headless it asks SDL's "offscreen" video
+// driver for an OpenGL renderer (EGL and Mesa, no display needed) and falls back to SDL's software renderer
+// on a surface when no GL can be had; the log says which one runs. The window is resizable, starts at
+// 540 × 960 and letterboxes the 9:16 view in whatever shape it has.
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/image/image.hpp"
+#include "platform/render/draw_list.hpp"
+
+namespace orchard {
+
+class Log;
+
+class RenderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class RendererKind { OpenGl, Software };
+
+struct RendererOptions {
+  bool window = false;  // a desktop window; otherwise headless
+  int width = 540;
+  int height = 960;
+  bool vsync = true;
+  bool allowGl = true;  // false: the software renderer straight away
+  std::string title = "Orchard Rush";
+};
+
+// What happened in the window since the last poll, in the reference screen's terms.
+struct WindowEvents {
+  struct Pointer {
+    enum class Kind { Press, Release, Move } kind;
+    Vec2 position;  // reference 1080 × 1920 pixels, origin top-left
+  };
+  bool quit = false;
+  std::optional<bool> paused;      // minimised or focus lost (true), back (false); the last change wins
+  std::vector<Pointer> pointer;    // in order
+  std::vector<std::string> keys;   // pressed: "space", "escape", "return", "backspace", "left", "right", "a" ...
+  std::vector<std::string> text;   // UTF-8 text typed or composed by an input method
+};
+
+class FrameRenderer {
+ public:
+  // Throws RenderError when neither GL nor the software renderer can be had (or a window cannot open).
+  static std::unique_ptr<FrameRenderer> Create(const RendererOptions& options, Log& log);
+  virtual ~FrameRenderer() = default;
+
+  virtual RendererKind kind() const = 0;
+  // SDL's name of the renderer ("opengl", "software" ...).
+  virtual const std::string& name() const = 0;
+  // Output size in pixels.
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+
+  // Clears to black, fills the letterboxed view with its background and draws the items in order.
+  virtual void Draw(const DrawList& list) = 0;
+  // The pixels of the last Draw, top row first.
+  virtual Image ReadPixels() = 0;
+  // Shows the drawn frame in the window (nothing headless).
+  virtual void Present() = 0;
+
+  // Window only (headless: nothing happens, nothing arrives).
+  virtual WindowEvents PollEvents() = 0;
+  virtual void ToggleFullscreen() = 0;
+  // Starts or stops text input events (and the input method's composition window).
+  virtual void SetTextInput(bool on) = 0;
+};
+
+}  // namespace orchard

@@ -1,0 +1,23 @@
+#include "platform/render/register_render.hpp"
+
+#include "platform/core/runtime.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/camera_shake.hpp"
+#include "platform/render/particle_system.hpp"
+#include "platform/render/sprite_renderer.hpp"
+
+namespace orchard {
+
+void registerRenderComponents(ComponentRegistry& registry) {
+  registry.add<Camera>("Camera");
+  registry.add<CameraShake>("CameraShake");
+  registry.add<SpriteRenderer>("SpriteRenderer", {.dump = false});
+  registry.add<ParticleSystem>("ParticleSystem");
+}
+
+void registerRender(Runtime& runtime) {
+  registerRenderComponents(runtime.registry());
+  RegisterSpriteLoader(runtime.assets());
+}
+
+}  // namespace orchard

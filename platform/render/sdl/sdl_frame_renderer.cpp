@@ -1,0 +1,282 @@
+#include "platform/render/sdl/sdl_frame_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/log.hpp"
+#include "platform/render/view.hpp"
+
+namespace orchard {
+namespace {
+
+Uint8 Channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+// Vector pictures are rasterised at √2 steps of scale, so a texture is at most 41 % sharper than needed and
+// small changes of size (a bobbing scale) reuse it.
+int ScaleStepFor(float wanted) {
+  float clamped = std::clamp(wanted, 1.0f / 16, 4.0f);
+  return static_cast<int>(std::ceil(std::log2(clamped) * 2 - 1e-4f));
+}
+
+float ScaleOfStep(int step) { return std::exp2(static_cast<float>(step) / 2); }
+
+std::string KeyName(SDL_Keycode key) {
+  std::string name = SDL_GetKeyName(key);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  return name;
+}
+
+}  // namespace
+
+std::unique_ptr<FrameRenderer> FrameRenderer::Create(const RendererOptions& options, Log& log) {
+  return std::make_unique<SdlFrameRenderer>(options, log);
+}
+
+SdlFrameRenderer::SdlFrameRenderer(const RendererOptions& options, Log& log) : log_(log), windowed_(options.window) {
+  // Textures are made after this, so the hint applies to all of them.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (options.window || options.allowGl) {
+    if (!options.window && SDL_WasInit(SDL_INIT_VIDEO) == 0) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!videoStarted_ && options.window)
+      throw RenderError(std::string("cannot start SDL video for the window: ") + SDL_GetError());
+  }
+  if (!(videoStarted_ && OpenGl(options))) {
+    if (options.window) throw RenderError(std::string("cannot open the window's renderer: ") + SDL_GetError());
+    OpenSoftware(options);
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(renderer_, &info);
+  name_ = info.name;
+  kind_ = name_ == "software" ? RendererKind::Software : RendererKind::OpenGl;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  log_.Info("renderer: " + name_ + (options.window ? " (window)" : " (headless)"));
+}
+
+bool SdlFrameRenderer::OpenGl(const RendererOptions& options) {
+  Uint32 flags = SDL_WINDOW_OPENGL | (options.window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, flags);
+  if (!window_) return false;
+  Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options.window && options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
+  if (!renderer_ && options.window) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_) return true;
+  log_.Info(std::string("no OpenGL renderer: ") + SDL_GetError());
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  return false;
+}
+
+void SdlFrameRenderer::OpenSoftware(const RendererOptions& options) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface_) throw RenderError(std::string("cannot make the software renderer's surface: ") + SDL_GetError());
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) throw RenderError(std::string("cannot make the software renderer: ") + SDL_GetError());
+}
+
+SdlFrameRenderer::~SdlFrameRenderer() {
+  for (auto& [key, cached] : textures_) SDL_DestroyTexture(cached.texture);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int SdlFrameRenderer::width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int SdlFrameRenderer::height() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+SdlFrameRenderer::Viewport SdlFrameRenderer::viewportFor(int outputWidth, int outputHeight) const {
+  float w = static_cast<float>(outputWidth), h = static_cast<float>(outputHeight);
+  if (w / h > kViewAspect) {
+    float vw = h * kViewAspect;
+    return {(w - vw) / 2, 0, vw, h};
+  }
+  float vh = w / kViewAspect;
+  return {0, (h - vh) / 2, w, vh};
+}
+
+SDL_Texture* SdlFrameRenderer::TextureFor(const std::shared_ptr<const SpritePicture>& picture, float scale) {
+  int step = picture->isVector() ? ScaleStepFor(scale) : 0;
+  auto key = std::make_pair(picture->id(), step);
+  if (auto found = textures_.find(key); found != textures_.end()) return found->second.texture;
+  Image pixels = picture->Pixels(ScaleOfStep(step));
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.width(), pixels.height());
+  if (!texture) throw RenderError("cannot make a texture for \"" + picture->name() + "\": " + SDL_GetError());
+  SDL_UpdateTexture(texture, nullptr, pixels.bytes().data(), pixels.width() * 4);
+  // Blending also keeps rotated copies free of the software renderer's white fringe.
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  textures_.emplace(key, CachedTexture{picture, texture});
+  return texture;
+}
+
+void SdlFrameRenderer::DropExpiredTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.picture.expired()) {
+      SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlFrameRenderer::Draw(const DrawList& list) {
+  DropExpiredTextures();
+  int outW = width(), outH = height();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  Viewport vp = viewportFor(outW, outH);
+  SDL_Color bg = ToSdl(list.view.background);
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  SDL_FRect viewRect{vp.x, vp.y, vp.w, vp.h};
+  SDL_RenderFillRectF(renderer_, &viewRect);
+
+  const WorldRect& world = list.view.world;
+  float pxPerUnit = vp.h / world.height();
+  auto toPixels = [&](Vec2 p) {
+    return SDL_FPoint{vp.x + (p.x - world.left) * pxPerUnit, vp.y + (world.top - p.y) * pxPerUnit};
+  };
+  SDL_Rect viewClip{static_cast<int>(std::floor(vp.x)), static_cast<int>(std::floor(vp.y)),
+                    static_cast<int>(std::ceil(vp.w)), static_cast<int>(std::ceil(vp.h))};
+
+  // Consecutive items with one texture and one clip go to the GPU as one batch.
+  SDL_Texture* batchTexture = nullptr;
+  std::optional<WorldRect> batchClip;
+  auto flush = [&] {
+    if (batch_.empty()) return;
+    SDL_Rect clip = viewClip;
+    if (batchClip) {
+      SDL_FPoint a = toPixels({batchClip->left, batchClip->top}), b = toPixels({batchClip->right, batchClip->bottom});
+      SDL_Rect inner{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                     static_cast<int>(std::ceil(b.x - a.x)), static_cast<int>(std::ceil(b.y - a.y))};
+      if (!SDL_IntersectRect(&inner, &viewClip, &clip)) clip = {0, 0, 0, 0};
+    }
+    if (clip.w > 0 && clip.h > 0) {
+      SDL_RenderSetClipRect(renderer_, &clip);
+      SDL_RenderGeometry(renderer_, batchTexture, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+    }
+    batch_.clear();
+  };
+  for (const DrawItem& item : list.items) {
+    if (item.triangles.empty()) continue;
+    SDL_Texture* texture = nullptr;
+    if (item.picture) {
+      // The size on screen decides how finely a vector picture is rasterised.
+      float minX = item.triangles[0].position.x, maxX = minX, minU = item.triangles[0].uv.x, maxU = minU;
+      float minY = item.triangles[0].position.y, maxY = minY, minV = item.triangles[0].uv.y, maxV = minV;
+      for (const DrawVertex& v : item.triangles) {
+        minX = std::min(minX, v.position.x), maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y), maxY = std::max(maxY, v.position.y);
+        minU = std::min(minU, v.uv.x), maxU = std::max(maxU, v.uv.x);
+        minV = std::min(minV, v.uv.y), maxV = std::max(maxV, v.uv.y);
+      }
+      float sourceW = std::max(1e-3f, (maxU - minU) * item.picture->width());
+      float sourceH = std::max(1e-3f, (maxV - minV) * item.picture->height());
+      float scale = std::max((maxX - minX) * pxPerUnit / sourceW, (maxY - minY) * pxPerUnit / sourceH);
+      texture = TextureFor(item.picture, scale);
+    }
+    if (texture != batchTexture || item.clip.has_value() != batchClip.has_value() ||
+        (item.clip && !(item.clip->left == batchClip->left && item.clip->right == batchClip->right &&
+                        item.clip->top == batchClip->top && item.clip->bottom == batchClip->bottom))) {
+      flush();
+      batchTexture = texture;
+      batchClip = item.clip;
+    }
+    SDL_Color color = ToSdl(item.color);
+    for (const DrawVertex& v : item.triangles) batch_.push_back({toPixels(v.position), color, {v.uv.x, v.uv.y}});
+  }
+  flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+Image SdlFrameRenderer::ReadPixels() {
+  int w = width(), h = height();
+  Image image(w, h);
+  std::vector<std::uint8_t> bytes(static_cast<size_t>(w) * h * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, bytes.data(), w * 4) != 0)
+    throw RenderError(std::string("cannot read the frame back: ") + SDL_GetError());
+  return Image(w, h, std::move(bytes));
+}
+
+void SdlFrameRenderer::Present() {
+  if (window_) SDL_RenderPresent(renderer_);
+}
+
+Vec2 SdlFrameRenderer::ReferenceFromWindow(int x, int y) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  Viewport vp = viewportFor(std::max(1, w), std::max(1, h));
+  return {(static_cast<float>(x) - vp.x) / vp.w * kReferenceWidth, (static_cast<float>(y) - vp.y) / vp.h * kReferenceHeight};
+}
+
+WindowEvents SdlFrameRenderer::PollEvents() {
+  WindowEvents events;
+  if (!windowed_) return events;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        events.quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          events.paused = true;
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+          events.paused = false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+          events.pointer.push_back({event.type == SDL_MOUSEBUTTONDOWN ? WindowEvents::Pointer::Kind::Press
+                                                                      : WindowEvents::Pointer::Kind::Release,
+                                    ReferenceFromWindow(event.button.x, event.button.y)});
+        break;
+      case SDL_MOUSEMOTION:
+        events.pointer.push_back({WindowEvents::Pointer::Kind::Move, ReferenceFromWindow(event.motion.x, event.motion.y)});
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.repeat == 0 || event.key.keysym.sym == SDLK_BACKSPACE) {
+          if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
+          events.keys.push_back(KeyName(event.key.keysym.sym));
+        }
+        break;
+      case SDL_TEXTINPUT:
+        events.text.emplace_back(event.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+  return events;
+}
+
+void SdlFrameRenderer::ToggleFullscreen() {
+  if (!windowed_) return;
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlFrameRenderer::SetTextInput(bool on) {
+  if (!windowed_) return;
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+}  // namespace orchard
