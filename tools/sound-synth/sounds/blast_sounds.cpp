@@ -1,0 +1,59 @@
+#include <cmath>
+#include <numbers>
+
+#include "tools/sound-synth/sounds/recipes.hpp"
+#include "tools/sound-synth/synth/filter.hpp"
+#include "tools/sound-synth/synth/master.hpp"
+#include "tools/sound-synth/synth/noise.hpp"
+#include "tools/sound-synth/synth/oscillator.hpp"
+
+namespace orchard::synth {
+
+Sound bombBlast() {
+  constexpr int kRate = 22050;
+  Noise noise(501);
+  Noise debris(502);
+  StateVariableFilter rumble(kRate);
+  Oscillator boom(Wave::Sine, kRate);
+  double nextCrackle = 0.08;
+  double crackleStart = -1.0;
+  Sound sound = generate(kRate, 1.8, [&](double t) {
+    // The crack: a broadband hit in the first milliseconds.
+    const double crack = noise.next() * std::exp(-t / 0.006);
+    // The thump: a sine falling from 110 Hz to 32 Hz.
+    const double thump = boom.next(32.0 + 78.0 * std::exp(-t / 0.12)) * std::exp(-t / 0.45);
+    // The roar: noise whose brightness dies away.
+    const double cutoff = 150.0 + 3200.0 * std::exp(-t / 0.18);
+    const double roar = rumble.process(noise.next(), cutoff, 0.7).low * std::exp(-t / 0.55);
+    // Debris: sparse ticks thinning out.
+    if (t >= nextCrackle && t < 1.0) {
+      crackleStart = t;
+      nextCrackle = t + debris.range(0.015, 0.09) * (1.0 + 3.0 * t);
+    }
+    const double tick =
+        crackleStart >= 0.0 ? debris.next() * std::exp(-(t - crackleStart) / 0.003) * std::exp(-t / 0.4) : 0.0;
+    return 0.8 * crack + 1.1 * thump + 1.4 * roar + 0.3 * tick;
+  });
+  saturate(sound, 1.8F);
+  masterOneShot(sound, RoomSettings{0.75, 0.6, 0.18F}, -1.0);
+  return sound;
+}
+
+Sound miss() {
+  constexpr int kRate = 22050;
+  Oscillator wobble(Wave::Triangle, kRate);
+  Oscillator thud(Wave::Sine, kRate);
+  LowPass soften(kRate, 2500.0);
+  Sound sound = generate(kRate, 0.55, [&](double t) {
+    // A droopy "bwoop" sliding down with a wobble, over a soft thud: a miss, but a friendly one.
+    const double hz = 180.0 + 340.0 * std::exp(-t / 0.16);
+    const double vibrato = 1.0 + 0.03 * std::sin(2.0 * std::numbers::pi * 14.0 * t);
+    const double body = wobble.next(hz * vibrato) * std::min(1.0, t / 0.01) * std::exp(-t / 0.2);
+    const double low = thud.next(90.0 + 60.0 * std::exp(-t / 0.03)) * std::exp(-t / 0.07);
+    return soften.process(static_cast<float>(0.8 * body + 0.6 * low));
+  });
+  masterOneShot(sound, std::nullopt, -2.0);
+  return sound;
+}
+
+}  // namespace orchard::synth
