@@ -62,5 +62,52 @@ TEST_F(ArtFiles, ReadmeListsExactlyTheFilesThatExist) {
     for (const auto& file : listed) EXPECT_TRUE(present.contains(file)) << "README.md lists " << file << ", which does not exist";
 }
 
+// Numbered sets are looked up by number (knife N is entry N of the knife sprites, avatar n is entry
+// n - 1 of the built-in avatars), so a gap would shift every picture after it.
+struct NumberedSet {
+    const char* prefix;  // e.g. "knives/knife_"
+    int first;
+    int minimum;
+};
+
+class ArtNumberedSets : public ArtFiles, public ::testing::WithParamInterface<NumberedSet> {};
+
+TEST_P(ArtNumberedSets, RunFromTheFirstNumberWithoutGaps) {
+    const NumberedSet set = GetParam();
+    std::set<std::string> present;
+    for (const auto& file : files) present.insert(file.generic_string());
+    int count = 0;
+    while (present.contains(set.prefix + std::to_string(set.first + count) + ".svg")) ++count;
+    EXPECT_GE(count, set.minimum) << set.prefix;
+    for (const auto& file : present) {
+        if (!file.starts_with(set.prefix)) continue;
+        const std::string number = file.substr(std::string(set.prefix).size(), file.size() - std::string(set.prefix).size() - 4);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int value = std::stoi(number);
+        EXPECT_TRUE(value >= set.first && value < set.first + count) << file << " lies past a gap in its numbering";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, ArtNumberedSets,
+                         ::testing::Values(NumberedSet{"knives/knife_", 0, 8}, NumberedSet{"avatars/avatar_", 1, 8},
+                                           NumberedSet{"cocktails/cocktail_", 1, 5}, NumberedSet{"badges/badge_", 1, 6},
+                                           NumberedSet{"mixer/fill_layer_", 1, 3}));
+
+TEST_F(ArtFiles, EveryFruitHasTwoHalvesAndASplash) {
+    std::set<std::string> present;
+    for (const auto& file : files) present.insert(file.generic_string());
+    int fruits = 0;
+    for (const auto& file : files) {
+        if (file.parent_path() != "fruits" || file.stem().string().find("_half_") != std::string::npos) continue;
+        ++fruits;
+        const std::string kind = file.stem().string();
+        for (const std::string& needed : {"fruits/" + kind + "_half_left.svg", "fruits/" + kind + "_half_right.svg",
+                                          "effects/splash_" + kind + ".svg"}) {
+            EXPECT_TRUE(present.contains(needed)) << kind << " has no " << needed;
+        }
+    }
+    EXPECT_GE(fruits, 6);
+}
+
 }  // namespace
 }  // namespace orchard::art
