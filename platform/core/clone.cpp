@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "platform/core/field_forwarding.hpp"
 #include "platform/core/scene.hpp"
 
 namespace orchard {
@@ -16,22 +17,16 @@ struct FieldValue {
 };
 
 // Pass one: reads every copied field of the original into values, in visiting order.
-class FieldCapture final : public FieldVisitor {
+class FieldCapture final : public ValueForwardingVisitor<FieldCapture> {
  public:
   std::vector<FieldValue> values;
 
+  template <class T>
+  void value(std::string_view, const T& field, FieldFlag flags) {
+    if (!HasFlag(flags, FieldFlag::NoCopy)) values.push_back({field, {}});
+  }
+
  protected:
-  void visitBool(std::string_view, bool& v, FieldFlag f) override { put(v, f); }
-  void visitInt(std::string_view, int32_t& v, FieldFlag f) override { put(v, f); }
-  void visitFloat(std::string_view, float& v, FieldFlag f) override { put(v, f); }
-  void visitString(std::string_view, std::string& v, FieldFlag f) override { put(v, f); }
-  void visitVec2(std::string_view, Vec2& v, FieldFlag f) override { put(v, f); }
-  void visitVec3(std::string_view, Vec3& v, FieldFlag f) override { put(v, f); }
-  void visitColor(std::string_view, Color& v, FieldFlag f) override { put(v, f); }
-  void visitObject(std::string_view, ObjectRef& v, FieldFlag f) override { put(v, f); }
-  void visitCurve(std::string_view, Curve& v, FieldFlag f) override { put(v, f); }
-  void visitComponent(std::string_view, ComponentRefBase& v, const ComponentFilter&, FieldFlag f) override { put(v, f); }
-  void visitAsset(std::string_view, AssetRefBase& v, FieldFlag f) override { put(v, f); }
   void visitList(std::string_view, ListAccess& list, FieldFlag f) override {
     nested(f, [&] {
       for (size_t i = 0; i < list.size(); ++i) list.visitElement(i, *this);
@@ -42,39 +37,29 @@ class FieldCapture final : public FieldVisitor {
   }
 
  private:
-  template <class T>
-  void put(const T& value, FieldFlag flags) {
-    if (!HasFlag(flags, FieldFlag::NoCopy)) target().push_back({value, {}});
-  }
   template <class Fn>
   void nested(FieldFlag flags, Fn&& visitItems) {
     if (HasFlag(flags, FieldFlag::NoCopy)) return;
-    std::vector<FieldValue> items;
-    std::swap(items, target());
+    std::vector<FieldValue> outer = std::exchange(values, {});
     visitItems();
-    std::swap(items, target());
-    target().push_back({{}, std::move(items)});
+    std::vector<FieldValue> items = std::exchange(values, std::move(outer));
+    values.push_back({{}, std::move(items)});
   }
-  std::vector<FieldValue>& target() { return values; }
 };
 
 // Pass two: writes the captured values into the copy, remapping references into the copied subtree.
-class FieldApply final : public FieldVisitor {
+class FieldApply final : public ValueForwardingVisitor<FieldApply> {
  public:
   FieldApply(const std::vector<FieldValue>& values, const std::unordered_map<const GameObject*, GameObject*>& objects,
              const std::unordered_map<const Component*, Component*>& components)
       : values_(&values), objects_(objects), components_(components) {}
 
+  template <class T>
+  void value(std::string_view, T& field, FieldFlag flags) {
+    take(field, flags);
+  }
+
  protected:
-  void visitBool(std::string_view, bool& v, FieldFlag f) override { take(v, f); }
-  void visitInt(std::string_view, int32_t& v, FieldFlag f) override { take(v, f); }
-  void visitFloat(std::string_view, float& v, FieldFlag f) override { take(v, f); }
-  void visitString(std::string_view, std::string& v, FieldFlag f) override { take(v, f); }
-  void visitVec2(std::string_view, Vec2& v, FieldFlag f) override { take(v, f); }
-  void visitVec3(std::string_view, Vec3& v, FieldFlag f) override { take(v, f); }
-  void visitColor(std::string_view, Color& v, FieldFlag f) override { take(v, f); }
-  void visitCurve(std::string_view, Curve& v, FieldFlag f) override { take(v, f); }
-  void visitAsset(std::string_view, AssetRefBase& v, FieldFlag f) override { take(v, f); }
   void visitObject(std::string_view, ObjectRef& v, FieldFlag f) override {
     if (!take(v, f)) return;
     if (auto it = objects_.find(v.get()); it != objects_.end()) v = ObjectRef(it->second);

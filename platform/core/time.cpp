@@ -1,5 +1,6 @@
 #include "platform/core/time.hpp"
 
+#include <charconv>
 #include <cmath>
 
 namespace orchard {
@@ -8,9 +9,14 @@ Ticks Time::TicksFromSeconds(double seconds) { return std::llround(seconds * sta
 
 Ticks Time::TicksFromDelay(float seconds) {
   if (!(seconds > 0)) return 0;  // negative and NaN alike
-  // 10 µs steps: 705 600 000 / 100 000 = 7056 ticks each, exact.
-  constexpr Ticks ticksPerStep = ticksPerSecond / 100'000;
-  return std::llround(static_cast<double>(seconds) * 100'000.0) * ticksPerStep;
+  // The shortest decimal that reads back as this float is what the author wrote (0.2f -> "0.2").
+  char text[32];
+  auto written = std::to_chars(text, text + sizeof text, seconds);
+  double intended = seconds;
+  std::from_chars(text, written.ptr, intended);
+  // Snap to the common grid of decimal steps (10 µs) and frame periods (1/60, 1/50, 1/144 s ...).
+  constexpr double grid = 784;
+  return std::llround(std::round(intended * static_cast<double>(ticksPerSecond) / grid) * grid);
 }
 
 void Time::Advance(double deltaSeconds) {

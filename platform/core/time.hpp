@@ -1,8 +1,9 @@
 #pragma once
 // Game time. The clock counts exact integer ticks (705 600 000 a second, a base divisible by every
 // usual frame rate: 24, 25, 30, 50, 60, 90, 120, 144 ...), so 60 frames of 1/60 s make exactly 1 s and
-// timed work falls on exact frames with no drift. Delays given in seconds are rounded to 10 µs before
-// they are turned into ticks, so 0.2f means exactly 0.2 s (12 frames at 60 fps).
+// timed work falls on exact frames with no drift. A delay given as a float is taken as the decimal it
+// was written as (0.2f is exactly 0.2 s: 12 frames at 60 fps) and snapped to a grid of 784 ticks
+// (about 1.1 µs) that holds every 10 µs step and every usual frame period, so 1/60.f is one frame.
 // The runtime advances the clock once per frame (Runtime::BeginFrame); game logic never reads the wall clock.
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class Time {
   static constexpr Ticks ticksPerSecond = 705'600'000;
   // Seconds (a frame step) to ticks, rounded to the nearest tick.
   static Ticks TicksFromSeconds(double seconds);
-  // A delay in seconds to ticks, first rounded to 10 µs (see above); negative delays count as 0.
+  // A delay or interval in seconds to ticks (see above); negative delays count as 0.
   static Ticks TicksFromDelay(float seconds);
   static double SecondsFromTicks(Ticks ticks) { return static_cast<double>(ticks) / ticksPerSecond; }
 

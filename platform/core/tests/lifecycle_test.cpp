@@ -1,0 +1,117 @@
+// The order of component callbacks: creation, activation, start, update, disable, destroy.
+
+#include "platform/core/tests/runtime_fixture.hpp"
+
+namespace orchard::core_test {
+namespace {
+
+using ::testing::ElementsAre;
+
+using Lifecycle = RuntimeTest;
+
+TEST_F(Lifecycle, AwakeAndEnableRunInsideTheAddAndStartBeforeTheFirstUpdateOnTheNextFrame) {
+  Recorder& knife = Make("Knife");
+  knife.logUpdates = true;
+  EXPECT_THAT(journal.lines, ElementsAre("0 Knife.Awake", "0 Knife.OnEnable"));
+  Frames(2);
+  EXPECT_THAT(journal.lines, ElementsAre("0 Knife.Awake", "0 Knife.OnEnable", "1 Knife.Start", "1 Knife.Update",
+                                         "2 Knife.Update"));
+}
+
+TEST_F(Lifecycle, ComponentsAddedDuringAFrameStartOnTheNextOne) {
+  Recorder& host = Make("Host");
+  host.onUpdate = [](Recorder& self) {
+    if (self.runtime().time().frameCount() == 2) self.gameObject().AddComponent<OtherRecorder>();
+  };
+  Frames(3);
+  EXPECT_THAT(FramesOf("Host.Awake"), ElementsAre(0, 2));  // the second is the added one, inside the add
+  EXPECT_THAT(FramesOf("Host.Start"), ElementsAre(1, 3));
+}
+
+TEST_F(Lifecycle, ActivatingASubtreeRunsParentsBeforeChildrenAndComponentsInDeclarationOrder) {
+  GameObject* panel = runtime.scene().CreateObject("Panel");
+  panel->SetActive(false);
+  panel->AddComponent<Recorder>();
+  panel->AddComponent<OtherRecorder>();
+  Make("Button", &panel->transform());
+  Make("Label", &panel->transform().GetChild(0)->gameObject().transform());
+  EXPECT_TRUE(journal.lines.empty()) << "nothing awakes under an inactive parent";
+
+  panel->SetActive(true);
+  EXPECT_THAT(Events(), ElementsAre("Panel.Awake", "Panel.OnEnable", "Panel.Awake", "Panel.OnEnable",
+                                    "Button.Awake", "Button.OnEnable", "Label.Awake", "Label.OnEnable"));
+  journal.lines.clear();
+  panel->SetActive(true);
+  EXPECT_TRUE(journal.lines.empty()) << "activating an active object does nothing";
+
+  panel->SetActive(false);
+  EXPECT_THAT(Events(), ElementsAre("Panel.OnDisable", "Panel.OnDisable", "Button.OnDisable", "Label.OnDisable"));
+}
+
+TEST_F(Lifecycle, OwnActiveFlagIsKeptApartFromActiveInHierarchy) {
+  GameObject* parent = runtime.scene().CreateObject("Parent");
+  GameObject* child = runtime.scene().CreateObject("Child", &parent->transform());
+  parent->SetActive(false);
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  child->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_FALSE(child->activeInHierarchy()) << "its own flag still says no";
+  child->SetActive(true);
+  EXPECT_TRUE(child->activeInHierarchy());
+}
+
+TEST_F(Lifecycle, EnableRunsBeforeStartForAComponentEnabledLater) {
+  Recorder& late = Make("Late");
+  late.SetEnabled(false);
+  Frames(2);
+  EXPECT_THAT(FramesOf("Late.Start"), ElementsAre());
+  late.SetEnabled(true);
+  Frames(1);
+  EXPECT_THAT(Events("Late"), ElementsAre("Late.Awake", "Late.OnEnable", "Late.OnDisable", "Late.OnEnable", "Late.Start"));
+}
+
+TEST_F(Lifecycle, ACloneMadeDuringAFrameStartsOnTheNextFrame) {
+  Recorder& knife = Make("Knife");
+  knife.onUpdate = [](Recorder& self) {
+    if (self.runtime().time().frameCount() == 1) self.Instantiate(self.gameObject(), {0, -2.5f, 0}, {});
+  };
+  Frames(3);
+  // The clone (same name, no suffix) awakes inside Instantiate on frame 1 and starts on frame 2.
+  EXPECT_THAT(journal.With("Knife.Awake"), ElementsAre("0 Knife.Awake", "1 Knife.Awake"));
+  EXPECT_THAT(journal.With("Knife.Start"), ElementsAre("1 Knife.Start", "2 Knife.Start"));
+}
+
+TEST_F(Lifecycle, DestroyingOneComponentKeepsTheObject) {
+  Recorder& first = Make("Box");
+  OtherRecorder* second = first.gameObject().AddComponent<OtherRecorder>();
+  second->logUpdates = true;
+  Frames(1);
+  first.Destroy(second);
+  EXPECT_EQ(first.GetComponent<OtherRecorder>(), nullptr) << "a doomed component is no longer found";
+  Frames(1);
+  ASSERT_EQ(first.gameObject().components().size(), 1u);
+  EXPECT_THAT(journal.With("Box.Update"), ElementsAre("1 Box.Update"));
+  EXPECT_THAT(Events("Box.OnD"), ElementsAre("Box.OnDisable", "Box.OnDestroy"));
+}
+
+TEST_F(Lifecycle, ApplicationPauseReachesEnabledComponentsOfActiveObjectsOnce) {
+  Make("On");
+  Make("Off").gameObject().SetActive(false);
+  runtime.SetApplicationPause(true);
+  runtime.SetApplicationPause(true);
+  runtime.SetApplicationPause(false);
+  EXPECT_THAT(Events("Pause"), ElementsAre("On.Pause"));
+  EXPECT_THAT(Events("Resume"), ElementsAre("On.Resume"));
+}
+
+TEST_F(Lifecycle, ShutdownRunsDestroyCallbacksChildrenFirst) {
+  GameObject* root = Make("Root").gameObject().ref().get();
+  Make("Leaf", &root->transform());
+  runtime.Shutdown();
+  EXPECT_THAT(Events("OnDestroy"), ElementsAre("Leaf.OnDestroy", "Root.OnDestroy"));
+  EXPECT_EQ(runtime.scene().objectCount(), 0u);
+}
+
+}  // namespace
+}  // namespace orchard::core_test
