@@ -147,6 +147,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void OnHeader(beast::error_code error) {
     if (error == http::error::header_limit) return Refuse(431, "request header too large");
+    // A Content-Length over the largest body any path takes is refused while the header is parsed.
+    if (error == http::error::body_limit) return Refuse(413, "request body too large");
     // A timed-out stream is already closed: nothing can be answered on it.
     if (error == beast::error::timeout || error == http::error::end_of_stream || error == asio::error::eof || error == asio::error::operation_aborted ||
         error == asio::error::connection_reset) {

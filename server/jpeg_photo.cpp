@@ -135,4 +135,14 @@ std::string ReencodeJpeg(std::string_view bytes, const PhotoLimits& limits) {
   return Encode(job);
 }
 
+std::string EncodeJpeg(std::vector<unsigned char> pixels, int width, int height, int components) {
+  JpegJob job;
+  job.pixels = std::move(pixels);
+  job.width = width;
+  job.height = height;
+  job.components = components;
+  job.colorSpace = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  return Encode(job);
+}
+
 }  // namespace orchard::server

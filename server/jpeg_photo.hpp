@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orchard::server {
 
@@ -17,5 +18,8 @@ struct PhotoLimits {
 // and returns a fresh baseline JPEG of the same pixels. The copy drops metadata and whatever was appended
 // after the picture. Grey pictures stay grey; CMYK and other colour spaces are refused.
 std::string ReencodeJpeg(std::string_view bytes, const PhotoLimits& limits);
+
+// Encodes top-down rows of `components` (1 grey, 3 RGB) bytes per pixel as a baseline JPEG.
+std::string EncodeJpeg(std::vector<unsigned char> pixels, int width, int height, int components);
 
 }  // namespace orchard::server

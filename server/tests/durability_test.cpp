@@ -1,0 +1,185 @@
+// What the embedded store promises about the disk: each "Done" waited for a sync, a failed commit is never
+// "Done", a killed server keeps every answered post, and one data directory serves one server.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "server/sqlite_store.hpp"
+#include "server/tests/server_fixture.hpp"
+
+namespace orchard::server::testing {
+namespace {
+
+class DurabilityTest : public ServerTest {
+ protected:
+  SyncProbe& Syncs() { return dynamic_cast<SqliteStore&>(server_->Store()).ScoreSyncs(); }
+};
+
+TEST_P(DurabilityTest, EachDoneWaitedForASyncOfTheScoreDatabase) {
+  for (int i = 0; i < 5; ++i) {
+    const std::uint64_t before = Syncs().Syncs();
+    ASSERT_EQ(PostScore("dev" + std::to_string(i), "N", i), "Done");
+    EXPECT_GT(Syncs().Syncs(), before) << "post " << i;
+  }
+}
+
+TEST_P(DurabilityTest, AFailedCommitIsNeverDoneHealthReportsItAndReadsGoOn) {
+  ASSERT_EQ(PostScore("kept", "K", 9), "Done");
+  Syncs().FailSyncs(true);
+  const HttpReply refused = PostTo("PostScore.php", ScoreForm("lost", "L", 50));
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_NE(refused.body, "Done");
+  const HttpReply health = GetOnce(port_, "/healthz");
+  EXPECT_EQ(health.status, 503);
+  EXPECT_NE(health.body.find("fault"), std::string::npos);
+  EXPECT_EQ(MyScore("kept"), "1;K;9;1;1");
+  EXPECT_EQ(MyScore("lost"), "null");
+
+  Syncs().FailSyncs(false);
+  EXPECT_EQ(PostScore("after", "A", 3), "Done");
+  EXPECT_EQ(GetOnce(port_, "/healthz").status, 200);
+  StopServer();
+  StartServer(DefaultSettings());
+  EXPECT_EQ(MyScore("lost"), "null") << "the failed post must not reappear after a restart";
+  EXPECT_EQ(MyScore("after"), "2;A;3;2;1");
+}
+
+TEST_P(DurabilityTest, ASecondServerOnTheSameDataDirectoryRefusesToStart) {
+  try {
+    ScoreServer second(DefaultSettings(), GetParam().factory, log_);
+    FAIL() << "the second server started";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("in use"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(PostScore("dev", "N", 1), "Done") << "the first server is unharmed";
+}
+
+TEST_P(DurabilityTest, RecordsSurviveARestart) {
+  ASSERT_EQ(PostScore("dev", "Ann", 12, 3, 2), "Done");
+  ASSERT_EQ(PostScore("dev2", "Bob", 12, 1, 0), "Done");
+  const std::string before = Band("limit=30");
+  StopServer();
+  StartServer(DefaultSettings());
+  EXPECT_EQ(Band("limit=30"), before) << "names, order and photo names come back the same";
+}
+
+// The real program in a child process, so it can be killed.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::filesystem::path& dataDir) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(pipeEnds[1], 2);
+      ::close(pipeEnds[0]);
+      const std::string dir = dataDir.string();
+      ::execl(ORCHARD_SCORE_SERVER_BINARY, ORCHARD_SCORE_SERVER_BINARY, "--data-dir", dir.c_str(), "--port", "0",
+              "--access-log", "off", "--workers", "2", "--rate", "0", nullptr);
+      ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    // The first line says where it listens: "orchard-score-server: serving on 127.0.0.1:PORT (...)".
+    std::string line;
+    char c;
+    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n') line += c;
+    output_ = pipeEnds[0];
+    const std::size_t colon = line.find(':', line.find("serving on"));
+    if (colon == std::string::npos) throw std::runtime_error("server did not start: " + line);
+    port_ = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
+  }
+  ~ServerProcess() {
+    if (pid_ > 0) Signal(SIGKILL);
+    ::close(output_);
+  }
+  std::uint16_t Port() const { return port_; }
+  // Sends `signal` and returns the wait status.
+  int Signal(int signal) {
+    ::kill(pid_, signal);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  TemporaryDirectory dataDir_;
+};
+
+TEST_F(ProcessTest, AKilledServerKeepsEveryRecordItAnsweredDoneFor) {
+  std::map<std::string, int> answered;
+  std::mutex mutex;
+  {
+    ServerProcess server(dataDir_.Path());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t) {
+      posters.emplace_back([&, t] {
+        try {
+          HttpConnection connection(server.Port());
+          for (int i = 0; !stop; ++i) {
+            const std::string device = "t" + std::to_string(t) + "d" + std::to_string(i % 50);
+            std::optional<HttpReply> reply =
+                connection.Post("/Brackenfold/Pulpwing/PostScore.php", ScoreForm(device, "N", i));
+            if (!reply) return;  // killed
+            if (reply->body == "Done") {
+              std::lock_guard lock(mutex);
+              answered[device] = std::max(answered[device], i);
+            }
+          }
+        } catch (const std::exception&) {
+        }
+      });
+    }
+    for (int wait = 0; wait < 2000; ++wait) {
+      {
+        std::lock_guard lock(mutex);
+        if (answered.size() >= 150) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int status = server.Signal(SIGKILL);  // no chance to flush or close anything
+    EXPECT_TRUE(WIFSIGNALED(status));
+    stop = true;
+    for (std::thread& poster : posters) poster.join();
+  }
+  ASSERT_GE(answered.size(), 50u);
+  ServerProcess restarted(dataDir_.Path());
+  for (const auto& [device, score] : answered) {
+    const std::string reply = PostOnce(restarted.Port(), "/Brackenfold/Pulpwing/GetMyScore.php", "idDevice=" + device).body;
+    ASSERT_NE(reply, "null") << device;
+    const std::size_t scoreAt = reply.find(";N;") + 3;
+    EXPECT_GE(std::stoi(reply.substr(scoreAt)), score) << device;
+  }
+}
+
+TEST_F(ProcessTest, SigtermStopsGracefullyAndKeepsTheRecords) {
+  {
+    ServerProcess server(dataDir_.Path());
+    ASSERT_EQ(PostOnce(server.Port(), "/Brackenfold/Pulpwing/PostScore.php", ScoreForm("dev", "N", 4)).body, "Done");
+    const int status = server.Signal(SIGTERM);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  ServerProcess restarted(dataDir_.Path());
+  EXPECT_EQ(PostOnce(restarted.Port(), "/Brackenfold/Pulpwing/GetMyScore.php", "idDevice=dev").body, "1;N;4;1;1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, DurabilityTest, ::testing::Values(TestStores().front()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace orchard::server::testing

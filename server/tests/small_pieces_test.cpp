@@ -1,0 +1,77 @@
+// CSV cells, client addresses behind proxies, the rate limiter's buckets, log escaping and settings.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "server/access_log.hpp"
+#include "server/client_address.hpp"
+#include "server/csv_export.hpp"
+#include "server/rate_limiter.hpp"
+#include "server/server_settings.hpp"
+
+namespace orchard::server {
+namespace {
+
+TEST(Csv, EveryCellQuotedAndFormulasMadeInert) {
+  EXPECT_EQ(CsvCell("Ann"), "\"Ann\"");
+  EXPECT_EQ(CsvCell("say \"hi\""), "\"say \"\"hi\"\"\"");
+  for (const char* formula : {"=1+1", "+1", "-1", "@SUM(A1)", "\tx", "\rx"}) {
+    EXPECT_EQ(CsvCell(formula), "\"'" + std::string(formula) + "\"") << formula;
+  }
+  Board board(PhotoNamer("a-test-secret-of-enough-length"));
+  board.Load({{"dev", "=HYPERLINK()", 3, 1, 2, 1, false}});
+  std::ostringstream out;
+  WriteBoardCsv(board, out);
+  EXPECT_EQ(out.str(), "\"position\",\"photo_name\",\"name\",\"score\",\"weapon\",\"avatar\"\r\n\"1\",\"" +
+                           board.Namer().NameFor("dev") + "\",\"'=HYPERLINK()\",\"3\",\"1\",\"2\"\r\n");
+  EXPECT_EQ(out.str().find("\"dev\""), std::string::npos) << "no device id in an export";
+}
+
+TEST(ClientAddress, TrustedProxiesAndForwardedFor) {
+  const TrustedProxies proxies({"10.0.0.1", "::1"});
+  EXPECT_EQ(proxies.ClientOf("192.0.2.5", "203.0.113.9"), "192.0.2.5") << "untrusted peer: header ignored";
+  EXPECT_EQ(proxies.ClientOf("10.0.0.1", "203.0.113.9"), "203.0.113.9");
+  EXPECT_EQ(proxies.ClientOf("10.0.0.1", "1.1.1.1, 203.0.113.9"), "203.0.113.9") << "the client wrote the left part";
+  EXPECT_EQ(proxies.ClientOf("10.0.0.1", "203.0.113.9, ::1"), "203.0.113.9") << "trusted hops are skipped";
+  EXPECT_EQ(proxies.ClientOf("10.0.0.1", "garbage"), "10.0.0.1");
+  EXPECT_EQ(proxies.ClientOf("10.0.0.1", ""), "10.0.0.1");
+  EXPECT_EQ(CanonicalAddress("::ffff:10.0.0.1"), "10.0.0.1");
+  EXPECT_EQ(CanonicalAddress("not an address"), "");
+  EXPECT_THROW(TrustedProxies({"proxy.example"}), std::invalid_argument);
+}
+
+TEST(RateLimiter, BurstThenRefillPerAddress) {
+  RateLimiter limiter(2, 3);
+  const auto start = RateLimiter::Clock::now();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(limiter.Allow("a", start));
+  EXPECT_FALSE(limiter.Allow("a", start));
+  EXPECT_TRUE(limiter.Allow("b", start)) << "another address has its own bucket";
+  EXPECT_TRUE(limiter.Allow("a", start + std::chrono::milliseconds(500)));
+  EXPECT_FALSE(limiter.Allow("a", start + std::chrono::milliseconds(500)));
+  EXPECT_TRUE(RateLimiter(0, 1).Allow("a", start)) << "0 turns the limit off";
+}
+
+TEST(AccessLog, ClientBytesCannotSplitOrForgeALine) {
+  EXPECT_EQ(EscapeForLog("GET /a\r\n200 \"x\"\\\xff"), "GET /a\\x0d\\x0a200 \\x22x\\x22\\x5c\\xff");
+}
+
+TEST(Settings, FlagsOverEnvironmentOverDefaults) {
+  ::setenv("ORCHARD_SCORE_PORT", "9000", 1);
+  ::setenv("ORCHARD_SCORE_WORKERS", "3", 1);
+  std::vector<std::string> positional;
+  const ServerSettings settings = ParseSettings({"--port", "9100", "export-csv", "--trusted-proxy=10.0.0.1,10.0.0.2"}, positional);
+  ::unsetenv("ORCHARD_SCORE_PORT");
+  ::unsetenv("ORCHARD_SCORE_WORKERS");
+  EXPECT_EQ(settings.http.port, 9100);
+  EXPECT_EQ(settings.http.workers, 3);
+  EXPECT_EQ(settings.http.listen, "127.0.0.1");
+  EXPECT_EQ(settings.service.prefix, "Brackenfold/Pulpwing/");
+  EXPECT_EQ(settings.http.trustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+  EXPECT_EQ(positional, std::vector<std::string>{"export-csv"});
+  EXPECT_THROW(ParseSettings({"--port", "70000"}, positional), std::invalid_argument);
+  EXPECT_THROW(ParseSettings({"--prefix", "/abs/"}, positional), std::invalid_argument);
+  EXPECT_THROW(ParseSettings({"--no-such-flag", "1"}, positional), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace orchard::server

@@ -1,0 +1,20 @@
+// The stores the protocol tests run against. Each case opens a fresh, empty store for one test; a case
+// whose service is not available here (no database URL in the environment) is skipped, not failed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "server/store_opener.hpp"
+
+namespace orchard::server::testing {
+
+struct StoreCase {
+  std::string name;      // a test-name suffix: letters and digits only
+  StoreFactory factory;  // opens a fresh, empty store
+  std::string skipReason;  // non-empty: the case cannot run here, and why
+};
+
+std::vector<StoreCase> TestStores();
+
+}  // namespace orchard::server::testing
