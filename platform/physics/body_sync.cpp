@@ -1,0 +1,150 @@
+// Bodies: created, changed and removed to match their Rigidbody2D; poses written back after a step.
+#include <algorithm>
+
+#include "platform/core/game_object.hpp"
+#include "platform/physics/box2d_conversions.hpp"
+#include "platform/physics/physics_state.hpp"
+
+namespace orchard {
+namespace {
+
+b2BodyType ToB2(RigidbodyType2D type) {
+  switch (type) {
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+      return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+      break;
+  }
+  return b2_dynamicBody;
+}
+
+int Depth(const Transform& transform) {
+  int depth = 0;
+  for (const Transform* at = transform.parent(); at; at = at->parent()) ++depth;
+  return depth;
+}
+
+// A body with no fixture has no shape to take its inertia from: treat it as a disc of radius 0.5.
+constexpr float shapelessInertiaPerMass = 0.125f;
+
+}  // namespace
+
+void PhysicsState::SyncBody(BodyRecord& record, Rigidbody2D& body) {
+  record.moved = false;
+  if (!body.isActiveAndEnabled()) {
+    if (record.body) DestroyBody(record);
+    body.pendingForce_ = body.pendingImpulse_ = {};
+    body.pendingTorque_ = body.pendingAngularImpulse_ = 0;
+    return;
+  }
+  const Transform& transform = body.transform();
+  uint64_t stamp = transform.writeStamp();
+  if (!record.body) {
+    Pose2D pose = PoseOf(transform);
+    b2BodyDef def;
+    def.type = ToB2(body.bodyType);
+    def.position = pose.position;
+    def.angle = pose.angle;
+    def.linearVelocity = ToB2(body.velocity_);
+    def.angularVelocity = RadiansFromDegrees(body.angularVelocity_);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&record);
+    record.body = world_.CreateBody(&def);
+    record.massDirty = true;
+    record.moved = true;
+    bodiesChanged_ = true;
+  } else if (stamp != record.seenStamp) {
+    Pose2D pose = PoseOf(transform);
+    record.body->SetTransform(pose.position, pose.angle);  // keeps the velocity
+    record.moved = true;
+  }
+  record.seenStamp = stamp;
+  b2Body& b2 = *record.body;
+  if (b2.GetType() != ToB2(body.bodyType)) {
+    b2.SetType(ToB2(body.bodyType));
+    record.massDirty = true;
+  }
+  b2.SetEnabled(body.simulated);
+  b2.SetGravityScale(body.gravityScale);
+  b2.SetLinearDamping(body.drag);
+  b2.SetAngularDamping(body.angularDrag);
+  if (body.velocityWritten_) b2.SetLinearVelocity(ToB2(body.velocity_));
+  if (body.angularVelocityWritten_) b2.SetAngularVelocity(RadiansFromDegrees(body.angularVelocity_));
+  body.velocityWritten_ = body.angularVelocityWritten_ = false;
+}
+
+void PhysicsState::ApplyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
+  b2Body& b2 = *record.body;
+  if (b2.GetType() == b2_dynamicBody) {
+    float mass = body.mass > 0 ? body.mass : 1;  // Box2D's own rule for a massless dynamic body
+    if (record.massDirty || mass != record.appliedMass) {
+      // Keep the inertia the shapes give, scaled to the body's stated mass.
+      b2.ResetMassData();
+      b2MassData data;
+      b2.GetMassData(&data);
+      if (data.mass > 0) {
+        data.I *= mass / data.mass;
+      } else {
+        data.center.SetZero();
+        data.I = shapelessInertiaPerMass * mass;
+      }
+      data.mass = mass;
+      b2.SetMassData(&data);
+      record.appliedMass = mass;
+      record.massDirty = false;
+    }
+    if (b2.IsEnabled()) {
+      b2.ApplyForceToCenter(ToB2(body.pendingForce_), true);
+      b2.ApplyLinearImpulseToCenter(ToB2(body.pendingImpulse_), true);
+      b2.ApplyTorque(body.pendingTorque_, true);
+      b2.ApplyAngularImpulse(body.pendingAngularImpulse_, true);
+    }
+  }
+  body.pendingForce_ = body.pendingImpulse_ = {};
+  body.pendingTorque_ = body.pendingAngularImpulse_ = 0;
+  record.lastPose = PoseOf(b2);
+}
+
+void PhysicsState::DestroyBody(BodyRecord& record) {
+  world_.DestroyBody(record.body);  // its fixtures and joints say goodbye
+  record.body = nullptr;
+  bodiesChanged_ = true;
+  if (auto* body = static_cast<Rigidbody2D*>(record.component.get())) {
+    body->velocity_ = {};
+    body->angularVelocity_ = 0;
+  }
+}
+
+void PhysicsState::WriteBack() {
+  struct Moved {
+    int depth;
+    Rigidbody2D* body;
+    Pose2D pose;
+  };
+  std::vector<Moved> moved;
+  for (auto& record : bodies_) {
+    if (!record->body) continue;
+    auto& body = *static_cast<Rigidbody2D*>(record->component.get());
+    body.velocity_ = FromB2(record->body->GetLinearVelocity());
+    body.angularVelocity_ = DegreesFromRadians(record->body->GetAngularVelocity());
+    Pose2D pose = PoseOf(*record->body);
+    if (record->body->GetType() != b2_staticBody && !(pose == record->lastPose))
+      moved.push_back({Depth(body.transform()), &body, pose});
+  }
+  if (moved.empty()) return;
+  // Parents first: a child's world pose is converted to local space under its parent's new pose.
+  std::stable_sort(moved.begin(), moved.end(), [](const Moved& a, const Moved& b) { return a.depth < b.depth; });
+  for (const Moved& each : moved) {
+    Transform& transform = each.body->transform();
+    transform.SetPosition({each.pose.position.x, each.pose.position.y, transform.position().z});
+    transform.SetEulerAngles({0, 0, DegreesFromRadians(each.pose.angle)});
+  }
+  // These writes were ours: the bodies and the shapes under them already stand where the transforms say.
+  for (auto& record : bodies_)
+    if (record->body) record->seenStamp = record->component.get()->transform().writeStamp();
+  for (auto& record : colliders_)
+    if (record->fixture) record->seenStamp = record->component.get()->transform().writeStamp();
+}
+
+}  // namespace orchard

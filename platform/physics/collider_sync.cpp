@@ -1,0 +1,134 @@
+// Colliders: each becomes a fixture on its host body, or on a static body of its own that follows its
+// transform; rebuilt when its shape, scale or place on the host changes.
+#include <cmath>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/physics/box2d_conversions.hpp"
+#include "platform/physics/physics_state.hpp"
+#include "platform/physics/shape_geometry.hpp"
+
+namespace orchard {
+namespace {
+
+// World poses computed through the tree differ in the last bits from step to step: a shape is rebuilt
+// (and its contacts begin anew) only for a real change of its place on the host.
+constexpr float placeTolerance = 1e-4f;
+
+bool Near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) <= placeTolerance && std::fabs(a.y - b.y) <= placeTolerance; }
+
+}  // namespace
+
+BodyRecord* PhysicsState::FindHost(const Collider2D& collider) const {
+  for (const Transform* at = &collider.transform(); at; at = at->parent())
+    if (Rigidbody2D* body = at->gameObject().GetComponent<Rigidbody2D>())
+      if (body->record_ && body->record_->body) return body->record_;
+  return nullptr;
+}
+
+void PhysicsState::SyncCollider(ColliderRecord& record, Collider2D& collider) {
+  record.moved = false;
+  if (!collider.isActiveAndEnabled()) {
+    RemoveCollider(record);
+    record.host = nullptr;
+    record.seenStamp = 0;  // look everything up again when it comes back
+    return;
+  }
+  const Transform& transform = collider.transform();
+  uint64_t stamp = transform.writeStamp();
+  bool stampChanged = stamp != record.seenStamp;
+  record.seenStamp = stamp;
+  if (stampChanged || bodiesChanged_) record.host = FindHost(collider);
+
+  Vec2 place;
+  float angle = 0;
+  b2Body* on = nullptr;
+  if (record.host) {
+    if (record.ownBody) RemoveCollider(record);
+    on = record.host->body;
+    const Transform& hostTransform = record.host->component.get()->transform();
+    if (&hostTransform != &transform) {
+      Pose2D hostPose = PoseOf(hostTransform);
+      Pose2D pose = PoseOf(transform);
+      place = FromB2(b2MulT(b2Rot(hostPose.angle), pose.position - hostPose.position));
+      angle = pose.angle - hostPose.angle;
+    }
+    record.moved = on->GetType() != b2_dynamicBody && record.host->moved;
+  } else {
+    Pose2D pose = PoseOf(transform);
+    if (!record.ownBody) {
+      b2BodyDef def;
+      def.position = pose.position;
+      def.angle = pose.angle;
+      record.ownBody = world_.CreateBody(&def);
+      record.moved = true;
+    } else if (stampChanged) {
+      record.ownBody->SetTransform(pose.position, pose.angle);
+      record.moved = true;
+    }
+    on = record.ownBody;
+  }
+
+  collider.DescribeShape(scratchShape_);
+  Vec3 lossy = transform.lossyScale();
+  Vec2 scale{lossy.x, lossy.y};
+  bool sameInputs = scratchShape_ == record.builtShape && scale == record.builtScale && Near(place, record.builtOffset) &&
+                    std::fabs(angle - record.builtAngle) <= placeTolerance;
+  bool built = record.fixture && record.fixture->GetBody() == on;
+  int layer = collider.gameObject().layer;
+  if (layer != record.layer) {
+    record.layer = layer;  // ShouldCollide reads it
+    if (record.fixture) record.fixture->Refilter();  // existing contacts are filtered again at the step
+  }
+  if (!(sameInputs && (built || record.shapeInvalid))) {
+    DestroyFixture(record);
+    record.builtShape = scratchShape_;
+    record.builtScale = scale;
+    record.builtOffset = place;
+    record.builtAngle = angle;
+    BuildFixture(record, collider, *on);
+    record.moved = true;
+  }
+  if (record.fixture && record.fixture->IsSensor() != collider.isTrigger) record.fixture->SetSensor(collider.isTrigger);
+}
+
+void PhysicsState::BuildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on) {
+  BodyShape shape;
+  std::string problem = MakeBodyShape(record.builtShape, record.builtScale, record.builtOffset, record.builtAngle, shape);
+  record.shapeInvalid = !problem.empty();
+  if (record.shapeInvalid) {
+    runtime_.ReportError(collider, "shape", problem + "; the collider takes no part until it changes");
+    return;
+  }
+  b2FixtureDef def;
+  def.shape = &shape.shape();
+  def.density = 1;  // the body's mass is set from Rigidbody2D.mass afterwards
+  def.isSensor = collider.isTrigger;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&record);
+  record.fixtureSerial = nextFixtureSerial_++;
+  record.fixture = on.CreateFixture(&def);
+  if (auto* host = reinterpret_cast<BodyRecord*>(on.GetUserData().pointer)) host->massDirty = true;
+}
+
+void PhysicsState::DestroyFixture(ColliderRecord& record) {
+  if (!record.fixture) return;
+  b2Body* on = record.fixture->GetBody();
+  if (auto* host = reinterpret_cast<BodyRecord*>(on->GetUserData().pointer)) host->massDirty = true;
+  on->DestroyFixture(record.fixture);
+  ForgetFixture(record);
+}
+
+void PhysicsState::ForgetFixture(ColliderRecord& record) {
+  std::erase_if(staticTouching_, [serial = record.fixtureSerial](const std::pair<uint64_t, uint64_t>& pair) {
+    return pair.first == serial || pair.second == serial;
+  });
+  record.fixture = nullptr;
+}
+
+void PhysicsState::RemoveCollider(ColliderRecord& record) {
+  DestroyFixture(record);
+  if (record.ownBody) world_.DestroyBody(record.ownBody);
+  record.ownBody = nullptr;
+}
+
+}  // namespace orchard

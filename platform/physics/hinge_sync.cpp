@@ -1,0 +1,45 @@
+// Hinges: a revolute joint between the connected body (or the world) and this object's body.
+#include <algorithm>
+
+#include "platform/core/game_object.hpp"
+#include "platform/physics/box2d_conversions.hpp"
+#include "platform/physics/hinge_joint2d.hpp"
+#include "platform/physics/physics_state.hpp"
+
+namespace orchard {
+
+b2Body* PhysicsState::InWorld(const Rigidbody2D* body) {
+  return body && body->record_ ? body->record_->body : nullptr;
+}
+
+void PhysicsState::SyncHinge(HingeRecord& record, HingeJoint2D& hinge) {
+  b2Body* own = hinge.isActiveAndEnabled() ? InWorld(hinge.gameObject().GetComponent<Rigidbody2D>()) : nullptr;
+  if (!own) {
+    DestroyJoint(record);
+    return;
+  }
+  b2Body* connected = InWorld(hinge.connectedBody.get());
+  if (!connected || connected == own) connected = ground_;
+  if (record.joint && (record.jointOwn != own || record.jointConnected != connected)) DestroyJoint(record);
+  if (!record.joint) {
+    // Built at the anchor's world position now, with the bodies' current relative angle: nothing jumps.
+    Vec3 scale = hinge.transform().lossyScale();
+    b2Vec2 localAnchor(hinge.anchor.x * scale.x, hinge.anchor.y * scale.y);
+    b2RevoluteJointDef def;
+    def.Initialize(connected, own, own->GetWorldPoint(localAnchor));
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&record);
+    record.joint = static_cast<b2RevoluteJoint*>(world_.CreateJoint(&def));
+    record.jointOwn = own;
+    record.jointConnected = connected;
+  }
+  record.joint->EnableMotor(hinge.useMotor);
+  record.joint->SetMotorSpeed(RadiansFromDegrees(hinge.motor.motorSpeed));
+  record.joint->SetMaxMotorTorque(std::max(hinge.motor.maxMotorTorque, 0.0f));
+}
+
+void PhysicsState::DestroyJoint(HingeRecord& record) {
+  if (record.joint) world_.DestroyJoint(record.joint);
+  record.joint = nullptr;
+}
+
+}  // namespace orchard

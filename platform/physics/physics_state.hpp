@@ -1,0 +1,131 @@
+#pragma once
+// Internal: the Box2D side of the physics world. The components hold their wishes in plain fields; at
+// each step Sync() brings the Box2D bodies, fixtures and joints in line with them, and after the step
+// WriteBack() puts the bodies' poses into the transforms. Box2D objects are touched only here, never
+// while Box2D is stepping.
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/handles.hpp"
+#include "platform/physics/box2d_conversions.hpp"
+#include "platform/physics/colliders2d.hpp"
+#include "platform/physics/layer_matrix.hpp"
+#include "platform/physics/rigidbody2d.hpp"
+
+namespace orchard {
+
+class Runtime;
+class HingeJoint2D;
+
+struct BodyRecord {
+  ComponentRefBase component;
+  b2Body* body = nullptr;
+  uint64_t seenStamp = 0;  // the transform's write stamp as last matched by the body
+  Pose2D lastPose;  // the pose the body had when synced (to skip writing back an unmoved body)
+  float appliedMass = 0;
+  bool massDirty = true;
+  bool moved = false;  // set from its transform in this step's sync
+};
+
+struct ColliderRecord {
+  ComponentRefBase component;
+  ObjectRef object;
+  uint64_t order = 0;  // tracking order: the earlier collider's object gets a contact first
+  BodyRecord* host = nullptr;
+  b2Body* ownBody = nullptr;  // the static body of a collider with no Rigidbody2D
+  b2Fixture* fixture = nullptr;
+  uint64_t fixtureSerial = 0;  // a new number for every fixture built
+  uint64_t seenStamp = 0;
+  // What the fixture was built from; a difference rebuilds it.
+  ColliderShape builtShape;
+  Vec2 builtScale;
+  Vec2 builtOffset;  // the collider's position in its host's frame
+  float builtAngle = 0;
+  bool shapeInvalid = false;  // the inputs above could not make a shape (reported once)
+  int layer = 0;
+  bool moved = false;  // built or moved in this step's sync (for the static overlap pass)
+};
+
+struct HingeRecord {
+  ComponentRefBase component;
+  b2RevoluteJoint* joint = nullptr;
+  b2Body* jointOwn = nullptr;
+  b2Body* jointConnected = nullptr;
+};
+
+// A trigger contact waiting for the end of the step.
+struct BegunContact {
+  ComponentRefBase firstCollider;
+  ObjectRef firstObject;
+  ComponentRefBase secondCollider;
+  ObjectRef secondObject;
+};
+
+class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionListener {
+ public:
+  PhysicsState(Runtime& runtime, const LayerCollisionMatrix& layers);
+  ~PhysicsState() override;
+
+  b2World& world() { return world_; }
+
+  void Track(Rigidbody2D& body);
+  void Track(Collider2D& collider);
+  void Track(HingeJoint2D& hinge);
+
+  // Before a step: bodies, then colliders, then masses and queued forces, then hinges.
+  void Sync();
+  // After a step: poses into transforms, velocities into components, then the static overlap pass.
+  void WriteBack();
+  void FindStaticOverlaps();
+  // Hands the contacts begun in this step to the runtime, clearing the queue first.
+  void DispatchContacts();
+  // Every fixture is filtered again (the layer matrix changed).
+  void RefilterAll();
+
+ private:
+  // Box2D callbacks: only record or forget.
+  void BeginContact(b2Contact* contact) override;
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  void SayGoodbye(b2Joint* joint) override;
+  void SayGoodbye(b2Fixture* fixture) override;
+
+  void SyncBody(BodyRecord& record, Rigidbody2D& body);
+  void ApplyMassAndForces(BodyRecord& record, Rigidbody2D& body);
+  void DestroyBody(BodyRecord& record);
+  void SyncCollider(ColliderRecord& record, Collider2D& collider);
+  void BuildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on);
+  void DestroyFixture(ColliderRecord& record);
+  // The fixture is gone (destroyed by us or with its body): drop what refers to it.
+  void ForgetFixture(ColliderRecord& record);
+  void RemoveCollider(ColliderRecord& record);
+  BodyRecord* FindHost(const Collider2D& collider) const;
+  // The Box2D body of `body`, or nullptr when it is absent or not in the world.
+  static b2Body* InWorld(const Rigidbody2D* body);
+  void SyncHinge(HingeRecord& record, HingeJoint2D& hinge);
+  void DestroyJoint(HingeRecord& record);
+  void Record(ColliderRecord& a, ColliderRecord& b);
+  bool ShouldTouch(const ColliderRecord& a, const ColliderRecord& b) const;
+
+  Runtime& runtime_;
+  const LayerCollisionMatrix& layers_;
+  b2World world_;
+  b2Body* ground_ = nullptr;  // what hinges without a connected body are pinned to
+  std::vector<std::unique_ptr<BodyRecord>> bodies_;
+  std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+  std::vector<std::unique_ptr<HingeRecord>> hinges_;
+  uint64_t nextColliderOrder_ = 1;
+  uint64_t nextFixtureSerial_ = 1;
+  bool bodiesChanged_ = true;  // a body came or went: colliders look for their host again
+  ColliderShape scratchShape_;
+  std::vector<BegunContact> begun_;
+  // Pairs of fixtures (by serial) that Box2D does not pair (neither body dynamic) and that overlap.
+  std::set<std::pair<uint64_t, uint64_t>> staticTouching_;
+};
+
+}  // namespace orchard
