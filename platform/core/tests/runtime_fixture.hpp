@@ -73,7 +73,10 @@ class Recorder : public Component {
   }
   void OnDisable() override { note("OnDisable"); }
   void OnApplicationPause(bool paused) override { note(paused ? "Pause" : "Resume"); }
-  void OnDestroy() override { note("OnDestroy"); }
+  void OnDestroy() override {
+    note("OnDestroy");
+    if (onDestroy) onDestroy(*this);
+  }
 
   void Ping() { note("Ping"); }
   void Again() {
@@ -96,6 +99,7 @@ class Recorder : public Component {
   std::function<void(Recorder&)> onStart;
   std::function<void(Recorder&)> onUpdate;
   std::function<void(Recorder&)> onTrigger;
+  std::function<void(Recorder&)> onDestroy;
 };
 
 // A second recording type, to tell declaration order and typed lookups apart.
