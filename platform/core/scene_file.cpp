@@ -447,6 +447,11 @@ void SceneFileLoader::discard(FileState& file) {
   Scene& scene = runtime_.scene();
   for (GameObject* root : file.roots) scene.Destroy(root->ref());
   scene.flushDestroyed();
+  // A holder made for this file's templates alone goes too, leaving the scene as it was.
+  if (GameObject* holder = scene.templateHolder_.get(); holder && holder->transform().childCount() == 0) {
+    scene.Destroy(holder->ref());
+    scene.flushDestroyed();
+  }
 }
 
 }  // namespace orchard
