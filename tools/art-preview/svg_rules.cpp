@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <set>
 
 namespace orchard::art {
@@ -14,6 +15,13 @@ constexpr std::array kDrawnElements{
     std::string_view{"polygon"}, std::string_view{"linearGradient"}, std::string_view{"radialGradient"},
     std::string_view{"stop"},
 };
+
+// Joins message pieces by appending (g++ 12 at -O3 warns falsely on chains of string operator+).
+std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text.append(part);
+    return text;
+}
 
 bool IsGradient(std::string_view name) { return name == "linearGradient" || name == "radialGradient"; }
 
@@ -92,8 +100,8 @@ void CheckGradientUnits(const Tag& tag, std::vector<SvgProblem>& problems) {
     for (const Attribute& attribute : tag.attributes) {
         const bool coordinate = std::find(kCoordinates.begin(), kCoordinates.end(), attribute.name) != kCoordinates.end();
         if (coordinate && !attribute.value.ends_with('%')) {
-            problems.push_back({tag.line, "gradient " + std::string(attribute.name) + "=\"" + std::string(attribute.value) +
-                                              "\" must be a percentage (or use gradientUnits=\"userSpaceOnUse\")"});
+            problems.push_back({tag.line, Join({"gradient ", attribute.name, "=\"", attribute.value,
+                                                    "\" must be a percentage (or use gradientUnits=\"userSpaceOnUse\")"})});
         }
     }
 }
@@ -128,16 +136,15 @@ std::vector<SvgProblem> CheckSvgRules(std::string_view svgText) {
         if (tag.closing) {
             const auto match = std::find(open.rbegin(), open.rend(), tag.name);
             if (match != open.rbegin()) {
-                problems.push_back({line, "closing </" + std::string(tag.name) + "> does not match the open element"});
+                problems.push_back({line, Join({"closing </", tag.name, "> does not match the open element"})});
             }
             // Close up to the matching element so one slip is reported once, not at every later tag.
             if (match != open.rend()) open.erase(std::next(match).base(), open.end());
             continue;
         }
 
-        const std::string name(tag.name);
         if (std::find(kDrawnElements.begin(), kDrawnElements.end(), tag.name) == kDrawnElements.end()) {
-            problems.push_back({line, "<" + name + "> is not drawn by the game's rasteriser; use plain shapes and groups"});
+            problems.push_back({line, Join({"<", tag.name, "> is not drawn by the game's rasteriser; use plain shapes and groups"})});
         }
         if (!sawRoot) {
             sawRoot = true;
@@ -145,17 +152,17 @@ std::vector<SvgProblem> CheckSvgRules(std::string_view svgText) {
             for (std::string_view required : {"width", "height", "viewBox"}) {
                 const bool has = std::any_of(tag.attributes.begin(), tag.attributes.end(),
                                              [&](const Attribute& a) { return a.name == required; });
-                if (!has) problems.push_back({line, "root <svg> needs a " + std::string(required) + " attribute"});
+                if (!has) problems.push_back({line, Join({"root <svg> needs a ", required, " attribute"})});
             }
         }
         if (IsGradient(tag.name) && std::find(open.begin(), open.end(), "defs") == open.end()) {
-            problems.push_back({line, "<" + name + "> must sit inside <defs>"});
+            problems.push_back({line, Join({"<", tag.name, "> must sit inside <defs>"})});
         }
         if (IsGradient(tag.name)) CheckGradientUnits(tag, problems);
         for (const Attribute& attribute : tag.attributes) {
             if (attribute.name == "class") problems.push_back({line, "class attributes are ignored; set fill/stroke on the element"});
             if (attribute.name == "filter" || attribute.name == "mask" || attribute.name == "clip-path") {
-                problems.push_back({line, std::string(attribute.name) + " is not drawn by the game's rasteriser"});
+                problems.push_back({line, Join({attribute.name, " is not drawn by the game's rasteriser"})});
             }
             if (attribute.name == "id" && IsGradient(tag.name)) gradientIds.emplace(attribute.value);
             CollectUrlRefs(attribute.value, line, urlRefs);
@@ -164,9 +171,9 @@ std::vector<SvgProblem> CheckSvgRules(std::string_view svgText) {
     }
 
     if (!sawRoot) problems.push_back({1, "no <svg> element found"});
-    if (!open.empty()) problems.push_back({LineAt(svgText, svgText.size()), "<" + std::string(open.back()) + "> is never closed"});
+    if (!open.empty()) problems.push_back({LineAt(svgText, svgText.size()), Join({"<", open.back(), "> is never closed"})});
     for (const auto& [id, line] : urlRefs) {
-        if (!gradientIds.contains(id)) problems.push_back({line, "url(#" + id + ") names no gradient defined in this file"});
+        if (!gradientIds.contains(id)) problems.push_back({line, Join({"url(#", id, ") names no gradient defined in this file"})});
     }
     std::stable_sort(problems.begin(), problems.end(),
                      [](const SvgProblem& a, const SvgProblem& b) { return a.line < b.line; });
