@@ -64,7 +64,7 @@ void CommitQueue::CommitBatch(std::deque<Pending>& batch) {
   std::vector<PlayerRecord> results;
   try {
     results = store_.CommitPosts(posts);
-  } catch (const StoreError& error) {
+  } catch (const std::exception& error) {  // StoreError, or anything else a store lets through
     std::cerr << "orchard-score-server: commit of " << posts.size() << " posts failed: " << error.what() << "\n";
     {
       std::lock_guard lock(mutex_);

@@ -301,6 +301,7 @@ class HttpServer::Impl {
     if (error) throw std::runtime_error("--listen \"" + shared_.settings.listen + "\" is not an IP address");
     const tcp::endpoint endpoint(address, shared_.settings.port);
     acceptor_.emplace(workers_[0]->context);
+    acceptRetry_.emplace(workers_[0]->context);
     acceptor_->open(endpoint.protocol(), error);
     if (!error) acceptor_->set_option(asio::socket_base::reuse_address(true), error);
     if (!error) acceptor_->bind(endpoint, error);
@@ -323,6 +324,7 @@ class HttpServer::Impl {
     asio::post(workers_[0]->context, [this] {
       beast::error_code ignored;
       acceptor_->close(ignored);
+      acceptRetry_->cancel();
     });
     for (auto& worker : workers_) {
       asio::post(worker->context, [&worker = *worker] {
@@ -339,11 +341,17 @@ class HttpServer::Impl {
     Worker& worker = *workers_[nextWorker_++ % workers_.size()];
     acceptor_->async_accept(worker.context, [this, &worker](beast::error_code error, tcp::socket socket) {
       if (error == asio::error::operation_aborted || !acceptor_->is_open()) return;
-      if (!error) {
-        socket.set_option(tcp::no_delay(true), error);
-        auto session = std::make_shared<Session>(shared_, worker, std::move(socket));
-        asio::post(worker.context, [session] { session->Begin(); });
+      if (error) {
+        // Out of file descriptors, most likely: retrying at once would spin; give closes a moment.
+        acceptRetry_->expires_after(std::chrono::milliseconds(50));
+        acceptRetry_->async_wait([this](beast::error_code waitError) {
+          if (!waitError && acceptor_->is_open()) Accept();
+        });
+        return;
       }
+      socket.set_option(tcp::no_delay(true), error);
+      auto session = std::make_shared<Session>(shared_, worker, std::move(socket));
+      asio::post(worker.context, [session] { session->Begin(); });
       Accept();
     });
   }
@@ -351,6 +359,7 @@ class HttpServer::Impl {
   Shared shared_;
   std::vector<std::unique_ptr<Worker>> workers_;
   std::optional<tcp::acceptor> acceptor_;
+  std::optional<asio::steady_timer> acceptRetry_;
   std::size_t nextWorker_ = 0;
   std::mutex shutdownMutex_;
   bool started_ = false;

@@ -24,6 +24,21 @@ ServiceReply Refusal(int status, std::string reason, bool isPost) {
 
 std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
 
+// If-None-Match holds "*" or a comma-separated list of tags, possibly weak (W/"..."); the weak
+// comparison applies to it.
+bool MatchesAnyTag(std::string_view header, std::string_view tag) {
+  while (!header.empty()) {
+    const std::size_t comma = header.find(',');
+    std::string_view item = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    if (item.substr(0, 2) == "W/") item.remove_prefix(2);
+    if (item == "*" || item == tag) return true;
+  }
+  return false;
+}
+
 std::int64_t NowUnix() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -80,7 +95,7 @@ void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::
                          route == Route::kUpAvatar;
   if (route == Route::kUnknown) throw RequestError(404, "no such path");
   if (wantsPost && request.method != "POST") throw RequestError(405, "this path takes POST");
-  if (!wantsPost && request.method != "GET" && request.method != "HEAD") throw RequestError(405, "this path takes GET");
+  if (!wantsPost && request.method != "GET") throw RequestError(405, "this path takes GET");
   switch (route) {
     case Route::kPostScore:
       return PostScore(request, reply);
@@ -127,6 +142,8 @@ void ScoreService::UpAvatar(const ServiceRequest& request, std::function<void(Se
       reply(Refusal(error.Status(), error.what(), true));
     } catch (const StoreError& error) {
       reply(Refusal(503, error.what(), true));
+    } catch (const std::exception& error) {
+      reply(Refusal(500, std::string("photo not stored: ") + error.what(), true));
     }
   };
   if (!photos_.Post(std::move(task))) throw RequestError(503, "not stored: too many uploads waiting");
@@ -146,7 +163,7 @@ ServiceReply ScoreService::Photo(std::string_view target, std::string_view ifNon
   std::optional<StoredPhoto> photo = store_.FindPhoto(name);
   if (!photo) throw RequestError(404, "no photo");
   ServiceReply reply{200, "image/jpeg", {}, {}, {{"ETag", photo->etag}, {"Cache-Control", "no-cache"}}};
-  if (ifNoneMatch == photo->etag) {
+  if (MatchesAnyTag(ifNoneMatch, photo->etag)) {
     reply.status = 304;
   } else {
     reply.body = std::move(photo->jpeg);

@@ -69,6 +69,47 @@ TEST_P(DurabilityTest, RecordsSurviveARestart) {
   EXPECT_EQ(Band("limit=30"), before) << "names, order and photo names come back the same";
 }
 
+TEST_P(DurabilityTest, AFullWriteQueueAnswers503NeverDone) {
+  StopServer();
+  ServerSettings settings = DefaultSettings();
+  settings.maxPendingPosts = 1;
+  StartServer(settings);
+  // Another connection holds the write lock, so the writer waits inside its first commit while posts pile up.
+  SqliteConnection blocker(dataDir_.Path() / "scores.db", "unix", false);
+  blocker.Execute("BEGIN IMMEDIATE");
+  std::mutex mutex;
+  std::map<std::string, std::string> replies;
+  std::vector<std::thread> posters;
+  for (int i = 0; i < 4; ++i) {
+    posters.emplace_back([&, i] {
+      const std::string device = "q" + std::to_string(i);
+      const std::string body = PostScore(device, "N", i);
+      std::lock_guard lock(mutex);
+      replies[device] = body;
+    });
+  }
+  // At most one post is in the writer and one waits: the others are refused at once.
+  for (int wait = 0; wait < 3000; ++wait) {
+    {
+      std::lock_guard lock(mutex);
+      if (replies.size() >= 2) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  blocker.Execute("ROLLBACK");
+  for (std::thread& poster : posters) poster.join();
+  int refused = 0;
+  for (const auto& [device, body] : replies) {
+    if (body == "Done") {
+      EXPECT_NE(MyScore(device), "null") << device;
+    } else {
+      ++refused;
+      EXPECT_EQ(MyScore(device), "null") << device;
+    }
+  }
+  EXPECT_GE(refused, 2);
+}
+
 // The real program in a child process, so it can be killed.
 class ServerProcess {
  public:

@@ -2,6 +2,7 @@
 // whose service is not available here (no database URL in the environment) is skipped, not failed.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,8 @@ struct StoreCase {
 };
 
 std::vector<StoreCase> TestStores();
+
+// Test names show the store, not the bytes of the case.
+inline void PrintTo(const StoreCase& storeCase, std::ostream* out) { *out << storeCase.name; }
 
 }  // namespace orchard::server::testing

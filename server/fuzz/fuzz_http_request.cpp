@@ -1,0 +1,29 @@
+// Raw request bytes through the same Beast parser settings the server uses, split at a byte the input
+// chooses, as a network would split them.
+#include <utility>  // Boost 1.74's Asio uses std::exchange without including this
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <cstdint>
+
+namespace http = boost::beast::http;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t split = data[0] % size;
+  const char* bytes = reinterpret_cast<const char*>(data + 1);
+  const std::size_t length = size - 1;
+  http::request_parser<http::string_body> parser;
+  parser.header_limit(8192);
+  parser.body_limit(600 * 1024);
+  boost::beast::error_code error;
+  std::size_t used = parser.put(boost::asio::buffer(bytes, std::min(split, length)), error);
+  if (error == http::error::need_more) error = {};
+  if (!error && used < length) parser.put(boost::asio::buffer(bytes + used, length - used), error);
+  if (!error && parser.is_header_done()) {
+    const auto& request = parser.get();
+    (void)request.target().size();
+    (void)request.keep_alive();
+  }
+  return 0;
+}
