@@ -16,6 +16,9 @@ class AudioClipError : public std::runtime_error {
 
 class AudioClip {
  public:
+  // The asset kind scene files and the asset library know clips by.
+  static constexpr const char* assetKind = "audio_clip";
+
   // `pcm` holds samples() * channels() values; channels is 1 or 2 and frequency is positive.
   // Throws AudioClipError (naming `name`) when these do not hold.
   AudioClip(std::string name, int frequency, int channels, std::vector<std::int16_t> pcm);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "test_devices.hpp"
+
 namespace orchard {
 namespace {
 
@@ -19,19 +21,15 @@ std::shared_ptr<const AudioClip> toneClip(int frames = kClipFrames) {
   return std::make_shared<const AudioClip>("tone.wav", kRate, 1, std::move(pcm));
 }
 
-enum class DeviceKind { Silent, Loopback };
-
-std::string kindName(DeviceKind kind) { return kind == DeviceKind::Silent ? "Silent" : "Loopback"; }
-
-void PrintTo(DeviceKind kind, std::ostream* out) { *out << kindName(kind); }
+using test::DeviceKind;
+using test::kindName;
 
 struct DeviceUnderTest {
   std::optional<AudioDevice> device;
   std::vector<std::string> log;
 
   explicit DeviceUnderTest(DeviceKind kind) {
-    auto record = [this](const std::string& line) { log.push_back(line); };
-    device = kind == DeviceKind::Silent ? AudioDevice::openSilent(record) : AudioDevice::openLoopback(kRate, record);
+    device = test::openDevice(kind, kRate, [this](const std::string& line) { log.push_back(line); });
   }
 };
 

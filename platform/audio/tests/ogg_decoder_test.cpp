@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "platform/audio/audio_clip_file.hpp"
 #include "wav_bytes.hpp"
 
@@ -63,7 +65,8 @@ TEST(OggDecoder, RejectsBytesThatAreNotVorbis) {
 class AudioClipFile : public testing::Test {
  protected:
   std::filesystem::path write(const char* name, const std::vector<std::uint8_t>& bytes) {
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / name;
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
     return path;

@@ -1,0 +1,34 @@
+#include "platform/audio/audio_system.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/audio/audio_source.hpp"
+#include "platform/core/runtime.hpp"
+
+namespace orchard {
+
+AudioSystem::AudioSystem(Runtime& runtime, AudioDevice device)
+    : runtime_(runtime), device_(std::move(device)), caughtUpTo_(runtime.time().now()) {}
+
+AudioSystem::~AudioSystem() {
+  for (AudioSource* source : sources_) source->DetachFromSystem();
+}
+
+void AudioSystem::CatchUp() {
+  const Ticks now = runtime_.time().now();
+  if (now <= caughtUpTo_) return;
+  device_.advance(Time::SecondsFromTicks(now - caughtUpTo_));
+  caughtUpTo_ = now;
+}
+
+void AudioSystem::Update() {
+  CatchUp();
+  for (AudioSource* source : sources_) source->ApplyFields();
+}
+
+void AudioSystem::Attach(AudioSource& source) { sources_.push_back(&source); }
+
+void AudioSystem::Detach(AudioSource& source) { std::erase(sources_, &source); }
+
+}  // namespace orchard
