@@ -1,0 +1,65 @@
+#include "platform/app/app_loop.hpp"
+
+#include "platform/app/frame_clock.hpp"
+#include "platform/app/presenter.hpp"
+#include "platform/app/script_player.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/input/input_state.hpp"
+
+namespace orchard {
+
+void FrameHooks::Run(FramePhase phase, double frameSeconds) const {
+  for (const Entry& entry : hooks_)
+    if (entry.phase == phase) entry.hook(frameSeconds);
+}
+
+AppLoop::AppLoop(Runtime& runtime, InputState& input, FrameClock& clock, const FrameHooks& hooks)
+    : runtime_(runtime), input_(input), clock_(clock), hooks_(hooks) {}
+
+void AppLoop::RunFrame() {
+  const double step = clock_.NextFrame(runtime_.time().targetFrameRate());
+  runtime_.BeginFrame(step);
+
+  input_.BeginFrame();
+  pollWindow();
+  if (script_) script_->RunInputPhase();
+  hooks_.Run(FramePhase::Input, step);
+
+  runtime_.DeliverHostMessages();
+  hooks_.Run(FramePhase::Ui, step);
+  hooks_.Run(FramePhase::Physics, step);
+  runtime_.RunTimedWork();
+  runtime_.RunUpdates();
+  hooks_.Run(FramePhase::AfterUpdates, step);
+  runtime_.EndFrame();
+
+  if (script_) script_->RunEndOfFrame();
+  if (window_) window_->Draw();
+}
+
+void AppLoop::pollWindow() {
+  if (!window_) return;
+  const WindowState state = window_->PollEvents(input_);
+  if (state.closeRequested) {
+    windowClosed_ = true;
+    runtime_.Quit();
+  }
+  const bool paused = state.minimised || !state.focused;
+  if (paused != windowPaused_) {
+    windowPaused_ = paused;
+    runtime_.SetApplicationPause(paused);
+  }
+}
+
+std::string AppLoop::Run(const RunLimits& limits) {
+  for (int frame = 1;; ++frame) {
+    RunFrame();
+    if (windowClosed_) return "window";
+    if (runtime_.quitRequested()) return "quit";
+    if (limits.frames && frame >= *limits.frames) return "frames";
+    if (limits.until && runtime_.time().now() >= *limits.until) return "seconds";
+    if (limits.endWithScript && script_ && script_->finished()) return "script";
+  }
+}
+
+}  // namespace orchard

@@ -1,0 +1,38 @@
+#include "platform/app/app_main.hpp"
+
+#include <exception>
+#include <iostream>
+
+#include "platform/app/input_script.hpp"
+
+namespace orchard {
+
+int RunApp(const std::vector<std::string_view>& arguments, AppPlugins plugins) {
+  AppOptions options;
+  try {
+    options = ParseCommandLine(arguments);
+  } catch (const UsageError& error) {
+    std::cerr << "orchard-rush: " << error.what() << '\n';
+    return 2;
+  }
+  if (options.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  try {
+    AppSession session(options, std::move(plugins));
+    session.Run();
+    return 0;
+  } catch (const UsageError& error) {
+    std::cerr << "orchard-rush: " << error.what() << '\n';
+    return 2;
+  } catch (const ScriptError& error) {
+    std::cerr << "orchard-rush: input script: " << error.what() << '\n';
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "orchard-rush: " << error.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace orchard

@@ -1,0 +1,162 @@
+#include "platform/app/app_session.hpp"
+
+#include <iostream>
+#include <random>
+#include <system_error>
+
+#include "platform/app/click_dispatcher.hpp"
+#include "platform/app/demo/demo_components.hpp"
+#include "platform/app/frame_clock.hpp"
+#include "platform/app/input_script.hpp"
+#include "platform/app/script_player.hpp"
+#include "platform/app/trace_events.hpp"
+#include "platform/app/trace_writer.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/device/data_directory.hpp"
+#include "platform/device/device.hpp"
+#include "platform/input/input_state.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/register_physics.hpp"
+#include "platform/store/settings_store.hpp"
+
+#ifndef ORCHARD_SOURCE_ASSETS
+#define ORCHARD_SOURCE_ASSETS "assets"
+#endif
+
+namespace orchard {
+namespace {
+
+bool HoldsScreenshots(const InputScript& script) {
+  for (const ScriptCommand& command : script.commands)
+    if (std::holds_alternative<ScreenshotCommand>(command.action)) return true;
+  return false;
+}
+
+uint64_t FreshSeed() {
+  std::random_device device;
+  return (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+
+}  // namespace
+
+std::filesystem::path FindAssetRoot() {
+  std::error_code error;
+  if (std::filesystem::is_directory("assets/scenes", error)) return "assets";
+  return ORCHARD_SOURCE_ASSETS;
+}
+
+std::string ScenePathBelow(const std::filesystem::path& assetRoot, const std::string& given) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(given, error)) return given;
+  const auto root = std::filesystem::weakly_canonical(assetRoot, error);
+  const auto file = std::filesystem::weakly_canonical(given, error);
+  const auto relative = file.lexically_relative(root);
+  if (error || relative.empty() || *relative.begin() == "..")
+    throw UsageError("--scene: " + given + " is not inside the asset folder " + root.string());
+  return relative.generic_string();
+}
+
+AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_(options) {
+  if (options_.trace) traceFile_ = std::make_unique<TraceFile>(*options_.trace);
+  std::optional<InputScript> script;
+  if (options_.script) script = LoadInputScript(*options_.script);
+
+  const std::filesystem::path assetRoot = options_.assetRoot.empty() ? FindAssetRoot() : options_.assetRoot;
+  scenePath_ = ScenePathBelow(assetRoot, options_.scene);
+  const uint64_t seed = options_.seed ? *options_.seed : options_.headless ? 0 : FreshSeed();
+  runtime_ = std::make_unique<Runtime>(RuntimeOptions{seed, assetRoot});
+  runtime_->trace().SetSink(traceFile_.get());
+
+  input_ = std::make_unique<InputState>();
+  runtime_->services().add(input_.get());
+  physics_ = std::make_unique<PhysicsWorld>(*runtime_);
+  hooks_.Add(FramePhase::Physics, [this](double) { physics_->RunFixedSteps(); });
+
+  const std::filesystem::path dataDirectory =
+      ResolveDataDirectory(DataDirectorySourcesFromEnvironment(options_.dataDir));
+  EnsureDirectory(dataDirectory);
+  setUpStore(dataDirectory);
+  device_ = std::make_unique<Device>(dataDirectory, DeviceOverrides{options_.deviceId, options_.date},
+                                     [this](const std::string& line) { runtime_->log().Info(line); });
+  runtime_->services().add(device_.get());
+
+  registerPhysicsComponents(runtime_->registry());
+  registerDemoComponents(runtime_->registry());
+  if (plugins.setUp) plugins.setUp(*this);
+
+  const bool wantPresenter = !options_.headless || (script && HoldsScreenshots(*script));
+  if (wantPresenter && plugins.makePresenter)
+    presenter_ = plugins.makePresenter(*runtime_, options_.headless ? PresenterMode::Offscreen : PresenterMode::Window);
+  if (presenter_) runtime_->services().add(presenter_.get());
+  if (plugins.makeClickDispatcher) clicks_ = plugins.makeClickDispatcher(*runtime_);
+  if (clicks_) runtime_->services().add(clicks_.get());
+  if (script) script_ = std::make_unique<ScriptPlayer>(std::move(*script), *runtime_, *input_,
+                                                       ScriptModules{clicks_.get(), presenter_.get()});
+
+  if (options_.headless) {
+    clock_ = std::make_unique<FixedFrameClock>(options_.frameSeconds);
+  } else {
+    clock_ = std::make_unique<RealTimeFrameClock>();
+    if (!presenter_)
+      std::cerr << "orchard-rush: the window module (platform/render) is not part of this build yet; running "
+                   "without a window until the game quits\n";
+  }
+}
+
+void AppSession::setUpStore(const std::filesystem::path& dataDirectory) {
+  SettingsStoreOptions storeOptions;
+  storeOptions.log = [this](const std::string& line) { runtime_->log().Info(line); };
+  store_ = std::make_unique<SettingsStore>(dataDirectory, storeOptions);
+  store_->SetWriteObserver([this](const std::string& key, const SettingsStore::Value& value) {
+    TraceStoreWrite(runtime_->trace(), key, value);
+  });
+  runtime_->services().add(store_.get());
+  runtime_->AddDumpSection("store", [this] {
+    nlohmann::json keys = nlohmann::json::object();
+    for (const auto& [key, value] : store_->Entries())
+      keys[key] = std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+    return keys;
+  });
+}
+
+AppSession::~AppSession() {
+  if (runtime_ && !ran_) shutDown("aborted");
+}
+
+std::string AppSession::Run() {
+  if (ran_) throw std::logic_error("AppSession::Run runs once");
+  ran_ = true;
+  std::string reason = "quit";
+  try {
+    runtime_->LoadSceneNow(scenePath_);
+    AppLoop loop(*runtime_, *input_, *clock_, hooks_);
+    loop.SetScript(script_.get());
+    if (!options_.headless) loop.SetWindow(presenter_.get());
+    RunLimits limits;
+    limits.frames = options_.frames;
+    if (options_.seconds) limits.until = Time::TicksFromSeconds(*options_.seconds);
+    limits.endWithScript = options_.headless && !options_.frames && !options_.seconds;
+    reason = loop.Run(limits);
+  } catch (...) {
+    shutDown("error");
+    throw;
+  }
+  shutDown(reason);
+  return reason;
+}
+
+void AppSession::shutDown(const std::string& reason) {
+  runtime_->Shutdown();
+  while (!modules_.empty()) modules_.pop_back();
+  runtime_->services().remove<ClickDispatcher>();
+  clicks_.reset();
+  runtime_->services().remove<Presenter>();
+  presenter_.reset();
+  runtime_->services().remove<SettingsStore>();
+  store_.reset();
+  TraceQuit(runtime_->trace(), reason);
+  runtime_->trace().SetSink(nullptr);
+  ran_ = true;
+}
+
+}  // namespace orchard

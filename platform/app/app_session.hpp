@@ -1,0 +1,101 @@
+#pragma once
+// One run of the game: the runtime with its platform services, set up from the command-line options,
+// and the loop that runs it.
+//
+// Set-up (the constructor), in this order: the trace file; the input script, read and checked (so a
+// bad script stops the run before anything starts); the runtime (seed: --seed, else 0 headless and a
+// fresh one in a window; assets from ./assets, else the source tree's); the services InputState,
+// PhysicsWorld (its fixed steps run in FramePhase::Physics), SettingsStore and Device (both in the data
+// directory: --data-dir, else the XDG rules), with the store's writes traced as "store" lines and its
+// keys in every dump; the physics and demo component types; the plugins' own set-up; the presenter
+// (the window; headless only when the script takes screenshots) and the click dispatcher, when the
+// plugins can make them; last the check that every script command has the module it needs.
+//
+// Run(): loads the scene, runs frames until quit or a limit, then shuts down: the runtime destroys
+// every object (OnDisable and OnDestroy run), the modules handed to KeepUntilShutdown close in reverse
+// order, then the click dispatcher, the presenter (graphics) and the settings store; the trace's last
+// line is {"kind":"quit","reason":...} with the reason the loop gave.
+//
+// A window run without a window module says so on stderr and runs on, undrawn, on the real-time clock
+// until it quits (the game, the script or a frame or time limit).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/app_loop.hpp"
+#include "platform/app/options.hpp"
+#include "platform/app/presenter.hpp"
+
+namespace orchard {
+
+class AppSession;
+class ClickDispatcher;
+class Device;
+class FrameClock;
+class InputState;
+class PhysicsWorld;
+class Runtime;
+class ScriptPlayer;
+class SettingsStore;
+class TraceFile;
+
+// What modules beyond the platform core give a run; main fills in what the build has.
+struct AppPlugins {
+  std::function<std::unique_ptr<Presenter>(Runtime&, PresenterMode)> makePresenter;
+  std::function<std::unique_ptr<ClickDispatcher>(Runtime&)> makeClickDispatcher;
+  // Runs once the runtime and the platform services exist, before the scene loads: registers
+  // component types, adds services and frame hooks, hands modules to KeepUntilShutdown.
+  std::function<void(AppSession&)> setUp;
+};
+
+class AppSession {
+ public:
+  // Throws ScriptError for a bad or unrunnable script, std::runtime_error for a trace file or data
+  // directory that cannot be used, UsageError for a --scene outside the asset folder.
+  AppSession(const AppOptions& options, AppPlugins plugins = {});
+  ~AppSession();
+  AppSession(const AppSession&) = delete;
+  AppSession& operator=(const AppSession&) = delete;
+
+  Runtime& runtime() { return *runtime_; }
+  InputState& input() { return *input_; }
+  SettingsStore& store() { return *store_; }
+  FrameHooks& hooks() { return hooks_; }
+  // Keeps `module` alive until the shutdown described above.
+  void KeepUntilShutdown(std::shared_ptr<void> module) { modules_.push_back(std::move(module)); }
+
+  // Loads the scene and runs to the end (see above); returns the reason the loop stopped. Throws
+  // SceneFileError when the scene cannot be loaded. Runs once.
+  std::string Run();
+
+ private:
+  void setUpStore(const std::filesystem::path& dataDirectory);
+  void shutDown(const std::string& reason);
+
+  AppOptions options_;
+  std::string scenePath_;
+  std::unique_ptr<TraceFile> traceFile_;
+  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<InputState> input_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<SettingsStore> store_;
+  std::unique_ptr<Device> device_;
+  std::vector<std::shared_ptr<void>> modules_;
+  std::unique_ptr<Presenter> presenter_;
+  std::unique_ptr<ClickDispatcher> clicks_;
+  std::unique_ptr<ScriptPlayer> script_;
+  std::unique_ptr<FrameClock> clock_;
+  FrameHooks hooks_;
+  bool ran_ = false;
+};
+
+// The asset folder: ./assets when it holds scenes/, else the source tree's (a build run from anywhere).
+std::filesystem::path FindAssetRoot();
+// The scene to load as a path below `assetRoot`: `given` as it is when it names no existing file, else
+// that file made relative to the asset root. Throws UsageError when the file lies outside it.
+std::string ScenePathBelow(const std::filesystem::path& assetRoot, const std::string& given);
+
+}  // namespace orchard

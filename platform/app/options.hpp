@@ -1,0 +1,57 @@
+#pragma once
+// The command line of orchard-rush: parsed once, here, into typed options; nothing else reads argv.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/device/calendar_date.hpp"
+
+namespace orchard {
+
+// The scene a run loads without --scene, below the asset root. The demo scene until the level scene
+// exists; then this one line changes.
+inline constexpr const char* kDefaultScene = "scenes/demo.json";
+inline constexpr double kDefaultFrameSeconds = 1.0 / 60;
+
+// A bad command line; what() says which option and what is wrong with it.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct AppOptions {
+  // Headless: no window and no sound, a fixed time step, a reproducible run. Otherwise a window with a
+  // real-time clock.
+  bool headless = false;
+  // --seed; empty: 0 headless (reproducible), a fresh seed in a window.
+  std::optional<uint64_t> seed;
+  std::optional<int> frames;       // --frames N: stop after N frames
+  std::optional<double> seconds;   // --seconds S: stop after the frame that reaches S seconds of game time
+  double frameSeconds = kDefaultFrameSeconds;  // --dt, headless only
+  std::optional<std::filesystem::path> script;   // --script
+  std::optional<std::filesystem::path> trace;    // --trace
+  std::optional<std::filesystem::path> dataDir;  // --data-dir
+  std::optional<CalendarDate> date;              // --date
+  std::optional<std::string> deviceId;           // --device-id, already checked
+  std::string scene = kDefaultScene;             // --scene, as given
+  bool help = false;                             // --help: print UsageText and stop
+  // Not a command-line option: the asset folder, for tests and tools; empty: FindAssetRoot().
+  std::filesystem::path assetRoot;
+};
+
+// Parses the arguments after the program name. Options take their value as the next argument or after
+// '=' (--seed=7). Throws UsageError for an unknown option, a missing or malformed value, an option
+// given twice, or options that do not go together (--headless with --window, --frames with --seconds,
+// --dt without --headless, a headless run with no end: neither --frames, --seconds nor --script; a
+// headless run with a script and no limit ends with the frame of the script's last command).
+AppOptions ParseCommandLine(const std::vector<std::string_view>& arguments);
+
+// The text --help prints.
+std::string UsageText();
+
+}  // namespace orchard

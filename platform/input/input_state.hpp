@@ -1,0 +1,71 @@
+#pragma once
+// The input of one frame: the primary pointer, keys and text typed. A service
+// (runtime.services().get<InputState>()); the window (presenter) or the input-script player writes it
+// in the input phase of the frame, components read it in their callbacks.
+//
+// Pointer positions are pixels of the reference 1080x1920 portrait screen, origin at the top-left
+// corner, y growing downwards (the pixel rows of a screenshot); the window converts from its own size.
+// "This frame" means since the last BeginFrame, which the app loop calls at the start of the input
+// phase: presses, releases, keys down and text are cleared there, held state and position are kept.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/handles.hpp"
+#include "platform/core/math.hpp"
+#include "platform/input/key.hpp"
+
+namespace orchard {
+
+class InputState {
+ public:
+  static constexpr float kReferenceWidth = 1080;
+  static constexpr float kReferenceHeight = 1920;
+  // The centre of the play area: where a tap with no point lands.
+  static constexpr Vec2 kScreenCentre{kReferenceWidth / 2, kReferenceHeight / 2};
+
+  // Starts a new frame of input (see above).
+  void BeginFrame();
+
+  // --- writers (presenter, script player) ---
+  // A press of the primary pointer at `position`; pressing while held counts as a new press.
+  void PressPointer(Vec2 position);
+  // Ends a press at `position`; does nothing when the pointer is not held.
+  void ReleasePointer(Vec2 position);
+  void MovePointer(Vec2 position) { position_ = position; }
+  void PressKey(Key key);
+  void ReleaseKey(Key key) { keysHeld_.erase(key); }
+  // Text typed this frame (UTF-8, as the keyboard or input method delivered it).
+  void AddText(std::string text) { text_.push_back(std::move(text)); }
+  // The selected user-interface element (the UI module keeps it: set on a press over a selectable
+  // element, kept until a press elsewhere); absent when none.
+  void SetSelected(ObjectRef element) { selected_ = element; }
+
+  // --- readers (components) ---
+  // A press of the primary pointer began this frame.
+  bool pointerDown() const { return pointerDown_; }
+  // A press of the primary pointer ended this frame.
+  bool pointerUp() const { return pointerUp_; }
+  bool pointerHeld() const { return pointerHeld_; }
+  // Where the pointer was last seen (see above for the units).
+  Vec2 pointerPosition() const { return position_; }
+  // The key went down this frame.
+  bool keyDown(Key key) const { return keysDown_.count(key) != 0; }
+  bool keyHeld(Key key) const { return keysHeld_.count(key) != 0; }
+  const std::vector<std::string>& textInput() const { return text_; }
+  // The selected element, or an absent reference (also once that object is destroyed).
+  ObjectRef selected() const { return selected_; }
+
+ private:
+  bool pointerDown_ = false;
+  bool pointerUp_ = false;
+  bool pointerHeld_ = false;
+  Vec2 position_ = kScreenCentre;
+  std::set<Key> keysDown_;
+  std::set<Key> keysHeld_;
+  std::vector<std::string> text_;
+  ObjectRef selected_;
+};
+
+}  // namespace orchard
