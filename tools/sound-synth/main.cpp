@@ -23,7 +23,8 @@ constexpr const char* kReadmeHead =
     "```\nbuild/<dir>/bin/sound-synth --out assets/sounds\n```\n\n"
     "The recipes are deterministic, and the test `sound_synth_tests` checks that each file here is what its "
     "recipe makes, that nothing clips, that no sound has a DC offset, that one-shots start and end at silence, "
-    "and that loops have no seam. Files marked as loops are meant for an audio source with its loop flag set.\n\n"
+    "and that loops have no seam; `tools/sound-synth/spectrograms.sh` draws their spectrograms (with sox) for a look. "
+    "Files marked as loops are meant for an audio source with its loop flag set.\n\n"
     "| file | seconds | rate (Hz) | loop | played for |\n|---|---|---|---|---|\n";
 
 }  // namespace

@@ -58,9 +58,9 @@ Sound drinkPour() {
   Noise scatter(300);
   Sound sound = Sound::silence(kRate, 1.3);
   // A stream of liquid under a run of glugs that rise as the glass fills.
-  Sound stream = wetNoise(kRate, 1.1, 700.0, 1100.0, 0.8, 10.0, 301);
+  Sound stream = wetNoise(kRate, 1.1, 450.0, 800.0, 1.4, 10.0, 301);
   shapeLevel(stream, [](double t) { return std::min(1.0, t / 0.08) * std::min(1.0, (1.1 - t) / 0.3); });
-  mixInto(sound, stream, 0.0, 0.35F);
+  mixInto(sound, stream, 0.0, 0.3F);
   double at = 0.02;
   for (int glug = 0; glug < 9; ++glug) {
     const double hz = 260.0 + glug * 45.0 + scatter.range(-20.0, 20.0);
