@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -179,6 +180,23 @@ TEST_P(AudioVoiceOnDevice, LogsWhichOutputRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, AudioVoiceOnDevice, testing::Values(DeviceKind::Silent, DeviceKind::Loopback),
                          [](const auto& info) { return kindName(info.param); });
+
+TEST(AudioVoiceLoopback, VoicesBeyondOpenAlsSourcesRunSilentlyOnTheSameRules) {
+  std::vector<std::string> log;
+  std::optional<AudioDevice> device = test::openDevice(DeviceKind::Loopback, kRate, [&](const std::string& line) {
+    log.push_back(line);
+  });
+  if (!device) GTEST_SKIP() << "this OpenAL has no loopback device";
+  std::vector<std::unique_ptr<AudioVoice>> voices;
+  for (int i = 0; i < 300; ++i) {  // OpenAL Soft gives 256 sources by default
+    voices.push_back(std::make_unique<AudioVoice>(*device));
+    voices.back()->setClip(toneClip());
+    voices.back()->play();
+  }
+  device->advance(300.0 / kRate);
+  for (const auto& voice : voices) EXPECT_EQ(voice->samplePosition(), 300);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "audio: OpenAL has no source left; further sounds are silent"), 1);
+}
 
 TEST(AudioDeviceDefault, NullDriverMeansSilenceNotAnError) {
   ::setenv("ALSOFT_DRIVERS", "null", 1);
