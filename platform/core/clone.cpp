@@ -131,7 +131,9 @@ GameObject& Cloner::copyTree(GameObject& original, Transform* parent) {
 }
 
 GameObject& Cloner::Clone(GameObject& original, Transform* parent) {
-  GameObject& copy = copyTree(original, parent);
+  // Built as a root and moved afterwards, so a parent inside the original subtree is not copied into itself.
+  GameObject& copy = copyTree(original, nullptr);
+  if (parent) scene_.relink(copy.transform(), parent);
   for (auto& [from, to] : componentPairs_) {
     FieldCapture capture;
     from->VisitFields(capture);

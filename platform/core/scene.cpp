@@ -132,10 +132,7 @@ void Scene::setParent(Transform& child, Transform* parent, bool worldPositionSta
   Vec3 position = child.position();
   Vec3 worldEuler = child.eulerAngles();
   Vec3 scale = child.lossyScale();
-  std::vector<Transform*>& oldSiblings = child.parent_ ? child.parent_->children_ : roots_;
-  oldSiblings.erase(std::find(oldSiblings.begin(), oldSiblings.end(), &child));
-  child.parent_ = parent;
-  (parent ? parent->children_ : roots_).push_back(&child);
+  relink(child, parent);
   if (worldPositionStays) {
     child.localScale_ = Vec3::Divide(scale, parent ? parent->lossyScale() : Vec3{1, 1, 1});
     child.SetPosition(position);
@@ -143,6 +140,18 @@ void Scene::setParent(Transform& child, Transform* parent, bool worldPositionSta
   }
   child.touched();
   refreshActivation(child.owner_);
+}
+
+void Scene::unlink(Transform& child) {
+  std::vector<Transform*>& siblings = child.parent_ ? child.parent_->children_ : roots_;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), &child));
+  child.parent_ = nullptr;
+}
+
+void Scene::relink(Transform& child, Transform* parent) {
+  unlink(child);
+  child.parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(&child);
 }
 
 GameObject& Scene::templateHolder() {

@@ -141,6 +141,9 @@ class Scene {
   void refreshActivation(GameObject& object);
   void componentEnabledChanged(Component& component);
   void setParent(Transform& child, Transform* parent, bool worldPositionStays);
+  // Tree links only: no pose change, no activation callbacks.
+  void unlink(Transform& child);
+  void relink(Transform& child, Transform* parent);
 
   void activateComponent(Component& component);
   void deactivateComponent(Component& component);

@@ -171,9 +171,7 @@ void Scene::destroyNow(GameObject& root) {
   }
 
   for (GameObject* node : nodes) {
-    Transform& transform = node->transform_;
-    std::vector<Transform*>& siblings = transform.parent_ ? transform.parent_->children_ : roots_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), &transform));
+    unlink(node->transform_);
     for (Component* component : node->components_) {
       runtime_.routines().StopAll(*component);
       eraseByCreationOrder(componentsByCreation_, *component);

@@ -7,15 +7,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-struct Slot {
-  int32_t index = 0;
-  ObjectRef box;
-  void VisitFields(FieldVisitor& v) {
-    v.field("index", index);
-    v.field("box", box);
-  }
-};
-
 // Fields of every kind that cloning treats differently.
 class Linker : public Component {
  public:
@@ -110,6 +101,13 @@ TEST_F(Cloning, UnderAParentKeepsTheLocalTransformAndBecomesTheLastChild) {
   EXPECT_EQ(ring->transform().GetChild(1), &clone->transform());
   EXPECT_EQ(clone->transform().localPosition(), (Vec3{1, 2, 0}));
   EXPECT_EQ(clone->transform().position(), (Vec3{11, 2, 0}));
+}
+
+TEST_F(Cloning, UnderItsOwnChildCopiesTheSubtreeAsItWasOnce) {
+  GameObject* clone = runtime.scene().Instantiate(knife, &blade->transform());
+  EXPECT_EQ(blade->transform().GetChild(0), &clone->transform());
+  ASSERT_EQ(clone->transform().childCount(), 1);
+  EXPECT_EQ(clone->transform().GetChild(0)->childCount(), 0);
 }
 
 TEST_F(Cloning, TheRootKeepsTheOriginalsOwnActiveFlagAndChildrenKeepTheirs) {

@@ -45,6 +45,16 @@ struct RecordingSink : TraceSink {
   }
 };
 
+// A plain record with a reference, as the game's lists of records hold.
+struct Slot {
+  int32_t index = 0;
+  ObjectRef box;
+  void VisitFields(FieldVisitor& v) {
+    v.field("index", index);
+    v.field("box", box);
+  }
+};
+
 // Writes every callback and every method called by name into the journal. Tests give it extra
 // behaviour through the std::function hooks (not reflected, so clones start without them).
 class Recorder : public Component {

@@ -20,15 +20,6 @@ struct Sprite {
   std::string text;
 };
 
-struct Slot {
-  int32_t index = 0;
-  ObjectRef box;
-  void VisitFields(FieldVisitor& v) {
-    v.field("index", index);
-    v.field("box", box);
-  }
-};
-
 enum class Mode { Off, On };
 
 class Holder : public Component {

@@ -140,17 +140,6 @@ TEST(TransformMath, EulerAnglesSurviveAQuaternionRoundTrip) {
   }
 }
 
-struct Level {
-  int32_t index = 0;
-  int32_t level = 0;
-  ObjectRef boxShow;
-  void VisitFields(FieldVisitor& v) {
-    v.field("index", index);
-    v.field("level", level);
-    v.field("boxShow", boxShow);
-  }
-};
-
 class Score : public Component {
  public:
   void VisitFields(FieldVisitor& v) override {
@@ -160,7 +149,7 @@ class Score : public Component {
     v.field("cache", cache, FieldFlag::NoDump);
   }
   int32_t score = 12;
-  std::vector<Level> levels{{1, 2, {}}};
+  std::vector<Slot> levels{{1, {}}};
   Color tint{1, 0, 0, 1};
   int32_t cache = 99;
 };
@@ -170,11 +159,11 @@ TEST(Dumps, HoldTheFieldsOfRegisteredTypesOfActiveObjectsAndTheSections) {
   runtime.registry().add<Score>("Score", ComponentOptions{.dump = true});
   GameObject* canvas = runtime.scene().CreateObject("Canvas");
   Score* score = runtime.scene().CreateObject("Score", &canvas->transform())->AddComponent<Score>();
-  score->levels[0].boxShow = canvas;
+  score->levels[0].box = canvas;
   runtime.scene().CreateObject("Hidden")->AddComponent<Score>()->gameObject().SetActive(false);
   runtime.AddDumpSection("store", [] { return nlohmann::json{{"LevCount", 2}}; });
   EXPECT_EQ(runtime.DumpState().dump(),
-            R"({"objects":{"Canvas/Score":{"Score":{"levels":[{"boxShow":"Canvas","index":1,"level":2}],)"
+            R"({"objects":{"Canvas/Score":{"Score":{"levels":[{"box":"Canvas","index":1}],)"
             R"("score":12,"tint":[1.0,0.0,0.0,1.0]}}},"store":{"LevCount":2}})");
 }
 
