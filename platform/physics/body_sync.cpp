@@ -117,12 +117,8 @@ void PhysicsState::DestroyBody(BodyRecord& record) {
 }
 
 void PhysicsState::WriteBack() {
-  struct Moved {
-    int depth;
-    Rigidbody2D* body;
-    Pose2D pose;
-  };
-  std::vector<Moved> moved;
+  std::vector<MovedBody>& moved = moved_;
+  moved.clear();
   for (auto& record : bodies_) {
     if (!record->body) continue;
     auto& body = *static_cast<Rigidbody2D*>(record->component.get());
@@ -134,8 +130,8 @@ void PhysicsState::WriteBack() {
   }
   if (moved.empty()) return;
   // Parents first: a child's world pose is converted to local space under its parent's new pose.
-  std::stable_sort(moved.begin(), moved.end(), [](const Moved& a, const Moved& b) { return a.depth < b.depth; });
-  for (const Moved& each : moved) {
+  std::stable_sort(moved.begin(), moved.end(), [](const MovedBody& a, const MovedBody& b) { return a.depth < b.depth; });
+  for (const MovedBody& each : moved) {
     Transform& transform = each.body->transform();
     transform.SetPosition({each.pose.position.x, each.pose.position.y, transform.position().z});
     transform.SetEulerAngles({0, 0, DegreesFromRadians(each.pose.angle)});

@@ -123,6 +123,12 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   uint64_t nextFixtureSerial_ = 1;
   bool bodiesChanged_ = true;  // a body came or went: colliders look for their host again
   ColliderShape scratchShape_;
+  struct MovedBody {
+    int depth;
+    Rigidbody2D* body;
+    Pose2D pose;
+  };
+  std::vector<MovedBody> moved_;  // WriteBack's list, kept to reuse its storage
   std::vector<BegunContact> begun_;
   // Pairs of fixtures (by serial) that Box2D does not pair (neither body dynamic) and that overlap.
   std::set<std::pair<uint64_t, uint64_t>> staticTouching_;

@@ -1,6 +1,7 @@
 // Bodies and transforms: forces, transform writes moving bodies, poses written back (also nested), static
 // colliders following their transform, and clones.
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "platform/physics/tests/physics_fixture.hpp"
@@ -16,6 +17,7 @@ struct PushCase {
   bool startsSimulated;  // false: the body is made simulated in the same frame as the push
   float velocity;        // expected, from 26 of force or impulse on a body of mass 2
 };
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
 
 class PushTest : public PhysicsTest, public ::testing::WithParamInterface<PushCase> {};
 

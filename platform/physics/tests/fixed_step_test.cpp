@@ -1,4 +1,5 @@
 // The fixed step: 50 Hz whatever the frame rate, exact over odd frame times, clamped for a slow frame.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct FrameCase {
   std::vector<double> frames;  // frame times in seconds
   std::vector<int> steps;      // fixed steps run in each frame
 };
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class FixedStepTest : public PhysicsTest, public ::testing::WithParamInterface<FrameCase> {};
 

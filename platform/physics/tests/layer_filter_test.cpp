@@ -1,5 +1,6 @@
 // Physics layers: the collision matrix filters trigger contacts, changes refilter existing contacts, and
 // the scene's PhysicsSettings component sets gravity and the matrix.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct LayerCase {
   std::vector<std::pair<int, int>> ignored;
   bool contact;
 };
+void PrintTo(const LayerCase& c, std::ostream* os) {
+  *os << "body layer " << c.bodyLayer << ", trigger layer " << c.triggerLayer << (c.contact ? ", contact" : ", none");
+}
 
 class LayerMatrixTest : public PhysicsTest, public ::testing::WithParamInterface<LayerCase> {};
 
@@ -84,17 +88,8 @@ TEST(LayerCollisionMatrix, PairsAreSymmetricAndLayersOutsideTheRangeAreRefused) 
   EXPECT_TRUE(layers.Collides(40, 3));  // objects on layers outside the matrix collide with everything
 }
 
-class RecordingSink : public TraceSink {
- public:
-  std::vector<TraceEvent> events;
-  void Write(const TraceEvent& event) override { events.push_back(event); }
-};
-
 TEST_F(PhysicsTest, PhysicsSettingsInTheSceneSetGravityAndTheMatrixOrReportABadLayer) {
   // A settings object sets the world; a second one with a layer out of range is reported and changes nothing.
-  RecordingSink sink;
-  runtime.trace().SetSink(&sink);
-  runtime.log().SetEchoToStderr(false);
   GameObject& good = Object("Physics");
   good.SetActive(false);
   auto* settings = good.AddComponent<PhysicsSettings>();
@@ -115,15 +110,8 @@ TEST_F(PhysicsTest, PhysicsSettingsInTheSceneSetGravityAndTheMatrixOrReportABadL
 
   EXPECT_EQ(world.gravity(), (Vec2{0, -20}));
   EXPECT_TRUE(world.layerCollisions().Collides(1, 2));
-  bool reported = false;
-  for (const TraceEvent& event : sink.events)
-    if (event.kind == "log" && event.fields.value("level", "") == "error") {
-      std::string text = event.fields.value("text", "");
-      reported = text.find("BadPhysics") != std::string::npos &&
-                 text.find("ignoreLayerCollision[1]: layer 40 is outside 0..31") != std::string::npos;
-    }
-  EXPECT_TRUE(reported);
-  runtime.trace().SetSink(nullptr);
+  std::string error = errors.ErrorContaining("BadPhysics");
+  EXPECT_NE(error.find("ignoreLayerCollision[1]: layer 40 is outside 0..31"), std::string::npos) << error;
 }
 
 }  // namespace

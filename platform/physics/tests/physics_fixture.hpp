@@ -35,9 +35,28 @@ class ContactLog : public Component {
   }
 };
 
+// Keeps every trace event, to look for logged errors.
+class RecordingSink : public TraceSink {
+ public:
+  std::vector<TraceEvent> events;
+  void Write(const TraceEvent& event) override { events.push_back(event); }
+
+  // The text of the first logged error containing `part`, or "".
+  std::string ErrorContaining(const std::string& part) const {
+    for (const TraceEvent& event : events)
+      if (event.kind == "log" && event.fields.value("level", "") == "error") {
+        std::string text = event.fields.value("text", "");
+        if (text.find(part) != std::string::npos) return text;
+      }
+    return "";
+  }
+};
+
 class PhysicsTest : public ::testing::Test {
  protected:
-  PhysicsTest() {
+  explicit PhysicsTest(RuntimeOptions options = {}) : runtime(std::move(options)) {
+    runtime.trace().SetSink(&errors);
+    runtime.log().SetEchoToStderr(false);
     registerPhysicsComponents(runtime.registry());
     runtime.registry().add<ContactLog>("ContactLog");
   }
@@ -85,6 +104,7 @@ class PhysicsTest : public ::testing::Test {
   }
   ContactLog& Log(GameObject& object) { return *object.AddComponent<ContactLog>(); }
 
+  RecordingSink errors;
   Runtime runtime;
   PhysicsWorld world{runtime};
 };

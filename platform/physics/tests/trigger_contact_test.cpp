@@ -1,5 +1,6 @@
 // Trigger contacts: when they are reported, to whom, in which order, and for which pairs of bodies.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct FirstHandlerCase {
   std::string name;
   std::function<void(Runtime&, Collider2D& other)> act;
 };
+void PrintTo(const FirstHandlerCase& c, std::ostream* os) { *os << c.name; }
 
 class FirstHandlerTest : public TriggerContactTest, public ::testing::WithParamInterface<FirstHandlerCase> {};
 
@@ -97,6 +99,7 @@ struct PairCase {
   bool targetIsTrigger;
   size_t contacts;
 };
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
 class PairTest : public TriggerContactTest, public ::testing::WithParamInterface<PairCase> {
  protected:
