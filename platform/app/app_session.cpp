@@ -11,6 +11,8 @@
 #include "platform/app/script_player.hpp"
 #include "platform/app/trace_events.hpp"
 #include "platform/app/trace_writer.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/audio/register_audio.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/device/data_directory.hpp"
 #include "platform/device/device.hpp"
@@ -80,6 +82,7 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
                                      [this](const std::string& line) { runtime_->log().Info(line); });
   runtime_->services().add(device_.get());
 
+  setUpAudio();
   registerPhysicsComponents(runtime_->registry());
   registerDemoComponents(runtime_->registry());
   if (plugins.setUp) plugins.setUp(*this);
@@ -119,6 +122,16 @@ void AppSession::setUpStore(const std::filesystem::path& dataDirectory) {
   });
 }
 
+void AppSession::setUpAudio() {
+  auto log = [this](const std::string& line) { runtime_->log().Info(line); };
+  // Headless runs make no sound; their sources still keep time on the game clock.
+  audio_ = std::make_unique<AudioSystem>(*runtime_, options_.headless ? AudioDevice::openSilent(log)
+                                                                      : AudioDevice::openDefault(log));
+  runtime_->services().add(audio_.get());
+  registerAudio(*runtime_);
+  hooks_.Add(FramePhase::AfterUpdates, [this](double) { audio_->Update(); });
+}
+
 AppSession::~AppSession() {
   if (runtime_ && !ran_) shutDown("aborted");
 }
@@ -148,6 +161,8 @@ std::string AppSession::Run() {
 void AppSession::shutDown(const std::string& reason) {
   runtime_->Shutdown();
   while (!modules_.empty()) modules_.pop_back();
+  runtime_->services().remove<AudioSystem>();
+  audio_.reset();
   runtime_->services().remove<ClickDispatcher>();
   clicks_.reset();
   runtime_->services().remove<Presenter>();

@@ -6,14 +6,17 @@
 // bad script stops the run before anything starts); the runtime (seed: --seed, else 0 headless and a
 // fresh one in a window; assets from ./assets, else the source tree's); the services InputState,
 // PhysicsWorld (its fixed steps run in FramePhase::Physics), SettingsStore and Device (both in the data
-// directory: --data-dir, else the XDG rules), with the store's writes traced as "store" lines and its
-// keys in every dump; the physics and demo component types; the plugins' own set-up; the presenter
-// (the window; headless only when the script takes screenshots) and the click dispatcher, when the
-// plugins can make them; last the check that every script command has the module it needs.
+// directory: --data-dir, else the XDG rules; the store's writes are traced as "store" lines and its
+// keys are in every dump) and AudioSystem (silent headless; its voices catch up in
+// FramePhase::AfterUpdates); the audio, physics and demo component types; the plugins' own set-up;
+// the presenter (the window; headless only when the script takes screenshots) and the click
+// dispatcher, when the plugins can make them; last the check that every script command has the
+// module it needs.
 //
 // Run(): loads the scene, runs frames until quit or a limit, then shuts down: the runtime destroys
 // every object (OnDisable and OnDestroy run), the modules handed to KeepUntilShutdown close in reverse
-// order, then the click dispatcher, the presenter (graphics) and the settings store; the trace's last
+// order, then the audio device, the click dispatcher, the presenter (graphics) and the settings store;
+// the trace's last
 // line is {"kind":"quit","reason":...} with the reason the loop gave.
 //
 // A window run without a window module says so on stderr and runs on, undrawn, on the real-time clock
@@ -32,6 +35,7 @@
 namespace orchard {
 
 class AppSession;
+class AudioSystem;
 class ClickDispatcher;
 class Device;
 class FrameClock;
@@ -60,6 +64,7 @@ class AppSession {
   AppSession(const AppSession&) = delete;
   AppSession& operator=(const AppSession&) = delete;
 
+  const AppOptions& options() const { return options_; }
   Runtime& runtime() { return *runtime_; }
   InputState& input() { return *input_; }
   SettingsStore& store() { return *store_; }
@@ -73,6 +78,7 @@ class AppSession {
 
  private:
   void setUpStore(const std::filesystem::path& dataDirectory);
+  void setUpAudio();
   void shutDown(const std::string& reason);
 
   AppOptions options_;
@@ -83,6 +89,7 @@ class AppSession {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<SettingsStore> store_;
   std::unique_ptr<Device> device_;
+  std::unique_ptr<AudioSystem> audio_;
   std::vector<std::shared_ptr<void>> modules_;
   std::unique_ptr<Presenter> presenter_;
   std::unique_ptr<ClickDispatcher> clicks_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "platform/app/app_session.hpp"
 #include "platform/app/click_dispatcher.hpp"
 #include "platform/app/input_script.hpp"
+#include "platform/app/presenter.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/device/tests/test_files.hpp"
 #include "platform/input/input_state.hpp"
@@ -57,6 +59,35 @@ class RecordingClicks : public ClickDispatcher {
 
  private:
   std::vector<std::string>& clicked_;
+};
+
+// Stands in for the window module, which this build may not have: window states by poll, and what was
+// drawn and shot.
+class ScriptedWindow : public Presenter {
+ public:
+  struct Record {
+    std::vector<PresenterMode> modes;
+    int polls = 0;
+    int draws = 0;
+    std::vector<std::pair<int, std::string>> screenshots;  // (frame, file)
+  };
+  ScriptedWindow(Runtime& runtime, Record& record, std::map<int, WindowState> states)
+      : runtime_(runtime), record_(record), states_(std::move(states)) {}
+  WindowState PollEvents(InputState&) override {
+    ++record_.polls;
+    if (auto it = states_.find(record_.polls); it != states_.end()) current_ = it->second;
+    return current_;
+  }
+  void Draw() override { ++record_.draws; }
+  void Screenshot(const std::filesystem::path& file) override {
+    record_.screenshots.emplace_back(runtime_.time().frameCount(), file.string());
+  }
+
+ private:
+  Runtime& runtime_;
+  Record& record_;
+  std::map<int, WindowState> states_;
+  WindowState current_;
 };
 
 struct Trace {
@@ -275,6 +306,55 @@ TEST_F(HeadlessRun, ClicksGoToTheDispatcherAndFailuresAreLogged) {
   nlohmann::json failure = trace.log("play.txt:1: click failed: no UI element at Missing");
   ASSERT_FALSE(failure.is_null()) << trace.text;
   EXPECT_EQ(failure["level"], "error");
+}
+
+// In a window, minimising and losing the focus pause the game, coming back resumes it, closing the
+// window ends the run after that frame; every frame is drawn.
+TEST_F(HeadlessRun, TheWindowPausesResumesAndEndsTheRun) {
+  ScriptedWindow::Record record;
+  AppPlugins plugins;
+  plugins.makePresenter = [&](Runtime& runtime, PresenterMode mode) {
+    record.modes.push_back(mode);
+    return std::make_unique<ScriptedWindow>(
+        runtime, record,
+        std::map<int, WindowState>{{2, {false, true, true}},    // minimised
+                                   {3, {false, true, false}},   // and unfocused: still one pause
+                                   {4, {false, false, true}},   // back
+                                   {6, {true, false, true}}});  // closed
+  };
+  AppOptions options = Options({"--frames", "100"});
+  options.headless = false;
+  Trace trace = Run(options, std::move(plugins));
+  EXPECT_EQ(reason, "window");
+  EXPECT_EQ(record.modes, std::vector<PresenterMode>{PresenterMode::Window});
+  EXPECT_EQ(record.polls, 6);
+  EXPECT_EQ(record.draws, 6);
+  std::vector<std::pair<std::string, int>> calls;
+  for (const auto& line : trace.ofKind("log"))
+    if (line["text"].get<std::string>().starts_with("application ")) calls.emplace_back(line["text"], line["frame"]);
+  const std::vector<std::pair<std::string, int>> expected{{"application paused", 2}, {"application resumed", 4}};
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(trace.lines.back()["reason"], "window");
+}
+
+// Headless, the window module is asked for an offscreen presenter only when the script takes
+// screenshots; they are taken at the end of their frame, and nothing is drawn otherwise.
+TEST_F(HeadlessRun, HeadlessScreenshotsUseAnOffscreenPresenter) {
+  ScriptedWindow::Record record;
+  AppPlugins plugins;
+  plugins.makePresenter = [&](Runtime& runtime, PresenterMode mode) {
+    record.modes.push_back(mode);
+    return std::make_unique<ScriptedWindow>(runtime, record, std::map<int, WindowState>{});
+  };
+  Run(Options({"--script", Script("0.5 screenshot a.png\n1 screenshot b.png\n").string()}), plugins);
+  EXPECT_EQ(record.modes, std::vector<PresenterMode>{PresenterMode::Offscreen});
+  const std::vector<std::pair<int, std::string>> shots{{30, "a.png"}, {60, "b.png"}};
+  EXPECT_EQ(record.screenshots, shots);
+  EXPECT_EQ(record.draws, 0);
+  EXPECT_EQ(record.polls, 0) << "an offscreen presenter has no window to poll";
+
+  Run(Options({"--frames", "3"}), plugins);
+  EXPECT_EQ(record.modes.size(), 1u) << "no screenshots, no presenter";
 }
 
 struct ExitCase {
