@@ -1,0 +1,133 @@
+#pragma once
+// The global game state record: static fields read and written by name from every part of the game,
+// given their start values once per process and never saved (saved progress lives in the settings
+// store, see saved_progress.hpp). The level screen publishes its scene references into it at set-up.
+// Modules is registered as a component type but never placed or instantiated: everything is static.
+//
+// The fields are listed once, in MODULES_RECORD_FIELDS (type, name, start value, in declaration order);
+// the declarations, RestoreStartValues and the trace dump are all made from that list, so they cannot
+// drift apart.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/state/level_records.hpp"
+#include "platform/core/assets.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/fields.hpp"
+#include "platform/core/handles.hpp"
+#include "platform/image/image.hpp"
+#include "platform/render/sprite.hpp"
+
+namespace orchard {
+
+class Runtime;
+
+// The score server every score-server link starts with (plain HTTP, ending in "/").
+inline constexpr const char* kScoreServerBase = "http://127.0.0.1:8080/";
+
+using SpriteList = std::vector<AssetRef<Sprite>>;
+using ObjectList = std::vector<ObjectRef>;
+using IndexLevelFruitsList = std::vector<IndexLevelFruits>;
+using LevelCocktailList = std::vector<LevelCocktail>;
+using LevelBadgeList = std::vector<LevelBadge>;
+
+// X(type, name, start value); `imageAvatar` (a picture, not a reflectable value) is declared apart.
+#define MODULES_RECORD_FIELDS(X)                                                                       \
+  X(ObjectRef, FBController, {})                                                                       \
+  X(std::string, myFBId, "")                                                                           \
+  X(std::string, myFBName, "")                                                                         \
+  X(std::string, myFBAvatarLink, "")                                                                   \
+  X(AssetRef<Sprite>, myFBAvatar, {})                                                                  \
+  X(ObjectList, listFriuts, {})                                                                        \
+  X(ObjectList, listBooms, {})                                                                         \
+  X(IndexLevelFruitsList, listIndexFruits, {})                                                         \
+  X(IndexLevelFruitsList, listIndexBooms, {})                                                          \
+  X(ObjectRef, barCocktail, {})                                                                        \
+  X(ObjectRef, boxCocktail, {})                                                                        \
+  X(ObjectRef, boxShowVideo, {})                                                                       \
+  X(LevelCocktailList, listLevelCocktail, {})                                                          \
+  X(LevelBadgeList, listLevelBadge, {})                                                                \
+  X(SpriteList, listCocktailNow, {})                                                                   \
+  X(ObjectRef, effectExlosion, {})                                                                     \
+  X(int32_t, TotalFruit, 0)                                                                            \
+  X(int32_t, xSpeed, 1)                                                                                \
+  X(int32_t, indexAvatar, 1)                                                                           \
+  X(int32_t, useMyAvatar, 0)                                                                           \
+  X(int32_t, timeChangeBG, 1)                                                                          \
+  X(int32_t, countTimeChangeBG, 0)                                                                     \
+  X(ObjectRef, playWow, {})                                                                            \
+  X(int32_t, timePlayWow, 8)                                                                           \
+  X(int32_t, countPlayWow, 0)                                                                          \
+  X(ObjectRef, barXSpeed, {})                                                                          \
+  X(ObjectRef, interPopupBox, {})                                                                      \
+  X(int32_t, typeReward, 0)                                                                            \
+  X(int32_t, timeReward, 0)                                                                            \
+  X(int32_t, countLevel, 1)                                                                            \
+  X(int32_t, firstCoinReward, 50)                                                                      \
+  X(int32_t, nextCoinReward, 30)                                                                       \
+  X(int32_t, timeInterAdShow, 1)                                                                       \
+  X(int32_t, countTimeInterAd, 0)                                                                      \
+  X(int32_t, timeWatchAdAllow, 15)                                                                     \
+  X(int32_t, countTimeAdAllow, 0)                                                                      \
+  X(int32_t, countTimeRebornCoin, 0)                                                                   \
+  X(float, oldTime, 0.0f)                                                                              \
+  X(ObjectRef, boxFailed, {})                                                                          \
+  X(std::string, knifeName, "0")                                                                       \
+  X(int32_t, knifeCost, 0)                                                                             \
+  X(AssetRef<Sprite>, cocktailNext, {})                                                                \
+  X(float, processCocktail, 0.0f)                                                                      \
+  X(bool, endProcess, false)                                                                           \
+  X(int32_t, oldIndexFinal, 0)                                                                         \
+  X(bool, firstTime, true)                                                                             \
+  X(ObjectRef, myBadge, {})                                                                            \
+  X(int32_t, oldIndexBadge, 0)                                                                         \
+  X(bool, firstTimeBadge, true)                                                                        \
+  X(float, requestTime, 0.1f)                                                                          \
+  X(float, maxTime, 10.0f)                                                                             \
+  X(int32_t, maxScoreGet, 30)                                                                          \
+  X(std::string, linkGetMyScore, std::string(kScoreServerBase) + "Brackenfold/Pulpwing/GetMyScore.php") \
+  X(std::string, linkGetScores, std::string(kScoreServerBase) + "Brackenfold/Pulpwing/GetScore.php")    \
+  X(std::string, linkPostScore, std::string(kScoreServerBase) + "Brackenfold/Pulpwing/PostScore.php")   \
+  X(std::string, linkPostAvatar, std::string(kScoreServerBase) + "Brackenfold/Pulpwing/UpAvatar.php")   \
+  X(std::string, linkGetAvatar, std::string(kScoreServerBase) + "Brackenfold/Pulpwing/avatars/")        \
+  X(std::string, linkOldWGL, std::string(kScoreServerBase) + "Brackenfold/")                           \
+  X(std::string, linkNewWGL, "http://127.0.0.1:8080/")                                                 \
+  X(std::string, linkIconGame, "http://127.0.0.1:8080/Brackenfold/icon.png")                           \
+  X(std::string, linkStoreNow, "http://127.0.0.1:8080/Brackenfold/store.html")
+
+class Modules : public Component {
+ public:
+#define MODULES_DECLARE_FIELD(type, name, start) static inline type name = start;
+  MODULES_RECORD_FIELDS(MODULES_DECLARE_FIELD)
+#undef MODULES_DECLARE_FIELD
+  // The player's gallery photo, scaled; never saved. Field 21 of the record.
+  static inline std::shared_ptr<const Image> imageAvatar;
+
+  // Gives every field its start value again, as a new process would (tests play several processes in
+  // one).
+  static void RestoreStartValues();
+  // Lists the record's fields in declaration order (imageAvatar left out) for dumps.
+  static void VisitRecord(FieldVisitor& visitor);
+  // The record as JSON, for the trace's "Modules" dump section.
+  static nlohmann::json Dump();
+
+  // --- unlocks and the praise streak ---
+  // reset: the streak starts again. Otherwise one more successful throw; every timePlayWow-th in a row
+  // calls "CallPlay" on the playWow object (its praise sound) and starts the count again.
+  static void CheckPlayWow(Runtime& runtime, bool reset);
+  // True from 22 to 27 December, by the device's local date.
+  static bool CheckChristmas(Runtime& runtime);
+  // The cocktail, badge, new-kind and speed-bonus checks are filled in by the unlock work; until then
+  // each logs that it is not built and changes nothing.
+  static void UpdateListCocktailNow(Runtime& runtime);
+  static void CheckNewBadge(Runtime& runtime);
+  static void CheckShowXSpeed(Runtime& runtime);
+  static void CheckShowNewFruits(Runtime& runtime);
+};
+
+}  // namespace orchard

@@ -1,0 +1,100 @@
+// The global record's start values, its dump, the praise streak and the Christmas window.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "game/state/modules.hpp"
+#include "platform/core/component_registry.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/device/device.hpp"
+
+namespace orchard {
+namespace {
+
+class ModulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Modules::RestoreStartValues(); }
+  void TearDown() override { Modules::RestoreStartValues(); }
+};
+
+TEST_F(ModulesTest, RestoringStartValuesUndoesEveryChangeAProcessWouldForget) {
+  // A process changes counters and flags, then a new process starts: every field reads its start value.
+  Modules::countTimeRebornCoin = 3;
+  Modules::countTimeAdAllow = 2;
+  Modules::countPlayWow = 5;
+  Modules::countTimeInterAd = 1;
+  Modules::xSpeed = 3;
+  Modules::firstTime = false;
+  Modules::firstTimeBadge = false;
+  Modules::knifeName = "7";
+  Modules::RestoreStartValues();
+  EXPECT_EQ(Modules::countTimeRebornCoin, 0);
+  EXPECT_EQ(Modules::countTimeAdAllow, 0);
+  EXPECT_EQ(Modules::countPlayWow, 0);
+  EXPECT_EQ(Modules::countTimeInterAd, 0);
+  EXPECT_EQ(Modules::xSpeed, 1);
+  EXPECT_TRUE(Modules::firstTime);
+  EXPECT_TRUE(Modules::firstTimeBadge);
+  EXPECT_EQ(Modules::knifeName, "0");
+}
+
+TEST_F(ModulesTest, DumpListsTheRecordInDeclarationOrderWithItsStartValues) {
+  // The trace's dump of a fresh record: every field by name, in order, the links on the score server.
+  const nlohmann::json dump = Modules::Dump();
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(dump.size(), 61u);  // the 62 fields of the record but the photo
+  EXPECT_EQ(dump.at("TotalFruit"), 0);
+  EXPECT_EQ(dump.at("xSpeed"), 1);
+  EXPECT_EQ(dump.at("timeWatchAdAllow"), 15);
+  EXPECT_EQ(dump.at("timePlayWow"), 8);
+  EXPECT_FLOAT_EQ(dump.at("maxTime").get<float>(), 10.0f);
+  EXPECT_EQ(dump.at("linkPostScore"), std::string(kScoreServerBase) + "Brackenfold/Pulpwing/PostScore.php");
+  EXPECT_EQ(dump.at("linkGetAvatar"), std::string(kScoreServerBase) + "Brackenfold/Pulpwing/avatars/");
+  EXPECT_TRUE(dump.at("FBController").is_null());
+}
+
+// Counts the praise sounds asked of the playWow object.
+class PraiseRecorder : public Component {
+ public:
+  int calls = 0;
+  static void Methods(MethodTable<PraiseRecorder>& m) { m.add("CallPlay", &PraiseRecorder::CallPlay); }
+  void CallPlay() { ++calls; }
+};
+
+TEST_F(ModulesTest, PraiseSoundPlaysAtEveryEighthSuccessInARowAndAMissStartsTheCountAgain) {
+  // Seven successful throws, a miss, then eight successful throws: one praise sound, at the last throw.
+  Runtime runtime;
+  runtime.registry().add<PraiseRecorder>("PraiseRecorder");
+  GameObject* praise = runtime.scene().CreateObject("PlayWow");
+  auto* recorder = praise->AddComponent<PraiseRecorder>();
+  Modules::playWow = praise;
+  for (int i = 0; i < 7; ++i) Modules::CheckPlayWow(runtime, false);
+  Modules::CheckPlayWow(runtime, true);
+  for (int i = 0; i < 7; ++i) Modules::CheckPlayWow(runtime, false);
+  EXPECT_EQ(recorder->calls, 0);
+  Modules::CheckPlayWow(runtime, false);
+  EXPECT_EQ(recorder->calls, 1);
+  EXPECT_EQ(Modules::countPlayWow, 0);
+}
+
+TEST_F(ModulesTest, ChristmasRunsFromTheTwentySecondToTheTwentySeventhOfDecember) {
+  // The device's local date decides the Christmas pictures, inclusive at both ends.
+  const struct {
+    CalendarDate date;
+    bool christmas;
+  } cases[] = {
+      {{2026, 12, 21}, false}, {{2026, 12, 22}, true}, {{2026, 12, 27}, true},
+      {{2026, 12, 28}, false}, {{2026, 11, 24}, false}, {{2027, 1, 25}, false},
+  };
+  const std::filesystem::path dataDir = std::filesystem::path(::testing::TempDir()) / "modules_christmas";
+  for (const auto& c : cases) {
+    Runtime runtime;
+    Device device(dataDir, DeviceOverrides{"test-device", c.date}, [](const std::string&) {});
+    runtime.services().add(&device);
+    EXPECT_EQ(Modules::CheckChristmas(runtime), c.christmas) << FormatCalendarDate(c.date);
+  }
+}
+
+}  // namespace
+}  // namespace orchard
