@@ -1,5 +1,6 @@
 #include "server/access_log.hpp"
 
+#include <chrono>
 #include <ctime>
 
 namespace orchard::server {
@@ -21,6 +22,44 @@ std::string EscapeForLog(std::string_view text) {
   return out;
 }
 
+namespace {
+
+constexpr std::size_t kWakeWriterAt = 256 * 1024;
+constexpr auto kFlushEvery = std::chrono::milliseconds(100);
+
+}  // namespace
+
+AccessLog::AccessLog(std::FILE* out) : out_(out) {
+  if (out_ != nullptr) writer_ = std::thread([this] { Flush(); });
+}
+
+AccessLog::~AccessLog() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  if (writer_.joinable()) writer_.join();
+}
+
+void AccessLog::Flush() {
+  std::string writing;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait_for(lock, kFlushEvery, [this] { return stopping_ || pending_.size() >= kWakeWriterAt; });
+    writing.swap(pending_);
+    const bool last = stopping_;
+    lock.unlock();
+    if (!writing.empty()) {
+      std::fwrite(writing.data(), 1, writing.size(), out_);
+      std::fflush(out_);
+      writing.clear();
+    }
+    if (last) return;
+    lock.lock();
+  }
+}
+
 void AccessLog::Write(const AccessLogEntry& entry) {
   if (out_ == nullptr) return;
   const std::time_t now = std::time(nullptr);
@@ -33,9 +72,13 @@ void AccessLog::Write(const AccessLogEntry& entry) {
                      std::to_string(entry.bodyBytes) + " " + std::to_string(entry.micros) + "us";
   if (!entry.reason.empty()) line += " \"" + EscapeForLog(entry.reason) + "\"";
   line += '\n';
-  std::lock_guard lock(mutex_);
-  std::fwrite(line.data(), 1, line.size(), out_);
-  std::fflush(out_);
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    pending_ += line;
+    wake = pending_.size() >= kWakeWriterAt;
+  }
+  if (wake) wake_.notify_one();
 }
 
 }  // namespace orchard::server

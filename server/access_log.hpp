@@ -1,12 +1,16 @@
 // One plain-text line per request. Everything that came from the client is escaped, so a line can be
 // neither split nor forged: bytes outside printable ASCII, '"' and '\' become \xNN.
+// Lines are gathered in memory and written by a thread of the log's own at least every 100 ms, so a
+// request never waits on the log file; what is gathered is written when the log is destroyed.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace orchard::server {
 
@@ -25,13 +29,22 @@ struct AccessLogEntry {
 class AccessLog {
  public:
   // `out` null turns the log off. The log does not own `out`.
-  explicit AccessLog(std::FILE* out) : out_(out) {}
+  explicit AccessLog(std::FILE* out);
+  ~AccessLog();
+  AccessLog(const AccessLog&) = delete;
+  AccessLog& operator=(const AccessLog&) = delete;
+
   // 2026-12-23T07:19:15Z 127.0.0.1 "POST /Brackenfold/Pulpwing/PostScore.php" 200 4 312us "reason"
   void Write(const AccessLogEntry& entry);
 
  private:
+  void Flush();
   std::FILE* out_;
   std::mutex mutex_;
+  std::condition_variable wake_;
+  std::string pending_;
+  bool stopping_ = false;
+  std::thread writer_;
 };
 
 }  // namespace orchard::server

@@ -56,14 +56,20 @@ std::string PhotoNamer::NameFor(std::string_view device) const {
   unsigned int length = 0;
   HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
        reinterpret_cast<const unsigned char*>(device.data()), device.size(), digest, &length);
-  return "p" + Hex(digest, 16);
+  // Appended rather than "p" + Hex(...): g++ 12 at -O3 warns falsely (-Wrestrict) on that form.
+  std::string name = "p";
+  name += Hex(digest, 16);
+  return name;
 }
 
 std::string EntityTag(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  return "\"" + Hex(digest, 16) + "\"";
+  std::string tag = "\"";
+  tag += Hex(digest, 16);
+  tag += '"';
+  return tag;
 }
 
 }  // namespace orchard::server

@@ -1,7 +1,12 @@
 #include "server/sqlite_store.hpp"
 
+#include <chrono>
+#include <iostream>
+
 namespace orchard::server {
 namespace {
+
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
 
 constexpr std::string_view kScoreSchema = R"sql(
   PRAGMA journal_mode=WAL;
@@ -80,9 +85,32 @@ SqliteStore::SqliteStore(const std::filesystem::path& directory) : directory_(di
   SqliteStatement attach(*photos_, "ATTACH DATABASE ?1 AS scores");
   attach.Bind(1, (directory / "scores.db").string());
   attach.Step();
+
+  checkpoints_ = std::make_unique<SqliteConnection>(directory / "scores.db", scoreProbe_.VfsName(), false);
+  checkpointer_ = std::thread([this] { RunCheckpoints(); });
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+  }
+  checkpointWake_.notify_one();
+  if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+void SqliteStore::RunCheckpoints() {
+  std::unique_lock lock(checkpointMutex_);
+  while (!checkpointWake_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
+    lock.unlock();
+    try {
+      checkpoints_->Execute("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const StoreError& error) {
+      std::cerr << "orchard-score-server: checkpoint failed (retried): " << error.what() << "\n";
+    }
+    lock.lock();
+  }
+}
 
 std::string SqliteStore::Describe() const { return "sqlite " + (directory_ / "scores.db").string(); }
 

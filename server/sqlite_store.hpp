@@ -1,11 +1,16 @@
 // The embedded store: records in "<dir>/scores.db", photos in "<dir>/photos.db" (a file of its own so an
 // upload never holds up a score commit). Both in WAL mode with synchronous=FULL: a commit is on disk when
 // it returns. The caller keeps a second process off the directory (DataDirectoryLock).
+// A thread of the store's own checkpoints the score database (passive checkpoints, which never block the
+// writer), so the writer's own automatic checkpoint finds little left to copy and a commit rarely waits
+// for one; the writer's checkpoint still bounds the log, which passive ones alone cannot under steady load.
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "server/score_store.hpp"
@@ -35,6 +40,7 @@ class SqliteStore final : public ScoreStore {
 
  private:
   struct PhotoReader;
+  void RunCheckpoints();
   std::unique_ptr<PhotoReader> TakeReader();
   void ReturnReader(std::unique_ptr<PhotoReader> reader);
 
@@ -52,6 +58,12 @@ class SqliteStore final : public ScoreStore {
 
   std::mutex readersMutex_;
   std::vector<std::unique_ptr<PhotoReader>> readers_;
+
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopping_ = false;
+  std::unique_ptr<SqliteConnection> checkpoints_;
+  std::thread checkpointer_;
 };
 
 }  // namespace orchard::server
