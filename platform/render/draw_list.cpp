@@ -1,5 +1,6 @@
 #include "platform/render/draw_list.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/render/sprite.hpp"
@@ -21,6 +22,17 @@ void DrawList::AddQuad(std::shared_ptr<const SpritePicture> picture, const Pixel
   DrawVertex bl{quad.corners[0], {u0, v1}}, br{quad.corners[1], {u1, v1}}, tr{quad.corners[2], {u1, v0}},
       tl{quad.corners[3], {u0, v0}};
   items.push_back({std::move(picture), color, {bl, br, tr, bl, tr, tl}, clip});
+}
+
+WorldRect BoundsOf(const WorldQuad& quad) {
+  WorldRect r{quad.corners[0].x, quad.corners[0].y, quad.corners[0].x, quad.corners[0].y};
+  for (const Vec2& c : quad.corners) {
+    r.left = std::min(r.left, c.x);
+    r.right = std::max(r.right, c.x);
+    r.bottom = std::min(r.bottom, c.y);
+    r.top = std::max(r.top, c.y);
+  }
+  return r;
 }
 
 }  // namespace orchard

@@ -31,6 +31,9 @@ struct WorldQuad {
   Vec2 corners[4];
 };
 
+// The axis-aligned world rectangle around the quad.
+WorldRect BoundsOf(const WorldQuad& quad);
+
 struct DrawList {
   View view;
   std::vector<DrawItem> items;

@@ -1,7 +1,5 @@
 #include "platform/render/sprite_renderer.hpp"
 
-#include <algorithm>
-
 #include "platform/core/transform.hpp"
 
 namespace orchard {
@@ -30,17 +28,6 @@ std::optional<WorldQuad> SpriteRenderer::worldQuad() const {
 std::optional<WorldRect> SpriteRenderer::worldBounds() const {
   if (auto quad = worldQuad()) return BoundsOf(*quad);
   return std::nullopt;
-}
-
-WorldRect BoundsOf(const WorldQuad& quad) {
-  WorldRect r{quad.corners[0].x, quad.corners[0].y, quad.corners[0].x, quad.corners[0].y};
-  for (const Vec2& c : quad.corners) {
-    r.left = std::min(r.left, c.x);
-    r.right = std::max(r.right, c.x);
-    r.bottom = std::min(r.bottom, c.y);
-    r.top = std::max(r.top, c.y);
-  }
-  return r;
 }
 
 }  // namespace orchard

@@ -41,6 +41,4 @@ class SpriteRenderer : public Component {
   bool visible_ = false;
 };
 
-WorldRect BoundsOf(const WorldQuad& quad);
-
 }  // namespace orchard

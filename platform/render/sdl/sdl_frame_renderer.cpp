@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "platform/core/log.hpp"
 #include "platform/render/view.hpp"
@@ -136,11 +137,10 @@ void SdlFrameRenderer::DropExpiredTextures() {
 
 void SdlFrameRenderer::Draw(const DrawList& list) {
   DropExpiredTextures();
-  int outW = width(), outH = height();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  Viewport vp = viewportFor(outW, outH);
+  Viewport vp = viewportFor(width(), height());
   SDL_Color bg = ToSdl(list.view.background);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_FRect viewRect{vp.x, vp.y, vp.w, vp.h};
@@ -153,55 +153,95 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
   };
   SDL_Rect viewClip{static_cast<int>(std::floor(vp.x)), static_cast<int>(std::floor(vp.y)),
                     static_cast<int>(std::ceil(vp.w)), static_cast<int>(std::ceil(vp.h))};
+  // Sets the clip rectangle for `clip` inside the view; false when nothing of it shows.
+  auto setClip = [&](const std::optional<WorldRect>& clip) {
+    SDL_Rect pixels = viewClip;
+    if (clip) {
+      SDL_FPoint a = toPixels({clip->left, clip->top}), b = toPixels({clip->right, clip->bottom});
+      SDL_Rect inner{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                     static_cast<int>(std::ceil(b.x - a.x)), static_cast<int>(std::ceil(b.y - a.y))};
+      if (!SDL_IntersectRect(&inner, &viewClip, &pixels)) return false;
+    }
+    SDL_RenderSetClipRect(renderer_, &pixels);
+    return true;
+  };
 
   // Consecutive items with one texture and one clip go to the GPU as one batch.
   SDL_Texture* batchTexture = nullptr;
   std::optional<WorldRect> batchClip;
   auto flush = [&] {
-    if (batch_.empty()) return;
-    SDL_Rect clip = viewClip;
-    if (batchClip) {
-      SDL_FPoint a = toPixels({batchClip->left, batchClip->top}), b = toPixels({batchClip->right, batchClip->bottom});
-      SDL_Rect inner{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
-                     static_cast<int>(std::ceil(b.x - a.x)), static_cast<int>(std::ceil(b.y - a.y))};
-      if (!SDL_IntersectRect(&inner, &viewClip, &clip)) clip = {0, 0, 0, 0};
-    }
-    if (clip.w > 0 && clip.h > 0) {
-      SDL_RenderSetClipRect(renderer_, &clip);
+    if (!batch_.empty() && setClip(batchClip))
       SDL_RenderGeometry(renderer_, batchTexture, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
-    }
     batch_.clear();
+  };
+  auto sameClip = [](const std::optional<WorldRect>& a, const std::optional<WorldRect>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->left == b->left && a->right == b->right && a->top == b->top && a->bottom == b->bottom));
   };
   for (const DrawItem& item : list.items) {
     if (item.triangles.empty()) continue;
-    SDL_Texture* texture = nullptr;
-    if (item.picture) {
-      // The size on screen decides how finely a vector picture is rasterised.
-      float minX = item.triangles[0].position.x, maxX = minX, minU = item.triangles[0].uv.x, maxU = minU;
-      float minY = item.triangles[0].position.y, maxY = minY, minV = item.triangles[0].uv.y, maxV = minV;
-      for (const DrawVertex& v : item.triangles) {
-        minX = std::min(minX, v.position.x), maxX = std::max(maxX, v.position.x);
-        minY = std::min(minY, v.position.y), maxY = std::max(maxY, v.position.y);
-        minU = std::min(minU, v.uv.x), maxU = std::max(maxU, v.uv.x);
-        minV = std::min(minV, v.uv.y), maxV = std::max(maxV, v.uv.y);
-      }
-      float sourceW = std::max(1e-3f, (maxU - minU) * item.picture->width());
-      float sourceH = std::max(1e-3f, (maxV - minV) * item.picture->height());
-      float scale = std::max((maxX - minX) * pxPerUnit / sourceW, (maxY - minY) * pxPerUnit / sourceH);
-      texture = TextureFor(item.picture, scale);
+    SDL_Texture* texture = item.picture ? TextureFor(item.picture, ScreenScale(item, pxPerUnit)) : nullptr;
+    SDL_Color color = ToSdl(item.color);
+    // The software renderer maps textures onto rotated triangles wrongly; its rotated copy is exact.
+    if (kind_ == RendererKind::Software && texture && item.triangles.size() == 6) {
+      flush();
+      if (setClip(item.clip)) CopyQuad(texture, item, color, toPixels);
+      continue;
     }
-    if (texture != batchTexture || item.clip.has_value() != batchClip.has_value() ||
-        (item.clip && !(item.clip->left == batchClip->left && item.clip->right == batchClip->right &&
-                        item.clip->top == batchClip->top && item.clip->bottom == batchClip->bottom))) {
+    if (texture != batchTexture || !sameClip(item.clip, batchClip)) {
       flush();
       batchTexture = texture;
       batchClip = item.clip;
     }
-    SDL_Color color = ToSdl(item.color);
     for (const DrawVertex& v : item.triangles) batch_.push_back({toPixels(v.position), color, {v.uv.x, v.uv.y}});
   }
   flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+float SdlFrameRenderer::ScreenScale(const DrawItem& item, float pxPerUnit) {
+  // The size on screen decides how finely a vector picture is rasterised.
+  Vec2 lo = item.triangles[0].position, hi = lo, uvLo = item.triangles[0].uv, uvHi = uvLo;
+  for (const DrawVertex& v : item.triangles) {
+    lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+    hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+    uvLo = {std::min(uvLo.x, v.uv.x), std::min(uvLo.y, v.uv.y)};
+    uvHi = {std::max(uvHi.x, v.uv.x), std::max(uvHi.y, v.uv.y)};
+  }
+  float sourceW = std::max(1e-3f, (uvHi.x - uvLo.x) * item.picture->width());
+  float sourceH = std::max(1e-3f, (uvHi.y - uvLo.y) * item.picture->height());
+  return std::max((hi.x - lo.x) * pxPerUnit / sourceW, (hi.y - lo.y) * pxPerUnit / sourceH);
+}
+
+void SdlFrameRenderer::CopyQuad(SDL_Texture* texture, const DrawItem& item, SDL_Color color,
+                                const std::function<SDL_FPoint(Vec2)>& toPixels) {
+  // The quad's triangles are (bl, br, tr) and (bl, tr, tl) (DrawList::AddQuad).
+  const DrawVertex &bl = item.triangles[0], &br = item.triangles[1], &tl = item.triangles[5];
+  SDL_FPoint p0 = toPixels(bl.position), p1 = toPixels(br.position), p3 = toPixels(tl.position);
+  float acrossX = p1.x - p0.x, acrossY = p1.y - p0.y, upX = p3.x - p0.x, upY = p3.y - p0.y;
+  float w = std::hypot(acrossX, acrossY), h = std::hypot(upX, upY);
+  if (w < 1e-3f || h < 1e-3f) return;
+  // Screen y grows downward, so an unmirrored quad turns clockwise from "across" to "up".
+  bool mirrored = acrossX * upY - acrossY * upX > 0;
+  float angle = std::atan2(acrossY, acrossX) * 180.0f / 3.14159265f;
+  if (mirrored) angle += 180;  // drawn as its mirror image, turned half round
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+  float u0 = std::min(bl.uv.x, br.uv.x), u1 = std::max(bl.uv.x, br.uv.x);
+  float v0 = std::min(bl.uv.y, tl.uv.y), v1 = std::max(bl.uv.y, tl.uv.y);
+  SDL_Rect source{static_cast<int>(std::lround(u0 * texW)), static_cast<int>(std::lround(v0 * texH)),
+                  std::max(1, static_cast<int>(std::lround((u1 - u0) * texW))),
+                  std::max(1, static_cast<int>(std::lround((v1 - v0) * texH)))};
+  float centreX = (p1.x + p3.x) / 2, centreY = (p1.y + p3.y) / 2;
+  SDL_FRect target{centreX - w / 2, centreY - h / 2, w, h};
+  int flip = SDL_FLIP_NONE;
+  if ((bl.uv.x > br.uv.x) != mirrored) flip |= SDL_FLIP_HORIZONTAL;
+  if ((tl.uv.y > bl.uv.y) != mirrored) flip |= SDL_FLIP_VERTICAL;
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_RenderCopyExF(renderer_, texture, &source, &target, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
 }
 
 Image SdlFrameRenderer::ReadPixels() {

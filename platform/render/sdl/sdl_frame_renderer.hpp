@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -40,6 +41,9 @@ class SdlFrameRenderer final : public FrameRenderer {
   bool OpenGl(const RendererOptions& options);
   void OpenSoftware(const RendererOptions& options);
   Viewport viewportFor(int outputWidth, int outputHeight) const;
+  static float ScreenScale(const DrawItem& item, float pxPerUnit);
+  void CopyQuad(SDL_Texture* texture, const DrawItem& item, SDL_Color color,
+                const std::function<SDL_FPoint(Vec2)>& toPixels);
   SDL_Texture* TextureFor(const std::shared_ptr<const SpritePicture>& picture, float scale);
   void DropExpiredTextures();
   Vec2 ReferenceFromWindow(int x, int y) const;

@@ -1,0 +1,60 @@
+// Drawing a real scene headless and reading the pixels back, with the GL renderer and the software one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/render/frame_builder.hpp"
+#include "platform/render/frame_renderer.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "scene_fixture.hpp"
+
+namespace orchard {
+namespace {
+
+class RenderedFrame : public SceneFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  Image DrawScene(const std::string& scene) {
+    runtime.LoadSceneNow(scene);
+    runtime.RunFrame(1.0 / 60);
+    renderer = FrameRenderer::Create({.window = false, .allowGl = GetParam()}, runtime.log());
+    renderer->Draw(BuildFrame(runtime));
+    return renderer->ReadPixels();
+  }
+  static void ExpectColour(const Image& frame, float x, float y, Rgba expected) {
+    auto [px, py] = PixelOfWorld(x, y);
+    Rgba got = frame.pixel(px, py);
+    auto near = [](int a, int b) { return std::abs(a - b) <= 3; };
+    EXPECT_TRUE(near(got.r, expected.r) && near(got.g, expected.g) && near(got.b, expected.b))
+        << "at world (" << x << ", " << y << ") got " << int(got.r) << "," << int(got.g) << "," << int(got.b)
+        << " expected " << int(expected.r) << "," << int(expected.g) << "," << int(expected.b);
+  }
+  std::unique_ptr<FrameRenderer> renderer;
+};
+
+TEST_P(RenderedFrame, SortsByLayerThenOrderAndTintsWithAlpha) {
+  // Green ground on the back layer with a high order, a red sprite, a half-transparent blue one over it.
+  Image frame = DrawScene("scenes/sorting.json");
+  ASSERT_EQ(frame.width(), 540);
+  ASSERT_EQ(frame.height(), 960);
+  EXPECT_EQ(renderer->kind(), GetParam() ? RendererKind::OpenGl : RendererKind::Software);
+  ExpectColour(frame, -1.2f, 0, {255, 0, 0, 255});    // red alone
+  ExpectColour(frame, 0, 0, {128, 0, 128, 255});      // blue at half over red
+  ExpectColour(frame, 1.2f, 0, {0, 128, 128, 255});   // blue at half over the ground
+  ExpectColour(frame, 2.2f, 0, {0, 255, 0, 255});     // the ground alone
+}
+
+TEST_P(RenderedFrame, FlipsAndRotatesThePicture) {
+  // A picture red on its left half and blue on its right: flipped in x at y 3, turned 90° at y −3.
+  Image frame = DrawScene("scenes/sorting.json");
+  ExpectColour(frame, -0.5f, 3, {0, 0, 255, 255});
+  ExpectColour(frame, 0.5f, 3, {255, 0, 0, 255});
+  ExpectColour(frame, 0, -3.5f, {255, 0, 0, 255});
+  ExpectColour(frame, 0, -2.5f, {0, 0, 255, 255});
+}
+
+// ORCHARD_TEST_GL picks the renderer of the program (see gl_leak_suppressions.cpp).
+INSTANTIATE_TEST_SUITE_P(Renderer, RenderedFrame, ::testing::Values(ORCHARD_TEST_GL != 0),
+                         [](const auto& info) { return info.param ? "OpenGl" : "Software"; });
+
+}  // namespace
+}  // namespace orchard

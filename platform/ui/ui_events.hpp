@@ -1,0 +1,69 @@
+#pragma once
+// Pointer and keyboard events for the UI, run once a frame in the UI phase (after input, before physics
+// and the game's updates), and the two queries the game asks:
+//  - selected(): the selected element. A press that hits an interactable button, slider or input field
+//    (front to back: what is drawn on top is hit first; a widget hit passes the press to the nearest
+//    selectable above it in the tree) selects it; it stays selected until a press elsewhere, or until it
+//    is hidden, disabled or destroyed. Mirrored into InputState::selected().
+//  - pressBeganOverUi(): the latest press hit a shown UI element that blocks taps (a panel or a button).
+// A click fires on release over the element that was pressed, unless the press turned into a scroll.
+// Typed text and Backspace/Return go to a selected input field.
+
+#include <optional>
+#include <string>
+
+#include "platform/core/handles.hpp"
+#include "platform/core/math.hpp"
+#include "platform/ui/ui_tree.hpp"
+
+namespace orchard {
+
+class InputState;
+class Runtime;
+class ScrollList;
+class Selectable;
+
+class UiEvents {
+ public:
+  explicit UiEvents(Runtime& runtime) : runtime_(runtime) {}
+
+  // Handles this frame's input (see above).
+  void Process(InputState& input);
+
+  ObjectRef selected() const;
+  bool pressBeganOverUi() const { return pressBeganOverUi_; }
+  // A selected element takes typed text (the window then turns on text input and the input method).
+  bool wantsText() const;
+
+  struct Hit {
+    UiNode node;                     // the front-most widget under the point
+    Selectable* selectable = nullptr;  // interactable or not
+    ScrollList* scroll = nullptr;
+    bool blocksTaps = false;
+  };
+  // What a press at `reference` (reference-screen pixels) would hit now.
+  std::optional<Hit> HitTest(Vec2 reference) const;
+
+  // A press and release on the element at `path` from the scene root: selects it and, for a button,
+  // clicks it. Throws std::runtime_error naming the path when there is no shown object there, it is no
+  // selectable element, or it is not interactable.
+  void Click(const std::string& path);
+
+ private:
+  void Press(Vec2 reference);
+  void Drag(Vec2 reference);
+  void Release(Vec2 reference);
+  void Select(Selectable* element);
+  Selectable* selectedElement() const;
+
+  Runtime& runtime_;
+  ComponentRefBase selected_;
+  ComponentRefBase pressed_;
+  ComponentRefBase scroll_;
+  Vec2 pressStart_;
+  Vec2 lastPointer_;
+  bool dragging_ = false;
+  bool pressBeganOverUi_ = false;
+};
+
+}  // namespace orchard
