@@ -15,6 +15,7 @@ struct PushCase {
   std::string name;
   ForceMode2D mode;
   bool startsSimulated;  // false: the body is made simulated in the same frame as the push
+  RigidbodyType2D startType;  // made dynamic in the same frame as the push
   float velocity;        // expected, from 26 of force or impulse on a body of mass 2
 };
 void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
@@ -28,10 +29,12 @@ TEST_P(PushTest, APushChangesTheVelocityOnceAndOnlyForASimulatedDynamicBody) {
   Rigidbody2D& body = FloatingBody(object);
   body.mass = 2;
   body.simulated = c.startsSimulated;
+  body.bodyType = c.startType;
   Circle(object, 0.5f, false);
   RunSteps(2);
 
   body.simulated = true;
+  body.bodyType = RigidbodyType2D::Dynamic;
   body.AddForce({26, 0}, c.mode);
   RunSteps(1);
   EXPECT_NEAR(body.velocity().x, c.velocity, 1e-4f);
@@ -40,11 +43,15 @@ TEST_P(PushTest, APushChangesTheVelocityOnceAndOnlyForASimulatedDynamicBody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PushTest,
-                         ::testing::Values(PushCase{"ForceForOneStep", ForceMode2D::Force, true, 26 / 2.0f * step},
-                                           PushCase{"Impulse", ForceMode2D::Impulse, true, 26 / 2.0f},
-                                           PushCase{"ForceOnABodyMadeSimulatedThatFrame", ForceMode2D::Force, false,
-                                                    26 / 2.0f * step}),
-                         [](const auto& info) { return info.param.name; });
+    ::testing::Values(PushCase{"ForceForOneStep", ForceMode2D::Force, true, RigidbodyType2D::Dynamic, 26 / 2.0f * step},
+                      PushCase{"Impulse", ForceMode2D::Impulse, true, RigidbodyType2D::Dynamic, 26 / 2.0f},
+                      PushCase{"ForceOnABodyMadeSimulatedThatFrame", ForceMode2D::Force, false,
+                               RigidbodyType2D::Dynamic, 26 / 2.0f * step},
+                      PushCase{"ForceOnAKinematicBodyMadeDynamicThatFrame", ForceMode2D::Force, true,
+                               RigidbodyType2D::Kinematic, 26 / 2.0f * step},
+                      PushCase{"ForceOnAStaticBodyMadeDynamicThatFrame", ForceMode2D::Force, true,
+                               RigidbodyType2D::Static, 26 / 2.0f * step}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(PhysicsTest, APushOnABodyThatIsNotSimulatedAtTheStepIsDropped) {
   GameObject& object = Object("Body");
@@ -57,6 +64,43 @@ TEST_F(PhysicsTest, APushOnABodyThatIsNotSimulatedAtTheStepIsDropped) {
   EXPECT_EQ(body.velocity(), (Vec2{0, 0}));
   EXPECT_EQ(object.transform().position(), (Vec3{0, 0, 0}));
 }
+
+struct PieceCase {
+  std::string name;
+  bool madeSolid;
+  bool restsOnFloor;
+};
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
+
+class PieceTest : public PhysicsTest, public ::testing::WithParamInterface<PieceCase> {};
+
+TEST_P(PieceTest, ATriggerPieceMadeSolidWithoutDragLandsOnTheFloor) {
+  // A piece falls as a trigger with drag; 0.1 s in it may become solid with no drag, as a cut piece does.
+  GameObject& floor = Object("Floor", {0, -3, 0});
+  Box(floor, {10, 1}, false);
+  GameObject& piece = Object("Piece", {0, 0, 0});
+  Rigidbody2D& body = *piece.AddComponent<Rigidbody2D>();
+  body.drag = 2;
+  CircleCollider2D& collider = Circle(piece, 0.2f, true);
+  RunSteps(5);
+  if (GetParam().madeSolid) {
+    collider.isTrigger = false;
+    body.drag = 0;
+  }
+  Vec2 before = body.velocity();
+  RunSteps(1);
+  float gained = before.y - body.velocity().y;
+  if (GetParam().madeSolid)
+    EXPECT_NEAR(gained, 9.81f * step, 1e-4f);  // no drag from that step on
+  else
+    EXPECT_LT(gained, 9.81f * step - 1e-3f);
+  RunSteps(100);
+  EXPECT_EQ(piece.transform().position().y > -3, GetParam().restsOnFloor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, PieceTest,
+                         ::testing::Values(PieceCase{"StaysATrigger", false, false}, PieceCase{"MadeSolid", true, true}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(PhysicsTest, WritingTheTransformMovesTheBodyBeforeTheNextStepAndKeepsItsVelocity) {
   // A coasting body is teleported and turned by code, as the knife's spin does every frame.

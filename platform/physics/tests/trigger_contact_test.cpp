@@ -160,6 +160,24 @@ TEST_F(PairTest, SolidBodiesCollideWithoutReportingAContact) {
   EXPECT_LT(ball.transform().position().x, -0.5f);
 }
 
+TEST_F(TriggerContactTest, ABodyDestroyedByAHandlerLeavesTheWorld) {
+  // A body flies through two triggers; the first one destroys it, so the second never hears of it.
+  GameObject& body = Object("Body", {-2, 0, 0});
+  FloatingBody(body).SetVelocity({10, 0});
+  Circle(body, 0.1f, false);
+  GameObject& first = Object("First");
+  Box(first, {0.5f, 0.5f}, true);
+  Log(first).onContact = [&](const TriggerContact& contact) { runtime.scene().Destroy(contact.other); };
+  GameObject& second = Object("Second", {1, 0, 0});
+  Box(second, {0.5f, 0.5f}, true);
+  ContactLog& secondLog = Log(second);
+
+  RunSteps(30);
+
+  EXPECT_FALSE(runtime.scene().Find("Body"));
+  EXPECT_TRUE(secondLog.entries.empty());
+}
+
 class ActivationTest : public TriggerContactTest, public ::testing::WithParamInterface<Mover> {};
 
 TEST_P(ActivationTest, AnObjectActivatedInsideATriggerStartsAContactAtTheNextStep) {
