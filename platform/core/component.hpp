@@ -73,6 +73,8 @@ class Component {
   bool isActiveAndEnabled() const;
   // Destroy() was called on this component or its object (and the end of that frame has not come yet).
   bool markedForDestroy() const;
+  // Grows with every object and component created; a later creation has a larger number.
+  uint64_t creationOrder() const { return creationOrder_; }
 
   // Components of this object (see GameObject for the exact rules).
   template <class T>

@@ -49,11 +49,19 @@ class FieldVisitor;
 template <class T>
 concept FieldRecord = requires(T& record, FieldVisitor& visitor) { record.VisitFields(visitor); };
 
-// Which components a ComponentRef<T> field may hold (those whose dynamic type is T or derives from it).
+// Which components a ComponentRef<T> field may hold, or a lookup of T finds: those whose dynamic type
+// is T or derives from it.
 struct ComponentFilter {
   bool (*matches)(const Component&) = nullptr;
   const std::type_info* type = nullptr;
 };
+
+template <class T>
+const ComponentFilter& FilterFor() {
+  static const ComponentFilter filter{[](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+                                      &typeid(T)};
+  return filter;
+}
 
 // Type-erased access to a std::vector field.
 class ListAccess {
@@ -104,9 +112,7 @@ class FieldVisitor {
 
   template <class T>
   void field(std::string_view name, ComponentRef<T>& value, FieldFlag flags = FieldFlag::None) {
-    static const ComponentFilter filter{
-        [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, &typeid(T)};
-    visitComponent(name, value, filter, flags);
+    visitComponent(name, value, FilterFor<T>(), flags);
   }
 
   template <class T>

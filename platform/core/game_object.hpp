@@ -44,6 +44,8 @@ class GameObject {
   bool markedForDestroy() const { return doomed_; }
   // Names from the root down, separated by '/': "Canvas/GameOver".
   std::string path() const;
+  // Grows with every object and component created; a later creation has a larger number.
+  uint64_t creationOrder() const { return creationOrder_; }
   // Survives scene loads (set on the root through Scene::DontDestroyOnLoad).
   bool survivesSceneChange() const { return survivesSceneChange_; }
 

@@ -91,7 +91,8 @@ class Runtime {
   // Only outside a frame (start-up, tests); inside one it throws std::logic_error: use LoadScene.
   // Throws SceneFileError (file, object path, field) for a bad file; the old scene is then already gone.
   void LoadSceneNow(const std::string& path);
-  // Queues a scene load for the end of this frame. The last request of a frame wins.
+  // Queues a scene load for the end of this frame (after the destruction flush). The last request of a
+  // frame wins. A bad file makes EndFrame throw SceneFileError, the frame being over by then.
   void LoadScene(std::string path);
   // Queues a reload of the current scene file.
   void ReloadScene();

@@ -35,6 +35,7 @@ Component& Scene::newComponent(GameObject& object, const ComponentType& type, bo
   component.createdFrame_ = runtime_.time().frameCount();
   object.components_.push_back(&component);
   componentsByCreation_.push_back(&component);
+  index_.Add(component);
   return component;
 }
 
@@ -167,17 +168,25 @@ namespace {
 bool Findable(const GameObject& object) { return object.activeInHierarchy() && !object.markedForDestroy(); }
 }  // namespace
 
-Component* Scene::findLatest(bool (*matches)(const Component&)) const {
-  for (auto it = componentsByCreation_.rbegin(); it != componentsByCreation_.rend(); ++it) {
-    Component* component = *it;
-    if (!component->doomed_ && Findable(*component->owner_) && matches(*component)) return component;
-  }
-  return nullptr;
+Component* Scene::findLatest(const ComponentFilter& filter) const {
+  Component* latest = nullptr;
+  for (const ComponentIndex::Group* group : index_.Matching(filter))
+    for (auto it = group->rbegin(); it != group->rend(); ++it)
+      if (!(*it)->doomed_ && Findable(*(*it)->owner_)) {
+        if (!latest || (*it)->creationOrder_ > latest->creationOrder_) latest = *it;
+        break;
+      }
+  return latest;
 }
 
-void Scene::forEachLive(const std::function<void(Component&)>& fn) const {
-  for (auto it = componentsByCreation_.rbegin(); it != componentsByCreation_.rend(); ++it)
-    if (!(*it)->doomed_ && Findable(*(*it)->owner_)) fn(**it);
+std::vector<Component*> Scene::findAll(const ComponentFilter& filter) const {
+  std::vector<Component*> found;
+  for (const ComponentIndex::Group* group : index_.Matching(filter))
+    for (Component* component : *group)
+      if (!component->doomed_ && Findable(*component->owner_)) found.push_back(component);
+  std::sort(found.begin(), found.end(),
+            [](const Component* a, const Component* b) { return a->creationOrder_ > b->creationOrder_; });
+  return found;
 }
 
 GameObject* Scene::findLatestObject(const std::function<bool(const GameObject&)>& matches) const {

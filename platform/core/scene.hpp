@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/component_index.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/handles.hpp"
 #include "platform/core/slot_pool.hpp"
@@ -93,14 +94,12 @@ class Scene {
 
   template <class T>
   T* FindObjectOfType() const {
-    return static_cast<T*>(findLatest([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+    return dynamic_cast<T*>(findLatest(FilterFor<T>()));
   }
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> found;
-    forEachLive([&](Component& c) {
-      if (T* typed = dynamic_cast<T*>(&c)) found.push_back(typed);
-    });
+    for (Component* component : findAll(FilterFor<T>())) found.push_back(dynamic_cast<T*>(component));
     return found;
   }
   // An active object named `name`; with a '/' in it, the path from a root ("Canvas/GameOver").
@@ -149,15 +148,13 @@ class Scene {
   void deactivateComponent(Component& component);
   void notifyDisabled(Component& component);
   void runDestroyCallbacks(Component& component);
-  template <class T>
-  static void eraseByCreationOrder(std::vector<T*>& list, const T& item);
   GameObject& finishClone(GameObject& clone);
   void markDoomed(GameObject& object);
   void forgetPendingWork(Component& component);
   Component* counterpart(const Component& original, GameObject* clone) const;
-  Component* findLatest(bool (*matches)(const Component&)) const;
+  Component* findLatest(const ComponentFilter& filter) const;
+  std::vector<Component*> findAll(const ComponentFilter& filter) const;
   GameObject* findLatestObject(const std::function<bool(const GameObject&)>& matches) const;
-  void forEachLive(const std::function<void(Component&)>& fn) const;
   std::vector<Component*> snapshotByCreation() const { return componentsByCreation_; }
 
   // The update phase (Runtime::RunUpdates): Start for the eligible, then Update.
@@ -182,6 +179,7 @@ class Scene {
   std::vector<Transform*> roots_;
   std::vector<GameObject*> objectsByCreation_;
   std::vector<Component*> componentsByCreation_;
+  ComponentIndex index_;
   uint64_t nextCreationOrder_ = 1;
   uint64_t nextWriteStamp_ = 1;
   ObjectRef templateHolder_;

@@ -14,13 +14,6 @@ constexpr int kMaxDestroyRounds = 64;
 
 }  // namespace
 
-// The creation lists are sorted by creation order, so the entry is found by binary search.
-template <class T>
-void Scene::eraseByCreationOrder(std::vector<T*>& list, const T& item) {
-  auto it = std::lower_bound(list.begin(), list.end(), item.creationOrder_,
-                             [](const T* entry, uint64_t wanted) { return entry->creationOrder_ < wanted; });
-  if (it != list.end() && *it == &item) list.erase(it);
-}
 
 void Scene::refreshActivation(GameObject& object) {
   Transform* parent = object.transform_.parent_;
@@ -174,10 +167,11 @@ void Scene::destroyNow(GameObject& root) {
     unlink(node->transform_);
     for (Component* component : node->components_) {
       runtime_.routines().StopAll(*component);
-      eraseByCreationOrder(componentsByCreation_, *component);
+      EraseByCreationOrder(componentsByCreation_, *component);
+      index_.Remove(*component);
       components_.free(component->id_);
     }
-    eraseByCreationOrder(objectsByCreation_, *node);
+    EraseByCreationOrder(objectsByCreation_, *node);
     objects_.free(node->id_);
   }
 }
@@ -187,7 +181,8 @@ void Scene::destroyNow(Component& component) {
   runtime_.routines().StopAll(component);
   std::vector<Component*>& own = component.owner_->components_;
   own.erase(std::find(own.begin(), own.end(), &component));
-  eraseByCreationOrder(componentsByCreation_, component);
+  EraseByCreationOrder(componentsByCreation_, component);
+  index_.Remove(component);
   components_.free(component.id_);
 }
 

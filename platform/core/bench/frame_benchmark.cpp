@@ -45,6 +45,20 @@ void BM_CloneAndDestroy(benchmark::State& state) {
 }
 BENCHMARK(BM_CloneAndDestroy)->Arg(300)->Arg(10000);
 
+// One scene-wide lookup of a type with a single instance among N spinning objects (the game looks up
+// the level screen, the knife and the mixer this way at every use).
+class LevelScreen : public Component {};
+
+void BM_FindObjectOfType(benchmark::State& state) {
+  Runtime runtime;
+  runtime.registry().add<Spinner>("Spinner");
+  runtime.registry().add<LevelScreen>("LevelScreen");
+  runtime.scene().CreateObject("Level")->AddComponent<LevelScreen>();
+  for (int64_t i = 0; i < state.range(0); ++i) runtime.scene().CreateObject("Slot")->AddComponent<Spinner>();
+  for (auto _ : state) benchmark::DoNotOptimize(runtime.scene().FindObjectOfType<LevelScreen>());
+}
+BENCHMARK(BM_FindObjectOfType)->Arg(300)->Arg(10000);
+
 }  // namespace
 
 BENCHMARK_MAIN();
