@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/game_object.hpp"
+#include "platform/core/runtime.hpp"
 #include "platform/ui/rect_transform.hpp"
 
 namespace orchard {

@@ -1,6 +1,6 @@
 #include "platform/ui/scroll_list.hpp"
 
-#include "platform/core/game_object.hpp"
+#include "platform/core/runtime.hpp"
 
 namespace orchard {
 namespace {

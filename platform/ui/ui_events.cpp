@@ -127,6 +127,7 @@ void UiEvents::Release(Vec2 reference) {
 }
 
 void UiEvents::Process(InputState& input) {
+  CollectUi(runtime_.scene());  // lays the UI out for this frame's game code
   if (Selectable* current = selectedElement(); current && !current->isActiveAndEnabled()) Select(nullptr);
   if (input.pointerDown())
     Press(input.pointerPosition());

@@ -1,0 +1,145 @@
+// The canvas layout, hit-testing front to back, the selected element and click handlers, on a real scene.
+#include <gtest/gtest.h>
+
+#include "platform/ui/button.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/slider.hpp"
+#include "ui_fixture.hpp"
+
+namespace orchard {
+namespace {
+
+constexpr float kUnitsPerPixel = 10.0f / 1920;
+const char* kPanel = "CamShake/Main Camera/Canvas/Panel";
+const char* kClose = "CamShake/Main Camera/Canvas/Panel/Close";
+const char* kName = "CamShake/Main Camera/Canvas/Panel/Name";
+
+class CanvasTest : public UiFixture {
+ protected:
+  CanvasTest() { Load("scenes/panel.json"); }
+};
+
+TEST_F(CanvasTest, ScalesTheReferenceLayoutToTheCameraAndMovesWithIt) {
+  // The close button sits 300 reference pixels below the panel's centre; the HUD text hangs 20 below the top.
+  Vec3 close = Object(kClose).transform().position();
+  EXPECT_NEAR(close.x, 0, 1e-4);
+  EXPECT_NEAR(close.y, -300 * kUnitsPerPixel, 1e-4);
+  EXPECT_NEAR(Object("CamShake/Main Camera/Canvas/HudText").transform().position().y, (960 - 20) * kUnitsPerPixel, 1e-4);
+  // A camera moved (as its shake moves it) carries the canvas along.
+  Object("CamShake").transform().SetLocalPosition({1, 2, 0});
+  Frame();
+  close = Object(kClose).transform().position();
+  EXPECT_NEAR(close.x, 1, 1e-4);
+  EXPECT_NEAR(close.y, 2 - 300 * kUnitsPerPixel, 1e-4);
+  // ... and a press at the same place on the screen still hits the button.
+  Tap(ScreenOf(0, -300));
+  EXPECT_FALSE(Object("CamShake/Main Camera/Canvas").transform().Find("Panel")->gameObject().activeSelf());
+}
+
+TEST_F(CanvasTest, HitsFrontToBackAndKeepsTheSelectionUntilAPressElsewhere) {
+  // The panel lies over the "Behind" button: a press there hits the panel, which blocks taps.
+  Tap(ScreenOf(0, 300));
+  EXPECT_FALSE(ui.events().selected());
+  EXPECT_TRUE(ui.events().pressBeganOverUi());
+
+  Tap(ScreenOf(0, 150));
+  EXPECT_EQ(ui.events().selected(), ObjectRef(Object(kName)));
+  EXPECT_EQ(input.selected(), ObjectRef(Object(kName)));
+  Frame();
+  EXPECT_EQ(input.selected(), ObjectRef(Object(kName))) << "a frame without a press keeps the selection";
+
+  // The HUD text is no raycast target: a press on it is a press on nothing, which clears the selection.
+  Tap(ScreenOf(0, 960 - 60));
+  EXPECT_FALSE(input.selected());
+  EXPECT_FALSE(ui.events().pressBeganOverUi());
+
+  // A HUD bar (a slider that is not interactable) neither selects nor blocks.
+  Tap(ScreenOf(0, -960 + 120));
+  EXPECT_FALSE(input.selected());
+  EXPECT_FALSE(ui.events().pressBeganOverUi());
+
+  // A button that is not interactable is not selected, but the panel under the press still blocks it.
+  Tap(ScreenOf(300, 300));
+  EXPECT_FALSE(input.selected());
+  EXPECT_TRUE(ui.events().pressBeganOverUi());
+}
+
+TEST_F(CanvasTest, ClickFiresOnReleaseOverThePressedButtonOnly) {
+  auto* closer = Object(kClose).GetComponent<PanelCloser>();
+  Frame([](InputState& in) { in.PressPointer(ScreenOf(0, -300)); });
+  EXPECT_TRUE(Object(kClose).GetComponent<Button>()->isPressed());
+  Frame([](InputState& in) { in.ReleasePointer(ScreenOf(300, -300)); });  // released beside it
+  EXPECT_EQ(closer->calls, 0);
+
+  Frame([](InputState& in) { in.PressPointer(ScreenOf(0, -300)); });
+  Frame([](InputState& in) { in.ReleasePointer(ScreenOf(10, -290)); });
+  EXPECT_EQ(closer->calls, 1);
+}
+
+TEST_F(CanvasTest, ButtonBindingPassesASceneObjectAndAFailingHandlerDoesNotStopTheNext) {
+  // The first handler names a method PanelCloser lacks; the second closes the panel it is given.
+  GameObject& panel = Object(kPanel);
+  auto* closer = Object(kClose).GetComponent<PanelCloser>();
+  Tap(ScreenOf(0, -300));
+  EXPECT_EQ(closer->calls, 1);
+  EXPECT_EQ(closer->closed, ObjectRef(panel));
+  EXPECT_FALSE(panel.activeSelf());
+}
+
+TEST_F(CanvasTest, ClickByPathRunsTheHandlersAndRefusesWhatCannotBeClicked) {
+  ObjectRef close = Object(kClose);
+  ui.events().Click(kClose);
+  EXPECT_FALSE(Object("CamShake/Main Camera/Canvas").transform().Find("Panel")->gameObject().activeSelf());
+  EXPECT_EQ(ui.events().selected(), close);
+  Frame();
+  EXPECT_FALSE(ui.events().selected()) << "a hidden element is no longer selected";
+  for (const char* path : {"CamShake/Main Camera/Canvas/Nothing", "CamShake/Main Camera/Canvas/HudText", kClose})
+    EXPECT_THROW(ui.events().Click(path), std::runtime_error) << path;  // the last one is hidden now
+}
+
+TEST_F(CanvasTest, ClickByPathRefusesAButtonThatIsNotInteractable) {
+  try {
+    ui.events().Click("CamShake/Main Camera/Canvas/Panel/Locked");
+    FAIL() << "clicked a button that is not interactable";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("Panel/Locked"), std::string::npos) << error.what();
+  }
+}
+
+TEST_F(CanvasTest, InputFieldTakesTypedTextUpToItsLimit) {
+  auto* field = Object(kName).GetComponent<InputField>();
+  GameObject& hint = Object("CamShake/Main Camera/Canvas/Panel/Name/Hint");
+  EXPECT_TRUE(hint.activeSelf());
+  Frame([](InputState& in) { in.AddText("王小"); });
+  EXPECT_EQ(field->text(), "") << "not selected yet";
+  Tap(ScreenOf(0, 150));
+  Frame([](InputState& in) {
+    in.AddText("王小");
+    in.AddText("明明亮");
+  });
+  EXPECT_EQ(field->text(), "王小明明");
+  EXPECT_EQ(Object("CamShake/Main Camera/Canvas/Panel/Name/Text").GetComponent<Text>()->text, "王小明明");
+  EXPECT_FALSE(hint.activeSelf());
+  Frame([](InputState& in) { in.PressKey(Key::Backspace); });
+  EXPECT_EQ(field->text(), "王小明");
+  Frame([](InputState& in) { in.PressKey(Key::Return); });
+  EXPECT_FALSE(input.selected());
+  Frame([](InputState& in) { in.AddText("x"); });
+  EXPECT_EQ(field->text(), "王小明");
+}
+
+TEST_F(CanvasTest, SliderValueIsClampedAndStretchesItsFill) {
+  auto* slider = Object("CamShake/Main Camera/Canvas/Bar").GetComponent<Slider>();
+  auto* fill = Object("CamShake/Main Camera/Canvas/Bar/Fill").GetComponent<RectTransform>();
+  EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+  EXPECT_FLOAT_EQ(fill->rect().width, 150);
+  for (auto [written, kept] : {std::pair{1.7f, 1.0f}, {-0.5f, 0.0f}, {0.6f, 0.6f}}) {
+    slider->SetValue(written);
+    Frame();
+    EXPECT_FLOAT_EQ(slider->value(), kept);
+    EXPECT_NEAR(fill->rect().width, 600 * kept, 1e-3);
+  }
+}
+
+}  // namespace
+}  // namespace orchard
