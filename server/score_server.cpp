@@ -8,6 +8,7 @@ namespace orchard::server {
 ScoreServer::ScoreServer(ServerSettings settings, const StoreFactory& openStore, AccessLog& log)
     : settings_(std::move(settings)), dataDir_(ResolveDataDir(settings_)), lock_(dataDir_) {
   store_ = openStore(settings_, dataDir_);
+  changeCursor_ = store_->ChangeCursor();  // before the load, so nothing committed meanwhile is missed
   board_ = std::make_unique<Board>(PhotoNamer::FromSecretFile(dataDir_ / "photo-name-secret"));
   board_->Load(store_->LoadBoard());
   commits_ = std::make_unique<CommitQueue>(*store_, *board_, settings_.maxPendingPosts, settings_.maxBatch);
@@ -20,7 +21,7 @@ ScoreServer::~ScoreServer() { Stop(); }
 
 std::uint16_t ScoreServer::Start() {
   const std::uint16_t port = http_->Start();
-  sweeper_ = std::thread([this] { SweepOrphanPhotos(); });
+  background_ = std::thread([this] { RunBackgroundWork(); });
   return port;
 }
 
@@ -30,11 +31,11 @@ void ScoreServer::Stop() {
   commits_->Stop();
   photos_->Stop();
   {
-    std::lock_guard lock(sweepMutex_);
+    std::lock_guard lock(backgroundMutex_);
     stopping_ = true;
   }
-  sweepWake_.notify_all();
-  if (sweeper_.joinable()) sweeper_.join();
+  backgroundWake_.notify_all();
+  if (background_.joinable()) background_.join();
   http_.reset();
   service_.reset();
   photos_.reset();
@@ -42,20 +43,43 @@ void ScoreServer::Stop() {
   store_.reset();
 }
 
-void ScoreServer::SweepOrphanPhotos() {
-  std::unique_lock lock(sweepMutex_);
+void ScoreServer::RunBackgroundWork() {
+  constexpr auto kFollowEvery = std::chrono::milliseconds(100);
+  auto nextSweep = std::chrono::steady_clock::now();
+  std::unique_lock lock(backgroundMutex_);
   while (!stopping_) {
+    const auto now = std::chrono::steady_clock::now();
     lock.unlock();
-    const auto cutoff = std::chrono::system_clock::now() - settings_.orphanPhotoAge;
-    try {
-      const std::size_t removed = store_->RemoveOrphanPhotos(
-          std::chrono::duration_cast<std::chrono::seconds>(cutoff.time_since_epoch()).count());
-      if (removed > 0) std::cerr << "orchard-score-server: removed " << removed << " photos without a record\n";
-    } catch (const StoreError& error) {
-      std::cerr << "orchard-score-server: orphan photo sweep failed: " << error.what() << "\n";
+    if (now >= nextSweep) {
+      SweepOrphanPhotos();
+      nextSweep = now + settings_.orphanSweepInterval;
     }
+    if (changeCursor_) FollowOtherServers();
     lock.lock();
-    sweepWake_.wait_for(lock, settings_.orphanSweepInterval, [this] { return stopping_; });
+    const auto wakeAt = changeCursor_ ? std::min(nextSweep, std::chrono::steady_clock::now() + kFollowEvery) : nextSweep;
+    backgroundWake_.wait_until(lock, wakeAt, [this] { return stopping_; });
+  }
+}
+
+void ScoreServer::SweepOrphanPhotos() {
+  const auto cutoff = std::chrono::system_clock::now() - settings_.orphanPhotoAge;
+  try {
+    const std::size_t removed = store_->RemoveOrphanPhotos(
+        std::chrono::duration_cast<std::chrono::seconds>(cutoff.time_since_epoch()).count());
+    if (removed > 0) std::cerr << "orchard-score-server: removed " << removed << " photos without a record\n";
+  } catch (const StoreError& error) {
+    std::cerr << "orchard-score-server: orphan photo sweep failed: " << error.what() << "\n";
+  }
+}
+
+void ScoreServer::FollowOtherServers() {
+  try {
+    BoardChanges changes = store_->ChangesSince(*changeCursor_);
+    if (!changes.changed.empty()) board_->Apply(changes.changed);
+    for (const std::string& device : changes.removed) board_->Remove(device);
+    changeCursor_ = changes.cursor;
+  } catch (const StoreError& error) {
+    std::cerr << "orchard-score-server: following other servers failed (retried): " << error.what() << "\n";
   }
 }
 

@@ -1,5 +1,6 @@
-// The whole server assembled: data directory lock, store, board, commit writer, photo worker, orphan
-// photo sweeper and HTTP front. Used by the program and, unchanged, by the protocol tests.
+// The whole server assembled: data directory lock, store, board, commit writer, photo worker, HTTP front,
+// and a background thread that sweeps orphan photos hourly and, on a store shared with other server
+// processes, applies their changes to the board about ten times a second. Used by the program and, unchanged, by the protocol tests.
 #pragma once
 
 #include <condition_variable>
@@ -39,7 +40,9 @@ class ScoreServer {
   CommitQueue& Commits() { return *commits_; }
 
  private:
+  void RunBackgroundWork();
   void SweepOrphanPhotos();
+  void FollowOtherServers();
 
   ServerSettings settings_;
   std::filesystem::path dataDir_;
@@ -51,10 +54,12 @@ class ScoreServer {
   std::unique_ptr<ScoreService> service_;
   std::unique_ptr<HttpServer> http_;
 
-  std::mutex sweepMutex_;
-  std::condition_variable sweepWake_;
+  std::optional<std::uint64_t> changeCursor_;  // set when other processes share the store
+
+  std::mutex backgroundMutex_;
+  std::condition_variable backgroundWake_;
   bool stopping_ = false;
-  std::thread sweeper_;
+  std::thread background_;
 };
 
 }  // namespace orchard::server

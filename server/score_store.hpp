@@ -55,6 +55,13 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What other server processes changed on a shared store since a cursor (see ScoreStore::ChangesSince).
+struct BoardChanges {
+  std::vector<PlayerRecord> changed;  // records as they stand now, created or changed
+  std::vector<std::string> removed;   // devices whose record was removed
+  std::uint64_t cursor = 0;           // pass to the next call
+};
+
 // Thread safety: `CommitPosts` is called from one writer thread only; every other operation may be called
 // from any thread at the same time as `CommitPosts` and as each other.
 class ScoreStore {
@@ -89,6 +96,16 @@ class ScoreStore {
 
   // Removes the photos uploaded before `uploadedBeforeUnix` whose device has no record; returns how many.
   virtual std::size_t RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) = 0;
+
+  // For a store that several server processes share (PostgreSQL behind a load balancer): each process's
+  // board follows the others' commits through these two calls. `ChangeCursor` is called once, before
+  // `LoadBoard`, and returns the position to follow from, or nothing for a store that only one process
+  // uses (then `ChangesSince` is never called). `ChangesSince(cursor)` returns every record created,
+  // changed or removed after `cursor` and a new cursor; the server calls it about ten times a second and
+  // applies the result to its board. A record may come back that this process committed itself: applying
+  // it again is harmless, but a store must never return a record older than one it already returned.
+  virtual std::optional<std::uint64_t> ChangeCursor() { return std::nullopt; }
+  virtual BoardChanges ChangesSince(std::uint64_t cursor) { return BoardChanges{{}, {}, cursor}; }
 
   // Operator commands. `RemovePlayer` deletes the record and the photo of `device`; true when either existed.
   virtual bool RemovePlayer(std::string_view device) = 0;

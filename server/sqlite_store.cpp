@@ -8,9 +8,11 @@ namespace {
 
 constexpr auto kCheckpointEvery = std::chrono::milliseconds(200);
 
+// A large page cache: posts touch records all over the table, and the board, not SQLite, serves reads.
 constexpr std::string_view kScoreSchema = R"sql(
   PRAGMA journal_mode=WAL;
   PRAGMA synchronous=FULL;
+  PRAGMA cache_size=-65536;
   CREATE TABLE IF NOT EXISTS records(
     device TEXT PRIMARY KEY,
     name TEXT NOT NULL,
