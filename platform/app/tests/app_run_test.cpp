@@ -357,6 +357,15 @@ TEST_F(HeadlessRun, HeadlessScreenshotsUseAnOffscreenPresenter) {
   EXPECT_EQ(record.modes.size(), 1u) << "no screenshots, no presenter";
 }
 
+// --scene takes a path below the asset folder, or a file path that lies inside it.
+TEST_F(HeadlessRun, ScenePathsAreMadeRelativeToTheAssetFolder) {
+  const auto assets = dir.path() / "assets";
+  EXPECT_EQ(ScenePathBelow(assets, "scenes/probe.json"), "scenes/probe.json");
+  EXPECT_EQ(ScenePathBelow(assets, (assets / "scenes/probe.json").string()), "scenes/probe.json");
+  WriteFile(dir.path() / "elsewhere.json", "{}");
+  EXPECT_THROW(ScenePathBelow(assets, (dir.path() / "elsewhere.json").string()), UsageError);
+}
+
 struct ExitCase {
   std::vector<std::string> arguments;
   int code;
