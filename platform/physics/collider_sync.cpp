@@ -81,25 +81,44 @@ void PhysicsState::SyncCollider(ColliderRecord& record, Collider2D& collider) {
     if (record.fixture) record.fixture->Refilter();  // existing contacts are filtered again at the step
   }
   if (!(sameInputs && (built || record.shapeInvalid))) {
-    DestroyFixture(record);
     record.builtShape = scratchShape_;
     record.builtScale = scale;
     record.builtOffset = place;
     record.builtAngle = angle;
-    BuildFixture(record, collider, *on);
+    BodyShape shape;
+    std::string problem = MakeBodyShape(scratchShape_, scale, place, angle, shape);
+    record.shapeInvalid = !problem.empty();
+    if (record.shapeInvalid) {
+      DestroyFixture(record);
+      runtime_.ReportError(collider, "shape", problem + "; the collider takes no part until it changes");
+    } else if (built && Reshape(*record.fixture, shape)) {
+      // Reshaped in place, so overlaps that go on (a pulsing trigger, a body inside it) do not begin again.
+      if (auto* host = reinterpret_cast<BodyRecord*>(on->GetUserData().pointer)) host->massDirty = true;
+      on->SetTransform(on->GetPosition(), on->GetAngle());  // refreshes the shapes' bounds in the broad phase
+    } else {
+      DestroyFixture(record);
+      BuildFixture(record, collider, *on, shape);
+    }
     record.moved = true;
   }
   if (record.fixture && record.fixture->IsSensor() != collider.isTrigger) record.fixture->SetSensor(collider.isTrigger);
 }
 
-void PhysicsState::BuildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on) {
-  BodyShape shape;
-  std::string problem = MakeBodyShape(record.builtShape, record.builtScale, record.builtOffset, record.builtAngle, shape);
-  record.shapeInvalid = !problem.empty();
-  if (record.shapeInvalid) {
-    runtime_.ReportError(collider, "shape", problem + "; the collider takes no part until it changes");
-    return;
+bool PhysicsState::Reshape(b2Fixture& fixture, const BodyShape& shape) {
+  b2Shape* current = fixture.GetShape();
+  if (shape.isCircle) {
+    if (current->GetType() != b2Shape::e_circle) return false;
+    *static_cast<b2CircleShape*>(current) = shape.circle;
+    return true;
   }
+  // Box2D's contacts cache per-vertex data: a polygon may change in place only with the same count.
+  auto* polygon = static_cast<b2PolygonShape*>(current);
+  if (current->GetType() != b2Shape::e_polygon || polygon->m_count != shape.polygon.m_count) return false;
+  *polygon = shape.polygon;
+  return true;
+}
+
+void PhysicsState::BuildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on, const BodyShape& shape) {
   b2FixtureDef def;
   def.shape = &shape.shape();
   def.density = 1;  // the body's mass is set from Rigidbody2D.mass afterwards

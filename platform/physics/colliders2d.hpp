@@ -5,7 +5,10 @@
 //
 // A collider takes part while it is enabled on an object active in the hierarchy. The enabled flag,
 // `isTrigger`, the shape fields, the object's layer and its transform are read at each fixed step;
-// a change takes effect at the next step, and contacts that exist already are filtered again.
+// a change takes effect at the next step, and contacts that exist already are filtered again (a contact
+// that passes keeps going: turning a trigger solid while it overlaps does not begin it again). A change of
+// size, scale or place on the host reshapes it in place, so an overlap that goes on does not begin again;
+// only a change of kind or of a polygon's point count rebuilds it, and its overlaps then begin anew.
 // Triggers (and solids touching triggers) report OnTriggerEnter to the components of both objects after
 // the step that began the contact (see PhysicsWorld for the order). Solid-only contacts collide but
 // report nothing.

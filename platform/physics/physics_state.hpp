@@ -17,6 +17,7 @@
 #include "platform/physics/colliders2d.hpp"
 #include "platform/physics/layer_matrix.hpp"
 #include "platform/physics/rigidbody2d.hpp"
+#include "platform/physics/shape_geometry.hpp"
 
 namespace orchard {
 
@@ -99,7 +100,9 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   void ApplyMassAndForces(BodyRecord& record, Rigidbody2D& body);
   void DestroyBody(BodyRecord& record);
   void SyncCollider(ColliderRecord& record, Collider2D& collider);
-  void BuildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on);
+  void BuildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on, const BodyShape& shape);
+  // Puts `shape` into the fixture when Box2D allows it (same kind, same vertex count); false otherwise.
+  static bool Reshape(b2Fixture& fixture, const BodyShape& shape);
   void DestroyFixture(ColliderRecord& record);
   // The fixture is gone (destroyed by us or with its body): drop what refers to it.
   void ForgetFixture(ColliderRecord& record);

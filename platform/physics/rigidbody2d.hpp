@@ -29,7 +29,7 @@ class Rigidbody2D : public Component {
   RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
   // A body that is not simulated neither moves nor touches anything, but still follows its transform.
   bool simulated = true;
-  float mass = 1;  // > 0; the rotational inertia follows the colliders' shapes
+  float mass = 1;  // the rotational inertia follows the colliders' shapes; ≤ 0 counts as 1 (Box2D's rule)
   float gravityScale = 1;
   float drag = 0;  // linear damping, per second
   float angularDrag = 0.05f;

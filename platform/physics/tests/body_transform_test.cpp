@@ -169,6 +169,23 @@ TEST_F(PhysicsTest, AColliderWithoutABodyFollowsItsTransformScale) {
   EXPECT_EQ(log.entries[0].step, scaledAt + 1);
 }
 
+TEST_F(PhysicsTest, APulsingTriggerKeepsOneContactWithABodyThatStaysInside) {
+  // A trigger's scale and size change every frame, as an animation would; the body inside stays inside.
+  GameObject& trigger = Object("Trigger");
+  BoxCollider2D& box = Box(trigger, {2, 2}, true);
+  ContactLog& log = Log(trigger);
+  GameObject& object = Object("Body");
+  FloatingBody(object);
+  Circle(object, 0.1f, false);
+  for (int frame = 0; frame < 60; ++frame) {
+    float pulse = 1 + 0.2f * std::sin(static_cast<float>(frame) * 0.5f);
+    trigger.transform().SetLocalScale({pulse, pulse, 1});
+    box.size = {2 * pulse, 2};
+    Frame();
+  }
+  EXPECT_EQ(log.entries.size(), 1u);
+}
+
 TEST_F(PhysicsTest, AClonedBodyCopiesItsSettingsAndEnabledFlagsButNotItsVelocity) {
   // A flying body with a disabled collider is cloned; the clone keeps the settings and stands still.
   GameObject& object = Object("Knife");
