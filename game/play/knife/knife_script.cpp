@@ -1,0 +1,293 @@
+#include "game/play/knife/knife_script.hpp"
+
+#include <algorithm>
+
+#include "game/bridges/bridges.hpp"
+#include "game/bridges/named_components.hpp"
+#include "game/play/lives/life_controller.hpp"
+#include "game/play/lives/timer_controller.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/state/modules.hpp"
+#include "game/state/saved_progress.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/input/input_state.hpp"
+#include "platform/physics/colliders2d.hpp"
+#include "platform/physics/rigidbody2d.hpp"
+#include "platform/render/camera_shake.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "platform/store/settings_store.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/ui_events.hpp"
+
+namespace orchard {
+
+namespace {
+
+constexpr Vec3 kWaitingPosition{0, -2.5f, 0};
+constexpr Vec2 kThrowForce{0, 1300};
+constexpr float kSpinPerFrame = -20;
+constexpr float kLifetimeAfterThrow = 1.5f;
+constexpr float kNextKnifeDelay = 0.2f;
+constexpr float kGameOverDelay = 0.5f;
+constexpr Color kStruckTint{1, 1, 1, 0.5f};
+
+const AudioWeapon* SoundFor(const std::vector<AudioWeapon>& sounds, int32_t knifeNumber) {
+  auto found = std::find_if(sounds.begin(), sounds.end(), [&](const AudioWeapon& s) { return s.index == knifeNumber; });
+  return found == sounds.end() ? nullptr : &*found;
+}
+
+void SetEnabledNamed(GameObject& object, std::string_view typeName, bool enabled) {
+  if (Component* component = ComponentNamed(object, typeName)) component->SetEnabled(enabled);
+}
+
+}  // namespace
+
+void KnifeScript::Methods(MethodTable<KnifeScript>& m) {
+  m.add("Inst", &KnifeScript::Inst);
+  m.add("gameOv", &KnifeScript::gameOv);
+  m.add("SetGameOver", &KnifeScript::SetGameOver);
+  m.add("KnifeSpriteChange", &KnifeScript::KnifeSpriteChange);
+  m.add("CheckRotate", &KnifeScript::CheckRotate);
+}
+
+void KnifeScript::VisitFields(FieldVisitor& v) {
+  v.field("FruitsDes", FruitsDes, FieldFlag::NoFile);
+  v.field("clicked", clicked, FieldFlag::Private);
+  v.field("Splash", Splash);
+  v.field("Circle", Circle);
+  v.field("Vignette", Vignette);
+  v.field("Knifes", Knifes);
+  v.field("Playable", Playable, FieldFlag::NoFile);
+  v.field("cantPlay", cantPlay);
+  v.field("codeKnifeRotate", codeKnifeRotate);
+  v.field("audioThrow", audioThrow);
+  v.field("audioThrowDefault", audioThrowDefault);
+  v.field("listAudioThrow", listAudioThrow);
+  v.field("listAudioIdle", listAudioIdle);
+  v.field("canSlash", canSlash, FieldFlag::NoFile);
+  v.field("canCheck", canCheck, FieldFlag::Private);
+}
+
+void KnifeScript::Start() {
+  FruitsDes = 0;
+  KnifeSpriteChange();
+}
+
+void KnifeScript::KnifeSpriteChange() {
+  const int32_t knife = SavedProgress(runtime()).GetInt(keys::kKnifeSel, 0);
+  if (SpriteRenderer* renderer = GetComponent<SpriteRenderer>()) {
+    // A stored number without a sprite (a shop entry the scene lacks) shows knife 0; the key stays.
+    const bool known = knife >= 0 && static_cast<size_t>(knife) < Knifes.size() && Knifes[static_cast<size_t>(knife)];
+    if (known)
+      renderer->sprite = Knifes[static_cast<size_t>(knife)];
+    else if (!Knifes.empty())
+      renderer->sprite = Knifes[0];
+    if (!known)
+      runtime().log().Info(gameObject().path() + ": knife " + std::to_string(knife) + " has no sprite; showing knife 0");
+  }
+  CheckRotate(gameObject());
+
+  if (AudioSource* idle = GetComponent<AudioSource>()) {
+    idle->Stop();
+    if (const AudioWeapon* sound = SoundFor(listAudioIdle, knife)) {
+      idle->clip = sound->audio;
+      idle->Play();
+    }
+  }
+  if (GameObject* thrower = audioThrow.get()) {
+    if (AudioSource* throwSound = thrower->GetComponent<AudioSource>()) {
+      const AudioWeapon* own = SoundFor(listAudioThrow, knife);
+      throwSound->clip = own ? own->audio : audioThrowDefault;
+    }
+  }
+}
+
+void KnifeScript::CheckRotate(ObjectRef knife) {
+  GameObject* object = knife.get();
+  if (!object) return;
+  const int32_t chosen = SavedProgress(runtime()).GetInt(keys::kKnifeSel, 0);
+  Component* spin = ComponentNamed(*object, "RotateWeapon");
+  const bool spins = std::find(codeKnifeRotate.begin(), codeKnifeRotate.end(), chosen) != codeKnifeRotate.end();
+  if (spins) {
+    if (!spin) {
+      try {
+        object->AddComponent("RotateWeapon");
+      } catch (const std::exception& error) {
+        runtime().log().Error(object->path() + ": KnifeScript.CheckRotate: " + error.what());
+      }
+    }
+    return;
+  }
+  if (spin) Destroy(spin);
+  object->transform().SetEulerAngles({0, 0, 0});
+}
+
+bool KnifeScript::TapThisFrame() {
+  const InputState* input = runtime().services().get<InputState>();
+  if (!input) return false;
+  if (!input->pointerDown() && !input->keyDown(Key::Space)) return false;
+  if (input->selected()) return false;
+  // A press on a shown button or an open panel belongs to the interface, never to the knife.
+  const UiEvents* ui = runtime().services().get<UiEvents>();
+  return !(input->pointerDown() && ui && ui->pressBeganOverUi());
+}
+
+void KnifeScript::Update() {
+  if (!cantPlay && TapThisFrame()) {
+    if (Playable == 0) {
+      if (GameManager* gm = FindObjectOfType<GameManager>())
+        StartPlay(*gm);
+      else
+        runtime().log().Error(gameObject().path() + ": KnifeScript: no GameManager in the scene; play cannot start");
+    } else if (!clicked) {
+      Throw();
+    }
+  }
+  if (clicked) transform().Rotate({0, 0, kSpinPerFrame});
+}
+
+void KnifeScript::StartPlay(GameManager& gm) {
+  Playable = 1;
+  runtime().log().Info("此处有广告");
+  RequestInterstitial(runtime());
+  runtime().log().Info("Start game");
+  LogProgression(runtime(), ProgressionStatus::Start, "game");
+  LogSocialEvents(runtime(), {"LogGame_startEvent"});
+  if (GameObject* bar = gm.barTimer.get())
+    if (TimerController* timer = bar->GetComponent<TimerController>()) timer->CallStart(1.0f);
+  if (GameObject* camera = runtime().scene().FindWithTag("MainCamera"))
+    if (Animator* animator = camera->GetComponent<Animator>()) animator->SetInteger("Playable", 1);
+  if (Component* mixer = FindComponentNamed(runtime().scene(), "MixerScript"))
+    runtime().CallMethod(*mixer, "InsFruitCon");
+  else
+    runtime().log().Error(gameObject().path() + ": KnifeScript: no MixerScript in the scene; no ring is built");
+}
+
+void KnifeScript::Throw() {
+  clicked = true;
+  if (GameObject* thrower = audioThrow.get())
+    if (AudioSource* throwSound = thrower->GetComponent<AudioSource>()) throwSound->Play();
+  SetEnabledNamed(gameObject(), "TrignometricMovement", false);
+  if (Rigidbody2D* body = GetComponent<Rigidbody2D>()) {
+    body->bodyType = RigidbodyType2D::Dynamic;
+    body->simulated = true;
+    body->AddForce(kThrowForce, ForceMode2D::Force);
+  }
+  if (Component* spin = ComponentNamed(gameObject(), "RotateWeapon")) Destroy(spin);
+  Destroy(gameObject(), kLifetimeAfterThrow);
+  Invoke("Inst", kNextKnifeDelay);
+}
+
+bool KnifeScript::GameOverPending() {
+  for (KnifeScript* knife : FindObjectsOfType<KnifeScript>())
+    if (knife->IsInvoking("gameOv")) return true;
+  return false;
+}
+
+void KnifeScript::Inst() {
+  GameObject* next = Instantiate(gameObject(), kWaitingPosition, {0, 0, 0});
+  next->name = "刀";
+  if (KnifeScript* knife = next->GetComponent<KnifeScript>()) {
+    knife->cantPlay = false;
+    knife->canSlash = true;
+  }
+  // The thrown knife may have been hidden by a game over that a revive undid since; the new one shows
+  // unless a game over is still on its way.
+  if (SpriteRenderer* renderer = next->GetComponent<SpriteRenderer>()) renderer->SetEnabled(!GameOverPending());
+  SetEnabledNamed(*next, "TrignometricMovement", true);
+  CheckRotate(next);
+}
+
+void KnifeScript::MarkStruck(GameObject& target) {
+  if (Collider2D* collider = target.GetComponent<Collider2D>()) collider->SetEnabled(false);
+  if (SpriteRenderer* renderer = target.GetComponent<SpriteRenderer>()) {
+    renderer->sprite = Circle;
+    renderer->color = kStruckTint;
+  }
+}
+
+void KnifeScript::OnTriggerEnter(const TriggerContact& contact) {
+  GameObject* other = contact.gameObject();
+  if (!other || cantPlay || !canCheck) return;
+  const std::string& tag = other->tag;
+  if (tag == "Fruits") {
+    if (!canSlash) return;
+    if (AudioSource* cut = other->GetComponent<AudioSource>()) cut->Play();
+    MarkStruck(*other);
+  } else if (tag == "Boom" || tag == "BoomGold") {
+    if (tag == "BoomGold")
+      if (GameManager* gm = FindObjectOfType<GameManager>()) gm->SliderValue = gm->SliderValue * 0.7f;
+    MarkStruck(*other);
+    HandleOver(true, 1);
+  } else if (tag == "MainCamera") {
+    if (FruitsDes == 0)
+      HandleOver(false, 1);
+    else
+      Modules::CheckPlayWow(runtime(), false);
+  }
+}
+
+void KnifeScript::HandleOver(bool boom, int32_t numLife) {
+  canCheck = false;
+  if (CameraShake* shake = FindObjectOfType<CameraShake>()) shake->ShakeOnce(2.0f, 30.0f, 0.0f, 0.5f);
+  Vibrate(runtime());
+  if (GameObject* overlay = Vignette.get()) {
+    if (Text* message = overlay->GetComponentInChildren<Text>(true)) message->text = boom ? "轰！" : "未命中";
+    overlay->SetActive(true);
+  }
+  Modules::CheckPlayWow(runtime(), true);
+  GameManager* gm = FindObjectOfType<GameManager>();
+  if (!gm) {
+    runtime().log().Error(gameObject().path() + ": KnifeScript.HandleOver: no GameManager; no life is taken");
+    return;
+  }
+  LifeController* lives = gm->lifeControl ? gm->lifeControl->GetComponent<LifeController>() : nullptr;
+  if (!lives) {
+    runtime().log().Error(gameObject().path() + ": KnifeScript.HandleOver: GameManager.lifeControl has no LifeController");
+    return;
+  }
+  lives->ReductLife(numLife);
+  if (!lives->CheckGameOver()) return;
+  if (GameObject* bar = gm->barTimer.get())
+    if (TimerController* timer = bar->GetComponent<TimerController>()) timer->StopProcess();
+  SetGameOver();
+}
+
+void KnifeScript::SetGameOver() {
+  cantPlay = true;
+  Invoke("gameOv", kGameOverDelay);
+  if (KnifeScript* waiting = FindObjectOfType<KnifeScript>())
+    if (SpriteRenderer* renderer = waiting->GetComponent<SpriteRenderer>()) renderer->SetEnabled(false);
+}
+
+void KnifeScript::gameOv() {
+  runtime().log().Info("游戏结束");
+  runtime().log().Info("此处有广告");
+  RequestInterstitial(runtime());
+  LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_endlessEvent"});
+  GameManager* gm = FindObjectOfType<GameManager>();
+  GameObject* panel = gm ? gm->GameOver.get() : nullptr;
+  if (!panel) {
+    runtime().log().Error(gameObject().path() + ": KnifeScript.gameOv: no game-over panel (GameManager.GameOver)");
+    cantPlay = false;
+    return;
+  }
+  Transform& buttons = panel->transform();
+  if (buttons.childCount() > 4) {
+    buttons.GetChild(1)->gameObject().SetActive(Modules::countTimeAdAllow < Modules::timeWatchAdAllow);
+    GameObject& coinRevive = buttons.GetChild(4)->gameObject();
+    coinRevive.SetActive(true);
+    const int32_t price = 10 * Modules::countTimeRebornCoin + 10;
+    if (coinRevive.transform().childCount() > 0)
+      if (Text* label = coinRevive.transform().GetChild(0)->gameObject().GetComponent<Text>())
+        label->text = std::to_string(price) + " 金币?";
+  } else {
+    runtime().log().Error(panel->path() + ": the game-over panel needs its revive buttons as children 1 and 4");
+  }
+  panel->SetActive(true);
+  cantPlay = false;
+}
+
+}  // namespace orchard

@@ -1,0 +1,69 @@
+#include "game/play/lives/timer_controller.hpp"
+
+#include <algorithm>
+
+#include "game/play/knife/knife_script.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/ui/ui_image.hpp"
+
+namespace orchard {
+
+void TimerController::Methods(MethodTable<TimerController>& m) {
+  m.add("CallStart", &TimerController::CallStart);
+  m.add("StopProcess", &TimerController::StopProcess);
+}
+
+void TimerController::VisitFields(FieldVisitor& v) {
+  v.field("timeProcess", timeProcess);
+  v.field("timeMax", timeMax);
+  v.field("timePlayAudio", timePlayAudio);
+  v.field("timeRun", timeRun);
+  v.field("timeStart", timeStart);
+  v.field("playAudio", playAudio);
+  v.field("timePause", timePause);
+}
+
+void TimerController::CallStart(float percentTime) {
+  const float fraction = std::max(percentTime, timeRun / timeMax);
+  timeRun = timeMax * fraction;
+  ShowFill();
+  timeStart = true;
+  playAudio = false;
+  if (AudioSource* warning = GetComponent<AudioSource>()) warning->SetTimeSamples(timePause);
+}
+
+void TimerController::StopProcess() {
+  timeStart = false;
+  AudioSource* warning = GetComponent<AudioSource>();
+  if (warning && warning->isPlaying()) {
+    warning->Pause();
+    timePause = warning->timeSamples();
+  } else {
+    timePause = 0;
+  }
+}
+
+void TimerController::Update() {
+  if (!timeStart) return;
+  timeRun -= runtime().time().deltaTime();
+  if (timeRun <= timePlayAudio && !playAudio) {
+    if (AudioSource* warning = GetComponent<AudioSource>()) warning->Play();
+    playAudio = true;
+  }
+  if (timeRun <= 0) {
+    if (KnifeScript* knife = FindObjectOfType<KnifeScript>())
+      knife->SetGameOver();
+    else
+      runtime().log().Error(gameObject().path() + ": TimerController: time is up but there is no knife");
+    timeRun = 0;
+    timeStart = false;
+  }
+  ShowFill();
+}
+
+void TimerController::ShowFill() {
+  if (UiImage* bar = timeProcess.get()) bar->SetFillAmount(timeRun / timeMax);
+}
+
+}  // namespace orchard

@@ -1,0 +1,234 @@
+#include "game/progress/game_manager.hpp"
+
+#include <algorithm>
+
+#include "game/play/knife/knife_script.hpp"
+#include "game/play/lives/timer_controller.hpp"
+#include "game/bridges/bridges.hpp"
+#include "game/progress/avatar_cells.hpp"
+#include "game/progress/play_dump.hpp"
+#include "game/state/modules.hpp"
+#include "game/state/saved_progress.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/input/input_state.hpp"
+#include "platform/store/settings_store.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/ui_image.hpp"
+
+namespace orchard {
+
+namespace {
+
+constexpr int kTargetFrameRate = 60;
+constexpr int32_t kLevelStepCap = 7;
+constexpr float kBarEasePerSecond = 10;
+
+void StopTimerBar(const ObjectRef& barTimer) {
+  if (GameObject* bar = barTimer.get())
+    if (TimerController* timer = bar->GetComponent<TimerController>()) timer->StopProcess();
+}
+
+}  // namespace
+
+void GameManager::Methods(MethodTable<GameManager>& m) {
+  m.add("ScoreSet", &GameManager::ScoreSet);
+  m.add("SliderSet", &GameManager::SliderSet);
+  m.add("SliderReduct", &GameManager::SliderReduct);
+  m.add("SliderLoad", &GameManager::SliderLoad);
+  m.add("RandomBackground", &GameManager::RandomBackground);
+  m.add("ButHomeClick", &GameManager::ButHomeClick);
+  m.add("ShowFirstInter", &GameManager::ShowFirstInter);
+  m.add("ButPolicyClick", &GameManager::ButPolicyClick);
+  m.add("Reload", &GameManager::Reload);
+}
+
+void GameManager::VisitFields(FieldVisitor& v) {
+  v.field("ScoreCount", ScoreCount, FieldFlag::NoFile);
+  v.field("Score", Score);
+  v.field("LevelText", LevelText);
+  v.field("LevelSlider", LevelSlider);
+  v.field("FruitStorageRotate", FruitStorageRotate);
+  v.field("FruitStorageToss", FruitStorageToss);
+  v.field("LevComp", LevComp);
+  v.field("GameOver", GameOver);
+  v.field("ExitMen", ExitMen);
+  v.field("QuitGame", QuitGame);
+  v.field("SliderValue", SliderValue, FieldFlag::NoFile);
+  v.field("activeFruitCont", activeFruitCont);
+  v.field("listFriuts", listFriuts);
+  v.field("listIndexFruits", listIndexFruits);
+  v.field("listBooms", listBooms);
+  v.field("listIndexBooms", listIndexBooms);
+  v.field("listLevelCocktail", listLevelCocktail);
+  v.field("listLevelBadge", listLevelBadge);
+  v.field("barCocktail", barCocktail);
+  v.field("barTimer", barTimer);
+  v.field("boxCocktail", boxCocktail);
+  v.field("barXSpeed", barXSpeed);
+  v.field("myBadge", myBadge);
+  v.field("boxShowVideo", boxShowVideo);
+  v.field("playWow", playWow);
+  v.field("effectExlosion", effectExlosion);
+  v.field("boxShopCoin", boxShopCoin);
+  v.field("audioNewWeapon", audioNewWeapon);
+  v.field("lifeControl", lifeControl);
+  v.field("boxFailed", boxFailed);
+  v.field("interPopupBox", interPopupBox);
+  v.field("mineRankBar", mineRankBar);
+  v.field("background", background);
+  v.field("listBackground", listBackground);
+  v.field("listBackgroundChristmas", listBackgroundChristmas);
+  v.field("indexBGNow", indexBGNow, FieldFlag::NoFile);
+  v.field("avatarBrowse", avatarBrowse);
+  v.field("listAvatarChoose", listAvatarChoose);
+  v.field("bgTop1", bgTop1);
+  v.field("bgTop2", bgTop2);
+  v.field("bgTop3", bgTop3);
+  v.field("bgTop4", bgTop4);
+  v.field("bgOther", bgOther);
+  v.field("containAvatar", containAvatar);
+}
+
+void GameManager::Awake() {
+  runtime().time().SetTargetFrameRate(kTargetFrameRate);
+  RunFirstRunInitialisation();
+  // Loaded here so that a later save of the name writes back the player's stored choice, not the
+  // record's start values.
+  SettingsStore& store = SavedProgress(runtime());
+  Modules::indexAvatar = store.GetInt(keys::kIndexAvatar, 1);
+  Modules::useMyAvatar = store.GetInt(keys::kUseMyImage, 0);
+  WriteLevelCaption();
+  PickFirstBackground();
+  PublishToModules();
+  Modules::UpdateListCocktailNow(runtime());
+  Modules::CheckNewBadge(runtime());
+  AddPlayDumpSections(runtime());
+}
+
+void GameManager::RunFirstRunInitialisation() {
+  SettingsStore& store = SavedProgress(runtime());
+  if (store.GetInt(keys::kFirst, 0) != 0) return;
+  store.SetInt(keys::kLevCount, 1);
+  store.SetInt(keys::kFirst, 1);
+  const int avatars = std::max(1, static_cast<int>(listAvatarChoose.size()));
+  Modules::indexAvatar = runtime().random().Range(1, avatars);
+  store.SetInt(keys::kIndexAvatar, Modules::indexAvatar);
+  store.Save();
+}
+
+int32_t GameManager::LevelOfPlay() {
+  return std::max<int32_t>(1, SavedProgress(runtime()).GetInt(keys::kLevCount, 0));
+}
+
+void GameManager::WriteLevelCaption() {
+  if (Text* caption = LevelText.get()) caption->text = "关卡 " + std::to_string(LevelOfPlay());
+}
+
+const std::vector<AssetRef<Sprite>>& GameManager::BackgroundsInUse() {
+  return Modules::CheckChristmas(runtime()) ? listBackgroundChristmas : listBackground;
+}
+
+void GameManager::ShowBackground(const std::vector<AssetRef<Sprite>>& list) {
+  if (UiImage* image = background.get()) image->sprite = list[static_cast<size_t>(indexBGNow)];
+}
+
+void GameManager::PickFirstBackground() {
+  const auto& list = BackgroundsInUse();
+  if (list.empty()) {
+    runtime().log().Error(gameObject().path() + ": GameManager: the background list in use is empty; picture kept");
+    return;
+  }
+  indexBGNow = runtime().random().Range(0, static_cast<int>(list.size()) - 1);
+  ShowBackground(list);
+}
+
+void GameManager::RandomBackground() {
+  const auto& list = BackgroundsInUse();
+  if (list.size() < 2) {
+    // No other picture to change to: drawing "another index" could never end.
+    runtime().log().Error(gameObject().path() + ": GameManager.RandomBackground: fewer than two pictures; picture kept");
+    return;
+  }
+  const int32_t old = indexBGNow;
+  // With two pictures or more each draw differs from the old index with a chance of at least one half.
+  do {
+    indexBGNow = runtime().random().Range(0, static_cast<int>(list.size()) - 1);
+  } while (indexBGNow == old);
+  ShowBackground(list);
+}
+
+void GameManager::PublishToModules() {
+  Modules::listFriuts = listFriuts;
+  Modules::listBooms = listBooms;
+  Modules::listIndexFruits = listIndexFruits;
+  Modules::listIndexBooms = listIndexBooms;
+  Modules::listLevelCocktail = listLevelCocktail;
+  Modules::listLevelBadge = listLevelBadge;
+  Modules::barCocktail = barCocktail;
+  Modules::boxCocktail = boxCocktail;
+  Modules::barXSpeed = barXSpeed;
+  Modules::boxFailed = boxFailed;
+  Modules::myBadge = myBadge;
+  Modules::boxShowVideo = boxShowVideo;
+  Modules::interPopupBox = interPopupBox;
+  Modules::playWow = playWow;
+  Modules::effectExlosion = effectExlosion;
+}
+
+void GameManager::Start() {
+  Modules::CheckShowXSpeed(runtime());
+  BuildAvatarCells(containAvatar, listAvatarChoose);
+  Invoke("ShowFirstInter", 3);
+}
+
+void GameManager::Update() {
+  if (Slider* bar = LevelSlider.get()) {
+    const float factor = std::clamp(kBarEasePerSecond * runtime().time().smoothDeltaTime(), 0.0f, 1.0f);
+    bar->SetValue(bar->value() + (SliderValue - bar->value()) * factor);
+  }
+  const InputState* input = runtime().services().get<InputState>();
+  if (input && input->keyDown(Key::Escape)) {
+    const KnifeScript* knife = FindObjectOfType<KnifeScript>();
+    if (knife && knife->Playable == 1) ButHomeClick();
+  }
+}
+
+void GameManager::ScoreSet() {
+  if (Text* score = Score.get()) score->text = std::to_string(ScoreCount);
+}
+
+void GameManager::SliderSet(int32_t xFruits) {
+  const Slider* bar = LevelSlider.get();
+  if (!bar || bar->value() < 1.0f) {
+    const int32_t lev = std::min(LevelOfPlay(), kLevelStepCap);
+    SliderValue += 0.1f / static_cast<float>(lev) * static_cast<float>(Modules::xSpeed) * static_cast<float>(xFruits);
+    return;
+  }
+  if (bar->transform().childCount() > 2)
+    if (Animator* effect = bar->transform().GetChild(2)->gameObject().GetComponent<Animator>())
+      effect->Play("EffectPlay", 0, 0);
+  StopTimerBar(barTimer);
+  if (GameObject* panel = LevComp.get()) panel->SetActive(true);
+  LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_levelsEvent"});
+}
+
+void GameManager::SliderReduct(float percent) { SliderValue = (1 - percent) * SliderValue; }
+
+void GameManager::SliderLoad() {
+  SliderValue = 0;
+  WriteLevelCaption();
+}
+
+void GameManager::ButHomeClick() {
+  const KnifeScript* knife = FindObjectOfType<KnifeScript>();
+  if (knife && knife->Playable == 1) {
+    if (GameObject* exit = ExitMen.get()) exit->SetActive(true);
+    StopTimerBar(barTimer);
+  } else if (GameObject* quit = QuitGame.get()) {
+    quit->SetActive(true);
+  }
+}
+
+}  // namespace orchard

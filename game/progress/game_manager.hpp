@@ -1,0 +1,112 @@
+#pragma once
+// The level screen's controller: sets the screen up (frame rate, first-run initialisation of the saved
+// progress, level caption, background, publication of its editor-set references into Modules), owns
+// the score and the level bar, eases the shown bar toward its target every frame, answers the home
+// button and the back key, and changes the background between levels. There is one per level scene;
+// other components find it by a scene-wide lookup each time.
+//
+// Set-up runs in Awake (scene load), so everything is published before any component of the screen
+// starts; Start builds the avatar cells and schedules ShowFirstInter.
+
+#include <cstdint>
+#include <vector>
+
+#include "game/state/level_records.hpp"
+#include "platform/core/assets.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/component_registry.hpp"
+#include "platform/core/handles.hpp"
+#include "platform/render/sprite.hpp"
+
+namespace orchard {
+
+class Slider;
+class Text;
+class UiImage;
+
+class GameManager : public Component {
+ public:
+  int32_t ScoreCount = 0;
+  ComponentRef<Text> Score;
+  ComponentRef<Text> LevelText;
+  ComponentRef<Slider> LevelSlider;
+  std::vector<ObjectRef> FruitStorageRotate;
+  std::vector<ObjectRef> FruitStorageToss;
+  ObjectRef LevComp;
+  ObjectRef GameOver;
+  ObjectRef ExitMen;
+  ObjectRef QuitGame;
+  float SliderValue = 0;
+  ObjectRef activeFruitCont;
+  std::vector<ObjectRef> listFriuts;
+  std::vector<IndexLevelFruits> listIndexFruits;
+  std::vector<ObjectRef> listBooms;
+  std::vector<IndexLevelFruits> listIndexBooms;
+  std::vector<LevelCocktail> listLevelCocktail;
+  std::vector<LevelBadge> listLevelBadge;
+  ObjectRef barCocktail;
+  ObjectRef barTimer;
+  ObjectRef boxCocktail;
+  ObjectRef barXSpeed;
+  ObjectRef myBadge;
+  ObjectRef boxShowVideo;
+  ObjectRef playWow;
+  ObjectRef effectExlosion;
+  ObjectRef boxShopCoin;
+  ObjectRef audioNewWeapon;
+  ObjectRef lifeControl;
+  ObjectRef boxFailed;
+  ObjectRef interPopupBox;
+  ObjectRef mineRankBar;
+  ComponentRef<UiImage> background;
+  std::vector<AssetRef<Sprite>> listBackground;
+  std::vector<AssetRef<Sprite>> listBackgroundChristmas;
+  int32_t indexBGNow = 0;
+  AssetRef<Sprite> avatarBrowse;
+  std::vector<AssetRef<Sprite>> listAvatarChoose;
+  AssetRef<Sprite> bgTop1;
+  AssetRef<Sprite> bgTop2;
+  AssetRef<Sprite> bgTop3;
+  AssetRef<Sprite> bgTop4;
+  AssetRef<Sprite> bgOther;
+  ObjectRef containAvatar;
+
+  static void Methods(MethodTable<GameManager>& m);
+  void VisitFields(FieldVisitor& v) override;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // Shows ScoreCount in the score text.
+  void ScoreSet();
+  // Below a full shown bar: the target grows by 0.1 ÷ level (level capped at 7, a stored level of 0 or
+  // less counting as 1) × Modules.xSpeed × xFruits. At a full shown bar the level is complete: the
+  // bar's effect plays, the timer bar stops, the level-complete panel opens (every such cut repeats it).
+  void SliderSet(int32_t xFruits);
+  // SliderValue = (1 − percent) × SliderValue.
+  void SliderReduct(float percent);
+  // SliderValue = 0; the level caption is written again from "LevCount".
+  void SliderLoad();
+  // Shows a background other than the current one; a list of fewer than two pictures keeps it (logged).
+  void RandomBackground();
+  // During play (the knife's Playable = 1): the exit question, and the timer bar stands still.
+  // Otherwise the quit question.
+  void ButHomeClick();
+  void ShowFirstInter() {}
+  void ButPolicyClick() {}
+  void Reload() {}
+
+  // The level the bar and the caption use: "LevCount", a stored 0 or less counting as 1.
+  int32_t LevelOfPlay();
+
+ private:
+  void RunFirstRunInitialisation();
+  void WriteLevelCaption();
+  void PickFirstBackground();
+  void PublishToModules();
+  const std::vector<AssetRef<Sprite>>& BackgroundsInUse();
+  void ShowBackground(const std::vector<AssetRef<Sprite>>& list);
+};
+
+}  // namespace orchard
