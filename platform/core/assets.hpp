@@ -78,7 +78,6 @@ class AssetLibrary {
     });
   }
   void addLoader(const std::string& kind, Loader loader);
-  bool hasLoader(const std::string& kind) const { return loaders_.count(kind) != 0; }
 
   // Loads (or returns the cached) asset of T's kind at `path`. Throws AssetError: no loader for the kind,
   // a path that is absolute or leaves the root, or the loader's own failure.
@@ -91,9 +90,6 @@ class AssetLibrary {
   // The file a relative asset path names below the root; throws AssetError for a path that is
   // absolute, contains "..", or is empty. Scene files are resolved through this too.
   std::filesystem::path Resolve(const std::string& path) const;
-
-  // Forgets every cached asset (references already handed out keep theirs alive).
-  void ClearCache() { cache_.clear(); }
 
  private:
   std::filesystem::path root_ = "assets";

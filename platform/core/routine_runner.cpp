@@ -88,12 +88,6 @@ void RoutineRunner::StopAll(const Component& owner) {
   sweep();
 }
 
-void RoutineRunner::EndOrphaned() {
-  for (auto& running : running_)
-    if (!ownerAllowsRunning(*running)) running->ended = true;
-  sweep();
-}
-
 void RoutineRunner::sweep() {
   // Inside a pass the list is walked by index, and a running frame cannot be destroyed under itself.
   if (resuming_) return;

@@ -25,8 +25,6 @@ class RoutineRunner {
   RoutineId Start(Runtime& runtime, Component& owner, Routine routine);
   void Stop(RoutineId id);
   void StopAll(const Component& owner);
-  // Ends every routine whose owner is gone, doomed, or on an object inactive in the hierarchy.
-  void EndOrphaned();
 
   // Resumes the routines whose wait is over at `now` (frame `frame`), those started before the pass.
   void ResumeDue(Runtime& runtime, Ticks now, int frame);

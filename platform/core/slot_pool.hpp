@@ -50,8 +50,6 @@ class SlotPool {
     dying.reset();
   }
 
-  size_t capacity() const { return slots_.size(); }
-
  private:
   struct Slot {
     std::unique_ptr<T> item;
