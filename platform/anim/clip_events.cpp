@@ -46,9 +46,8 @@ void ForEachEventIn(const AnimationClip& clip, bool loop, StepWindow window,
     return;
   }
   const Ticks length = clip.lengthTicks;
-  // An event at the very end of a pass (time == length) belongs to that pass, so start one pass early.
-  for (Ticks pass = window.from / length - 1; pass * length <= window.to; ++pass) {
-    if (pass < 0) continue;
+  // Passes before the one holding `from` end at or before it: none of their events is inside.
+  for (Ticks pass = window.from / length; pass * length <= window.to; ++pass) {
     for (const ClipEvent& event : clip.events)
       if (Inside(pass * length + event.ticks, window) && !fire(event)) return;
   }
