@@ -59,9 +59,10 @@ std::string ScenePathBelow(const std::filesystem::path& assetRoot, const std::st
 }
 
 AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_(options) {
-  if (options_.trace) traceFile_ = std::make_unique<TraceFile>(*options_.trace);
+  // The script first: a bad one must stop the run before any file is touched.
   std::optional<InputScript> script;
   if (options_.script) script = LoadInputScript(*options_.script);
+  if (options_.trace) traceFile_ = std::make_unique<TraceFile>(*options_.trace);
 
   const std::filesystem::path assetRoot = options_.assetRoot.empty() ? FindAssetRoot() : options_.assetRoot;
   scenePath_ = ScenePathBelow(assetRoot, options_.scene);

@@ -2,8 +2,8 @@
 // One run of the game: the runtime with its platform services, set up from the command-line options,
 // and the loop that runs it.
 //
-// Set-up (the constructor), in this order: the trace file; the input script, read and checked (so a
-// bad script stops the run before anything starts); the runtime (seed: --seed, else 0 headless and a
+// Set-up (the constructor), in this order: the input script, read and parsed (so a bad script stops
+// the run before anything starts); the trace file; the runtime (seed: --seed, else 0 headless and a
 // fresh one in a window; assets from ./assets, else the source tree's); the services InputState,
 // PhysicsWorld (its fixed steps run in FramePhase::Physics), SettingsStore and Device (both in the data
 // directory: --data-dir, else the XDG rules; the store's writes are traced as "store" lines and its
