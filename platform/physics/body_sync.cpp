@@ -47,6 +47,7 @@ void PhysicsState::SyncBody(BodyRecord& record, Rigidbody2D& body) {
     def.type = ToB2(body.bodyType);
     def.position = pose.position;
     def.angle = pose.angle;
+    def.enabled = body.simulated;
     def.linearVelocity = ToB2(body.velocity_);
     def.angularVelocity = RadiansFromDegrees(body.angularVelocity_);
     def.userData.pointer = reinterpret_cast<uintptr_t>(&record);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.hpp"
+#include "platform/core/runtime.hpp"
 #include "platform/physics/box2d_conversions.hpp"
 #include "platform/physics/hinge_joint2d.hpp"
 #include "platform/physics/physics_state.hpp"
@@ -13,7 +14,12 @@ b2Body* PhysicsState::InWorld(const Rigidbody2D* body) {
 }
 
 void PhysicsState::SyncHinge(HingeRecord& record, HingeJoint2D& hinge) {
-  b2Body* own = hinge.isActiveAndEnabled() ? InWorld(hinge.gameObject().GetComponent<Rigidbody2D>()) : nullptr;
+  Rigidbody2D* ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
+  if (!ownBody && !record.reportedNoBody && hinge.isActiveAndEnabled()) {
+    runtime_.ReportError(hinge, "body", "a hinge needs a Rigidbody2D on its own object; it holds nothing until one is added");
+    record.reportedNoBody = true;
+  }
+  b2Body* own = hinge.isActiveAndEnabled() ? InWorld(ownBody) : nullptr;
   if (!own) {
     DestroyJoint(record);
     return;

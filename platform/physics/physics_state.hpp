@@ -58,6 +58,7 @@ struct HingeRecord {
   b2RevoluteJoint* joint = nullptr;
   b2Body* jointOwn = nullptr;
   b2Body* jointConnected = nullptr;
+  bool reportedNoBody = false;
 };
 
 // A trigger contact waiting for the end of the step.

@@ -1,6 +1,7 @@
 // Hinge joints: pinned to the world, driven by a motor in degrees per second that can be rewritten every
 // frame, and connected to another body at run time without anything jumping.
 #include <cmath>
+#include <string>
 
 #include "platform/physics/box2d_conversions.hpp"
 #include "platform/physics/tests/physics_fixture.hpp"
@@ -64,6 +65,15 @@ TEST_F(HingeTest, ConnectingABodyAtRunTimeKeepsTheHingeWhereItIsAndCarriesIt) {
   Vec3 expected{2 * std::cos(turned), 2 * std::sin(turned), 0};
   EXPECT_NEAR(fruit.transform().position().x, expected.x, 5e-2f);
   EXPECT_NEAR(fruit.transform().position().y, expected.y, 5e-2f);
+}
+
+TEST_F(HingeTest, AHingeWithoutABodyOnItsObjectIsReportedOnce) {
+  GameObject& loose = Object("Loose");
+  loose.AddComponent<HingeJoint2D>();
+  RunSteps(3);
+  std::string error = errors.ErrorContaining("Loose");
+  EXPECT_NE(error.find("a hinge needs a Rigidbody2D on its own object"), std::string::npos) << error;
+  EXPECT_EQ(errors.LinesContaining("Loose"), 1);
 }
 
 }  // namespace

@@ -50,6 +50,13 @@ class RecordingSink : public TraceSink {
       }
     return "";
   }
+  // How many log lines mention `part`.
+  int LinesContaining(const std::string& part) const {
+    int count = 0;
+    for (const TraceEvent& event : events)
+      if (event.kind == "log" && event.fields.value("text", "").find(part) != std::string::npos) ++count;
+    return count;
+  }
 };
 
 class PhysicsTest : public ::testing::Test {

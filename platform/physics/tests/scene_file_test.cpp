@@ -73,10 +73,7 @@ TEST_P(BadShapeTest, IsReportedOnceWithTheObjectPathAndTakesNoPart) {
   EXPECT_TRUE(log.entries.empty());
   std::string error = errors.ErrorContaining("Holder/Trigger");
   EXPECT_NE(error.find(GetParam().problem), std::string::npos) << error;
-  int reports = 0;
-  for (const TraceEvent& event : errors.events)
-    if (event.kind == "log" && event.fields.value("text", "").find("Holder/Trigger") != std::string::npos) ++reports;
-  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(errors.LinesContaining("Holder/Trigger"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
