@@ -104,13 +104,16 @@ TEST_F(Invocation, PendingCallsSurviveDeactivationAndDieWithTheObject) {
   Recorder& hidden = Make("Hidden");
   hidden.Invoke("Ping", 0.1f);
   hidden.gameObject().SetActive(false);
+  Recorder& disabled = Make("Disabled");
+  disabled.Invoke("Ping", 0.1f);
+  disabled.SetEnabled(false);
   Recorder& doomed = Make("Doomed");
   doomed.Invoke("Ping", 0.1f);
   doomed.InvokeRepeating("Ping", 0.1f, 0.1f);
   runtime.scene().Destroy(doomed.gameObject().ref());
   EXPECT_FALSE(doomed.IsInvoking()) << "dropped at once, not only at the end of the frame";
   Frames(20);
-  EXPECT_THAT(Events("Ping"), ElementsAre("Hidden.Ping"));
+  EXPECT_THAT(Events("Ping"), ElementsAre("Hidden.Ping", "Disabled.Ping"));
 }
 
 TEST_F(Invocation, ACallOnAChildDiesWhenTheParentIsDestroyed) {

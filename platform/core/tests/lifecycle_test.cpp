@@ -61,6 +61,31 @@ TEST_F(Lifecycle, OwnActiveFlagIsKeptApartFromActiveInHierarchy) {
   EXPECT_TRUE(child->activeInHierarchy());
 }
 
+TEST_F(Lifecycle, EveryChangeOfTheOwnFlagIsTracedWithThePath) {
+  GameObject* canvas = runtime.scene().CreateObject("Canvas");
+  GameObject* panel = runtime.scene().CreateObject("GameOver", &canvas->transform());
+  panel->SetActive(false);
+  panel->SetActive(false);
+  canvas->SetActive(false);
+  panel->SetActive(true);
+  EXPECT_THAT(trace.Texts("active"), ElementsAre(R"({"active":false,"path":"Canvas/GameOver"})",
+                                                 R"({"active":false,"path":"Canvas"})",
+                                                 R"({"active":true,"path":"Canvas/GameOver"})"));
+}
+
+TEST_F(Lifecycle, ComponentsInChildrenAreFoundDepthFirstSkippingInactiveOnesUnlessAsked) {
+  GameObject* panel = runtime.scene().CreateObject("Panel");
+  GameObject* hidden = runtime.scene().CreateObject("Hidden", &panel->transform());
+  Recorder& deep = Make("Deep", &hidden->transform());
+  OtherRecorder* visible = runtime.scene().CreateObject("Visible", &panel->transform())->AddComponent<OtherRecorder>();
+  hidden->SetActive(false);
+  EXPECT_EQ(panel->GetComponentInChildren<Recorder>(), visible);
+  EXPECT_EQ(panel->GetComponentInChildren<Recorder>(true), &deep);
+  EXPECT_THAT(panel->GetComponentsInChildren<Recorder>(true), ElementsAre(&deep, visible));
+  EXPECT_EQ(deep.gameObject().GetComponentInParent<Recorder>(), &deep);
+  EXPECT_EQ(deep.gameObject().GetComponentInParent<OtherRecorder>(), nullptr);
+}
+
 TEST_F(Lifecycle, EnableRunsBeforeStartForAComponentEnabledLater) {
   Recorder& late = Make("Late");
   late.SetEnabled(false);
