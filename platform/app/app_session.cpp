@@ -161,13 +161,14 @@ std::string AppSession::Run() {
 
 void AppSession::shutDown(const std::string& reason) {
   runtime_->Shutdown();
-  while (!modules_.empty()) modules_.pop_back();
-  runtime_->services().remove<AudioSystem>();
-  audio_.reset();
+  // The reverse of the order of creation: what came later may use what came before.
   runtime_->services().remove<ClickDispatcher>();
   clicks_.reset();
   runtime_->services().remove<Presenter>();
   presenter_.reset();
+  while (!modules_.empty()) modules_.pop_back();
+  runtime_->services().remove<AudioSystem>();
+  audio_.reset();
   runtime_->services().remove<SettingsStore>();
   store_.reset();
   TraceQuit(runtime_->trace(), reason);

@@ -14,9 +14,9 @@
 // module it needs.
 //
 // Run(): loads the scene, runs frames until quit or a limit, then shuts down: the runtime destroys
-// every object (OnDisable and OnDestroy run), the modules handed to KeepUntilShutdown close in reverse
-// order, then the audio device, the click dispatcher, the presenter (graphics) and the settings store;
-// the trace's last
+// every object (OnDisable and OnDestroy run), then the rest closes in the reverse order of its
+// creation: the click dispatcher, the presenter (graphics), the modules handed to KeepUntilShutdown
+// (last handed, first closed), the audio device and the settings store; the trace's last
 // line is {"kind":"quit","reason":...} with the reason the loop gave.
 //
 // A window run without a window module says so on stderr and runs on, undrawn, on the real-time clock
