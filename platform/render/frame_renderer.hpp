@@ -41,7 +41,8 @@ struct WindowEvents {
     Vec2 position;  // reference 1080 × 1920 pixels, origin top-left
   };
   bool quit = false;
-  std::optional<bool> paused;      // minimised or focus lost (true), back (false); the last change wins
+  std::optional<bool> minimised;   // changed to this (the last change wins)
+  std::optional<bool> focused;
   std::vector<Pointer> pointer;    // in order
   std::vector<std::string> keys;   // pressed: "space", "escape", "return", "backspace", "left", "right", "a" ...
   std::vector<std::string> text;   // UTF-8 text typed or composed by an input method

@@ -274,10 +274,10 @@ WindowEvents SdlFrameRenderer::PollEvents() {
         events.quit = true;
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-          events.paused = true;
-        if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-          events.paused = false;
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) events.minimised = true;
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED) events.minimised = false;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events.focused = false;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.focused = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
