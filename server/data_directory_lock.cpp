@@ -18,7 +18,7 @@ DataDirectoryLock::DataDirectoryLock(const std::filesystem::path& directory) {
                                         ": " + std::strerror(errno));
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd_);
-    throw std::runtime_error("data directory " + directory.string() +
+    throw DataDirectoryInUse("data directory " + directory.string() +
                              " is in use by another orchard-score-server process (" + file.string() + " is locked)");
   }
 }

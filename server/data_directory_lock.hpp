@@ -2,13 +2,21 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace orchard::server {
+
+// Thrown when another process holds the lock.
+class DataDirectoryInUse : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class DataDirectoryLock {
  public:
   // Creates `directory` when missing and takes an exclusive lock on its "lock" file. Throws
-  // std::runtime_error naming the directory when another process holds it. The lock goes with the process,
+  // DataDirectoryInUse naming the directory when another process holds it, std::runtime_error when the
+  // lock file cannot be opened. The lock goes with the process,
   // so a killed server never leaves it behind.
   explicit DataDirectoryLock(const std::filesystem::path& directory);
   ~DataDirectoryLock();

@@ -96,6 +96,9 @@ class Session : public std::enable_shared_from_this<Session> {
     const tcp::endpoint remote = stream_.socket().remote_endpoint(error);
     if (error) return Finish();
     peer_ = CanonicalAddress(remote.address().to_string());
+    fromLoopback_ = remote.address().is_loopback() ||
+                    (remote.address().is_v6() && remote.address().to_v6().is_v4_mapped() &&
+                     asio::ip::make_address_v4(asio::ip::v4_mapped, remote.address().to_v6()).is_loopback());
     client_ = peer_;
     exempt_ = shared_.proxies.Contains(peer_);
     worker_.sessions.insert(this);
@@ -209,7 +212,7 @@ class Session : public std::enable_shared_from_this<Session> {
     keepAlive_ = request.keep_alive();
     const ServiceRequest view{Std(request.method_string()), Std(request.target()),
                               Std(request[http::field::content_type]), Std(request[http::field::if_none_match]),
-                              request.body()};
+                              request.body(), Std(request["X-Orchard-Admin-Token"]), fromLoopback_};
     // The reply may come from the commit writer or the photo worker; a tracked executor keeps this
     // worker's loop alive until it is delivered.
     auto executor = asio::prefer(worker_.context.get_executor(), asio::execution::outstanding_work.tracked);
@@ -274,6 +277,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string target_ = "-";
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   bool exempt_ = false;
+  bool fromLoopback_ = false;
   bool counted_ = false;
   bool idle_ = false;
   bool keepAlive_ = false;

@@ -6,11 +6,14 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "server/admin_client.hpp"
 #include "server/csv_export.hpp"
 #include "server/data_directory_lock.hpp"
+#include "server/protocol_requests.hpp"
 #include "server/score_server.hpp"
 #include "server/store_opener.hpp"
 
@@ -23,7 +26,8 @@ constexpr const char* kUsage =
     "       orchard-score-server remove-player DEVICE [options]   remove a player's record and photo\n"
     "       orchard-score-server reset-name DEVICE [options]      set the name to \"NoName\" and lock it\n"
     "       orchard-score-server export-csv [FILE] [options]      the board as CSV (stdout without FILE)\n"
-    "The operator commands that change the board need the server stopped (they take the data directory's lock).\n"
+    "With a server running on the data directory, remove-player and reset-name are sent to it (same --listen,\n"
+    "--port and --data-dir settings); otherwise they change the store directly.\n"
     "options (each also from its environment variable):\n";
 
 std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenAccessLog(const std::string& where) {
@@ -57,11 +61,21 @@ int Serve(const ServerSettings& settings) {
   return 0;
 }
 
-// Operator commands that change records run on a stopped server's directory: a running server's board
-// would not see the change.
+// A running server holds the data directory: the command goes to it, so that its board changes too.
+// Otherwise the command changes the store directly, holding the lock so no server starts meanwhile.
 int ChangePlayer(const ServerSettings& settings, const std::string& command, const std::string& device) {
+  ValidateDevice(device, "device");
   const std::filesystem::path dataDir = ResolveDataDir(settings);
-  DataDirectoryLock lock(dataDir);
+  std::optional<DataDirectoryLock> lock;
+  try {
+    lock.emplace(dataDir);
+  } catch (const DataDirectoryInUse&) {
+    const AdminReply reply = SendAdminRequest(settings.http.listen, settings.http.port, "/admin/" + command,
+                                              ReadOrCreateSecret(dataDir / "admin-token"),
+                                              "idDevice=" + device);
+    std::cout << reply.body << "\n";
+    return reply.status == 200 ? 0 : 1;
+  }
   std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);
   if (command == "remove-player") {
     const bool removed = store->RemovePlayer(device);

@@ -12,9 +12,6 @@
 #include <stdexcept>
 
 namespace orchard::server {
-namespace {
-
-constexpr std::size_t kSecretBytes = 32;
 
 std::string Hex(const unsigned char* bytes, std::size_t count) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -26,29 +23,37 @@ std::string Hex(const unsigned char* bytes, std::size_t count) {
   return out;
 }
 
+namespace {
+
+constexpr std::size_t kSecretBytes = 32;
+
 std::string MakeSecretFile(const std::filesystem::path& file) {
   unsigned char random[kSecretBytes];
-  if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("photo-name secret: no random source");
+  if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("secret file " + file.string() + ": no random source");
   const std::string secret = Hex(random, sizeof random);
   // O_EXCL: two servers starting at once must not each write a different secret.
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-  if (fd < 0) throw std::runtime_error("photo-name secret: cannot create " + file.string());
+  if (fd < 0) throw std::runtime_error("secret file " + file.string() + ": cannot create it");
   const bool written = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size()) &&
                        ::fsync(fd) == 0;
   ::close(fd);
-  if (!written) throw std::runtime_error("photo-name secret: cannot write " + file.string());
+  if (!written) throw std::runtime_error("secret file " + file.string() + ": cannot write it");
   return secret;
 }
 
 }  // namespace
 
-PhotoNamer PhotoNamer::FromSecretFile(const std::filesystem::path& secretFile) {
-  std::ifstream in(secretFile, std::ios::binary);
-  if (!in) return PhotoNamer(MakeSecretFile(secretFile));
+std::string ReadOrCreateSecret(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return MakeSecretFile(file);
   std::string secret((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
-  if (secret.size() < 16) throw std::runtime_error("photo-name secret: " + secretFile.string() + " is too short");
-  return PhotoNamer(std::move(secret));
+  if (secret.size() < 16) throw std::runtime_error("secret file " + file.string() + " is too short");
+  return secret;
+}
+
+PhotoNamer PhotoNamer::FromSecretFile(const std::filesystem::path& secretFile) {
+  return PhotoNamer(ReadOrCreateSecret(secretFile));
 }
 
 std::string PhotoNamer::NameFor(std::string_view device) const {

@@ -9,8 +9,7 @@ namespace orchard::server {
 
 class PhotoNamer {
  public:
-  // Reads the secret of `secretFile`, or makes a new random one there (mode 0600) when the file does not
-  // exist. Throws std::runtime_error naming the file when it cannot be read or made, or is too short.
+  // The namer of the secret in `secretFile` (see ReadOrCreateSecret).
   static PhotoNamer FromSecretFile(const std::filesystem::path& secretFile);
   explicit PhotoNamer(std::string secret) : secret_(std::move(secret)) {}
 
@@ -21,6 +20,14 @@ class PhotoNamer {
  private:
   std::string secret_;
 };
+
+// The secret kept in `file`, or a new random one (64 hex digits) written there with mode 0600 when the
+// file does not exist. Throws std::runtime_error naming the file when it cannot be read or made, or is
+// shorter than 16 characters.
+std::string ReadOrCreateSecret(const std::filesystem::path& file);
+
+// Lower-case hex digits of `count` bytes.
+std::string Hex(const unsigned char* bytes, std::size_t count);
 
 // A strong entity tag for `bytes`: a quoted hex digest of their SHA-256.
 std::string EntityTag(std::string_view bytes);

@@ -13,7 +13,9 @@ ScoreServer::ScoreServer(ServerSettings settings, const StoreFactory& openStore,
   board_->Load(store_->LoadBoard());
   commits_ = std::make_unique<CommitQueue>(*store_, *board_, settings_.maxPendingPosts, settings_.maxBatch);
   photos_ = std::make_unique<SerialWorker>(settings_.maxPendingUploads);
-  service_ = std::make_unique<ScoreService>(settings_.service, *store_, *board_, *commits_, *photos_);
+  ServiceSettings service = settings_.service;
+  service.adminToken = ReadOrCreateSecret(dataDir_ / "admin-token");
+  service_ = std::make_unique<ScoreService>(std::move(service), *store_, *board_, *commits_, *photos_);
   http_ = std::make_unique<HttpServer>(settings_.http, *service_, log);
 }
 

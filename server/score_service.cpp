@@ -1,5 +1,7 @@
 #include "server/score_service.hpp"
 
+#include <openssl/crypto.h>
+
 #include <chrono>
 
 #include "server/request_error.hpp"
@@ -52,6 +54,8 @@ ScoreService::ScoreService(ServiceSettings settings, ScoreStore& store, Board& b
 ScoreService::Route ScoreService::RouteOf(std::string_view target) const {
   std::string_view path = PathOf(target);
   if (path == "/healthz") return Route::kHealth;
+  if (path == "/admin/remove-player") return Route::kAdminRemove;
+  if (path == "/admin/reset-name") return Route::kAdminReset;
   if (path.empty() || path[0] != '/') return Route::kUnknown;
   path.remove_prefix(1);
   if (path.substr(0, settings_.prefix.size()) != settings_.prefix) return Route::kUnknown;
@@ -73,6 +77,9 @@ BodyKind ScoreService::Classify(std::string_view method, std::string_view target
       return BodyKind::kForm;
     case Route::kUpAvatar:
       return BodyKind::kUpload;
+    case Route::kAdminRemove:
+    case Route::kAdminReset:
+      return BodyKind::kForm;
     default:
       return BodyKind::kNone;
   }
@@ -80,7 +87,8 @@ BodyKind ScoreService::Classify(std::string_view method, std::string_view target
 
 void ScoreService::Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply) {
   const Route route = RouteOf(request.target);
-  const bool isPost = route == Route::kPostScore || route == Route::kUpAvatar;
+  const bool isPost = route == Route::kPostScore || route == Route::kUpAvatar || route == Route::kAdminRemove ||
+                      route == Route::kAdminReset;
   try {
     HandleRoute(route, request, reply);
   } catch (const RequestError& error) {
@@ -92,7 +100,7 @@ void ScoreService::Handle(const ServiceRequest& request, std::function<void(Serv
 
 void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::function<void(ServiceReply)>& reply) {
   const bool wantsPost = route == Route::kPostScore || route == Route::kGetMyScore || route == Route::kGetScore ||
-                         route == Route::kUpAvatar;
+                         route == Route::kUpAvatar || route == Route::kAdminRemove || route == Route::kAdminReset;
   if (route == Route::kUnknown) throw RequestError(404, "no such path");
   if (wantsPost && request.method != "POST") throw RequestError(405, "this path takes POST");
   if (!wantsPost && request.method != "GET") throw RequestError(405, "this path takes GET");
@@ -109,6 +117,9 @@ void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::
       return reply(Photo(request.target, request.ifNoneMatch));
     case Route::kHealth:
       return reply(Health());
+    case Route::kAdminRemove:
+    case Route::kAdminReset:
+      return reply(Admin(route, request));
     case Route::kUnknown:
       break;
   }
@@ -169,6 +180,24 @@ ServiceReply ScoreService::Photo(std::string_view target, std::string_view ifNon
     reply.body = std::move(photo->jpeg);
   }
   return reply;
+}
+
+ServiceReply ScoreService::Admin(Route route, const ServiceRequest& request) {
+  const std::string& token = settings_.adminToken;
+  if (token.empty() || !request.fromLoopback || request.adminToken.size() != token.size() ||
+      CRYPTO_memcmp(request.adminToken.data(), token.data(), token.size()) != 0) {
+    throw RequestError(403, "operator requests need the admin token, from this machine");
+  }
+  const std::string device = ParseGetMyScore(request.body);  // the same one-field form
+  if (route == Route::kAdminRemove) {
+    if (!store_.RemovePlayer(device)) throw RequestError(404, "no such player");
+    board_.Remove(device);
+    return Text("removed");
+  }
+  std::optional<PlayerRecord> record = store_.ResetAndLockName(device, "NoName");
+  if (!record) throw RequestError(404, "no such player");
+  board_.Apply(std::span<const PlayerRecord>(&*record, 1));
+  return Text("name reset to \"NoName\" and locked");
 }
 
 ServiceReply ScoreService::Health() const {

@@ -27,6 +27,8 @@ struct ServiceRequest {
   std::string_view contentType;
   std::string_view ifNoneMatch;
   std::string_view body;
+  std::string_view adminToken;  // the "X-Orchard-Admin-Token" header
+  bool fromLoopback = false;    // the TCP peer is on this machine
 };
 
 struct ServiceReply {
@@ -44,6 +46,9 @@ struct ServiceSettings {
   std::string prefix = "Brackenfold/Pulpwing/";  // path after "/", ends with "/" unless empty
   ProtocolLimits limits;
   PhotoLimits photoLimits;
+  // Operator requests ("POST /admin/remove-player", "POST /admin/reset-name", form field "idDevice") are
+  // served only from loopback peers that send this token; empty turns them off.
+  std::string adminToken;
 };
 
 class ScoreService {
@@ -57,13 +62,14 @@ class ScoreService {
   void Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply);
 
  private:
-  enum class Route { kPostScore, kGetMyScore, kGetScore, kUpAvatar, kPhoto, kHealth, kUnknown };
+  enum class Route { kPostScore, kGetMyScore, kGetScore, kUpAvatar, kPhoto, kHealth, kAdminRemove, kAdminReset, kUnknown };
   Route RouteOf(std::string_view target) const;
   void HandleRoute(Route route, const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
   void PostScore(const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
   void UpAvatar(const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
   ServiceReply Photo(std::string_view target, std::string_view ifNoneMatch);
   ServiceReply Health() const;
+  ServiceReply Admin(Route route, const ServiceRequest& request);
 
   ServiceSettings settings_;
   ScoreStore& store_;

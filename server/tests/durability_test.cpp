@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -135,6 +137,20 @@ class ServerProcess {
     if (colon == std::string::npos) throw std::runtime_error("server did not start: " + line);
     port_ = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
   }
+  // Runs the program with `arguments` to the end; its exit status.
+  static int Run(const std::vector<std::string>& arguments) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::vector<char*> argv{const_cast<char*>(ORCHARD_SCORE_SERVER_BINARY)};
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(ORCHARD_SCORE_SERVER_BINARY, argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   ~ServerProcess() {
     if (pid_ > 0) Signal(SIGKILL);
     ::close(output_);
@@ -217,6 +233,27 @@ TEST_F(ProcessTest, SigtermStopsGracefullyAndKeepsTheRecords) {
   }
   ServerProcess restarted(dataDir_.Path());
   EXPECT_EQ(PostOnce(restarted.Port(), "/Brackenfold/Pulpwing/GetMyScore.php", "idDevice=dev").body, "1;N;4;1;1");
+}
+
+TEST_F(ProcessTest, OperatorCommandsReachARunningServerAndWorkOnAStoppedOne) {
+  const std::string dir = dataDir_.Path().string();
+  {
+    ServerProcess server(dataDir_.Path());
+    const std::string port = std::to_string(server.Port());
+    ASSERT_EQ(PostOnce(server.Port(), "/Brackenfold/Pulpwing/PostScore.php", ScoreForm("rude", "Bad", 4)).body, "Done");
+    ASSERT_EQ(PostOnce(server.Port(), "/Brackenfold/Pulpwing/PostScore.php", ScoreForm("gone", "G", 2)).body, "Done");
+    EXPECT_EQ(ServerProcess::Run({"reset-name", "rude", "--data-dir", dir, "--port", port}), 0);
+    EXPECT_EQ(PostOnce(server.Port(), "/Brackenfold/Pulpwing/GetMyScore.php", "idDevice=rude").body, "1;NoName;4;1;1");
+    EXPECT_EQ(ServerProcess::Run({"reset-name", "nobody", "--data-dir", dir, "--port", port}), 1);
+    server.Signal(SIGTERM);
+  }
+  EXPECT_EQ(ServerProcess::Run({"remove-player", "gone", "--data-dir", dir}), 0);
+  EXPECT_EQ(ServerProcess::Run({"export-csv", (dataDir_.Path() / "board.csv").string(), "--data-dir", dir}), 0);
+  std::ifstream csv(dataDir_.Path() / "board.csv");
+  const std::string exported((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+  EXPECT_NE(exported.find("\"NoName\",\"4\""), std::string::npos) << exported;
+  EXPECT_EQ(exported.find("\"G\""), std::string::npos) << exported;
+  EXPECT_EQ(exported.find("rude"), std::string::npos) << "no device id in an export";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DurabilityTest, ::testing::Values(TestStores().front()),

@@ -230,6 +230,32 @@ TEST_P(ProtocolTest, ConcurrentPostsLoseNothingAndKeepTheBest) {
   }
 }
 
+TEST_P(ProtocolTest, OperatorRequestsResetAndLockANameAndRemoveAPlayer) {
+  const std::string token = ReadOrCreateSecret(dataDir_.Path() / "admin-token");
+  auto admin = [&](const std::string& path, const std::string& device, const std::string& sentToken) {
+    return PostOnce(port_, "/admin/" + path, "idDevice=" + device, "application/x-www-form-urlencoded",
+                    "X-Orchard-Admin-Token: " + sentToken + "\r\n");
+  };
+  ASSERT_EQ(PostScore("rude", "Rude words", 7), "Done");
+  const auto [body, type] = UploadBody("fileUpload", "rude.jpg", TestJpeg());
+  ASSERT_EQ(PostOnce(port_, Path("UpAvatar.php"), body, type).status, 200);
+
+  EXPECT_EQ(admin("reset-name", "rude", "wrong-token-of-the-same-length-as-the-real-one-xxxxxxxxxxxxxxxx").status, 403);
+  EXPECT_EQ(admin("reset-name", "rude", "").status, 403);
+  EXPECT_EQ(MyScore("rude"), "1;Rude words;7;1;1");
+
+  EXPECT_EQ(admin("reset-name", "rude", token).status, 200);
+  EXPECT_EQ(MyScore("rude"), "1;NoName;7;1;1");
+  ASSERT_EQ(PostScore("rude", "Rude again", 8), "Done");
+  EXPECT_EQ(MyScore("rude"), "1;NoName;8;1;1") << "the name stays locked";
+  EXPECT_EQ(admin("reset-name", "nobody", token).status, 404);
+
+  EXPECT_EQ(admin("remove-player", "rude", token).status, 200);
+  EXPECT_EQ(MyScore("rude"), "null");
+  EXPECT_EQ(Band("limit=30"), "null");
+  EXPECT_EQ(GetOnce(port_, Path("avatars/rude.jpg")).status, 404);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ProtocolTest, ::testing::ValuesIn(TestStores()),
                          [](const auto& info) { return info.param.name; });
 
