@@ -1,9 +1,17 @@
 #include "game/register.hpp"
 
+#include "game/play/fruits/fruit_blast_script.hpp"
+#include "game/play/fruits/fruit_cutted.hpp"
+#include "game/play/fruits/random_fruits.hpp"
+#include "game/play/fruits/ring_layout.hpp"
 #include "game/play/knife/knife_script.hpp"
 #include "game/play/lives/life_controller.hpp"
 #include "game/play/lives/timer_controller.hpp"
 #include "game/play/lives/toss_controller.hpp"
+#include "game/play/mixer/mixer_script.hpp"
+#include "game/play/motion/random_rotation.hpp"
+#include "game/play/motion/rotate_weapon.hpp"
+#include "game/play/motion/trignometric_motions.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/component_registry.hpp"
@@ -18,6 +26,21 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<LifeController>("LifeController");
   registry.add<TimerController>("TimerController");
   registry.add<TossController>("TossController");
+
+  // Fruits and cuts, the mixer and ring clear, ring motion.
+  registry.add<FruitBlastScript>("FruitBlastScript");
+  registry.add<FruitCutted>("FruitCutted");
+  registry.add<RandomFruits>("RandomFruits");
+  registry.add<FruitGenerator>("FruitGenerator");
+  registry.add<StorePos>("StorePos");
+  registry.add<ExecuteInEdit>("ExecuteInEdit");
+  registry.add<MixerScript>("MixerScript", {.dump = true});
+  registry.add<RandomRotation>("RandomRotation");
+  registry.add<TrignometricMovement>("TrignometricMovement");
+  registry.add<TrignometricTanMovement>("TrignometricTanMovement");
+  registry.add<TrignometricRotation>("TrignometricRotation");
+  registry.add<TrignometricScale>("TrignometricScale");
+  registry.add<RotateWeapon>("RotateWeapon");
 }
 
 }  // namespace orchard
