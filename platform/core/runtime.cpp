@@ -6,11 +6,23 @@
 
 namespace orchard {
 
+// Counts the passes on the stack, so that Shutdown can refuse to run under one.
+class Runtime::PassScope {
+ public:
+  explicit PassScope(Runtime& runtime) : runtime_(runtime) { ++runtime_.passes_; }
+  ~PassScope() { --runtime_.passes_; }
+  PassScope(const PassScope&) = delete;
+  PassScope& operator=(const PassScope&) = delete;
+
+ private:
+  Runtime& runtime_;
+};
+
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_(options_.seed) {
   assets_.SetRoot(options_.assetRoot);
 }
 
-Runtime::~Runtime() { Shutdown(); }
+Runtime::~Runtime() { shutDown(); }
 
 // --- frame phases ---
 
@@ -21,6 +33,7 @@ void Runtime::BeginFrame(double deltaSeconds) {
 }
 
 void Runtime::DeliverHostMessages() {
+  PassScope pass(*this);
   std::deque<HostMessage> messages = std::exchange(hostMessages_, {});
   for (const HostMessage& message : messages) {
     GameObject* target = scene_.Find(message.objectName);
@@ -33,16 +46,23 @@ void Runtime::DeliverHostMessages() {
 }
 
 void Runtime::RunTimedWork() {
+  PassScope pass(*this);
   invocations_.RunDue(*this, time_.now());
   routines_.ResumeDue(*this, time_.now(), time_.frameCount());
 }
 
-void Runtime::RunUpdates() { scene_.runStartsAndUpdates(); }
+void Runtime::RunUpdates() {
+  PassScope pass(*this);
+  scene_.runStartsAndUpdates();
+}
 
 void Runtime::EndFrame() {
-  scene_.fireDueDelayedDestroys(time_.now());
-  scene_.emitSpawns();
-  scene_.flushDestroyed();
+  {
+    PassScope pass(*this);
+    scene_.fireDueDelayedDestroys(time_.now());
+    scene_.emitSpawns();
+    scene_.flushDestroyed();
+  }
   inFrame_ = false;
   if (!pendingScene_.empty()) applySceneLoad(std::exchange(pendingScene_, {}));
 }
@@ -85,6 +105,11 @@ void Runtime::SetApplicationPause(bool paused) {
 }
 
 void Runtime::Shutdown() {
+  if (passes_ > 0) throw std::logic_error("Shutdown inside a callback; call Quit, and shut down after the frame");
+  shutDown();
+}
+
+void Runtime::shutDown() {
   if (shutDown_) return;
   shutDown_ = true;
   inFrame_ = false;
@@ -119,6 +144,7 @@ bool Runtime::CallMethod(Component& component, std::string_view method, const Me
 }
 
 void Runtime::DispatchTriggerEnter(GameObject& target, const TriggerContact& contact) {
+  PassScope pass(*this);
   std::vector<Component*> components = target.components();
   for (Component* component : components) {
     // A handler may deactivate or destroy its own object: the rest then get nothing.

@@ -108,7 +108,8 @@ class Runtime {
   void SetApplicationPause(bool paused);
   bool paused() const { return paused_; }
   // Destroys every object, surviving ones included, with their callbacks, and ends every routine.
-  // Runs once; later calls do nothing.
+  // Runs once; later calls do nothing. Refused (std::logic_error) from inside a callback; after a frame
+  // abandoned by an exception it may run.
   void Shutdown();
 
   // --- messages and calls by name ---
@@ -154,6 +155,9 @@ class Runtime {
  private:
   friend class Scene;
   void applySceneLoad(const std::string& path);
+  void shutDown();
+  class PassScope;
+  int passes_ = 0;
 
   RuntimeOptions options_;
   Time time_;

@@ -138,5 +138,15 @@ TEST_F(Lifecycle, ShutdownRunsDestroyCallbacksChildrenFirst) {
   EXPECT_EQ(runtime.scene().objectCount(), 0u);
 }
 
+TEST_F(Lifecycle, ShutdownIsRefusedInsideACallbackButRunsAfterAnAbandonedFrame) {
+  Make("Quitter").onUpdate = [](Recorder& self) { self.runtime().Shutdown(); };
+  Frames(1);
+  EXPECT_TRUE(trace.HasLogContaining("Quitter: Recorder.Update: Shutdown inside a callback"));
+  EXPECT_EQ(runtime.scene().objectCount(), 1u);
+  runtime.BeginFrame(kFrame);  // a frame the app loop abandons after an exception
+  runtime.Shutdown();
+  EXPECT_EQ(runtime.scene().objectCount(), 0u);
+}
+
 }  // namespace
 }  // namespace orchard::core_test
