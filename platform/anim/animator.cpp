@@ -48,7 +48,7 @@ int Animator::findParameter(std::string_view name, AnimatorParameter::Type type,
   }
   if (builtFor_->parameters[size_t(index)].type != type) {
     runtime().ReportError(*this, call,
-                          "\"" + std::string(name) + "\" is " +
+                          std::string("\"").append(name) + "\" is " +
                               (type == AnimatorParameter::Type::Int ? "a trigger" : "an integer") + "; nothing changed");
     return -1;
   }
@@ -76,7 +76,8 @@ void Animator::ResetTrigger(std::string_view name) {
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
-  const std::string quoted = "\"" + std::string(state) + "\"";
+  // Appended rather than "\"" + std::string(state): g++ 12 warns falsely (-Wrestrict) on that at -O3.
+  const std::string quoted = std::string("\"").append(state).append("\"");
   if (!isActiveAndEnabled()) {
     runtime().log().Info(gameObject().path() + ": Animator.Play(" + quoted + ") ignored: the animator is not active");
     return;

@@ -87,6 +87,9 @@ class Animator : public Component {
   // Advances `playback` by `elapsed` (unless fresh) and fires the events passed over; false when an
   // event changed the animator under it (the step then stops).
   bool advance(int layer, StatePlayback& playback, Ticks elapsed);
+  // Still active, enabled and on the controller the running step began with.
+  bool playingThisStep() const;
+  // That, and `layer` has entered no state since `generation`.
   bool stillPlaying(int layer, uint64_t generation) const;
   void takeTransition(int layer, const AnimatorTransition& transition);
   void writePose(int layer);

@@ -29,16 +29,19 @@ void Animator::StepAnimation() {
   // Events may change the controller field; this copy keeps the clips alive until the step is over.
   const AssetRef<AnimatorController> playing = builtFor_;
   stepping_ = playing.get();
-  for (int layer = 0; layer < layerCount() && stillPlaying(layer, layers_[size_t(layer)].generation); ++layer) {
+  for (int layer = 0; layer < layerCount() && playingThisStep(); ++layer) {
     if (layers_[size_t(layer)].current.state < 0) enterState(layer, playing->layers[size_t(layer)].defaultState, 0);
     stepLayer(layer, elapsed);
   }
   stepping_ = nullptr;
 }
 
+bool Animator::playingThisStep() const {
+  return isActiveAndEnabled() && builtFor_.get() == stepping_ && controller == builtFor_;
+}
+
 bool Animator::stillPlaying(int layer, uint64_t generation) const {
-  return isActiveAndEnabled() && builtFor_.get() == stepping_ && controller == builtFor_ &&
-         layers_[size_t(layer)].generation == generation;
+  return playingThisStep() && layers_[size_t(layer)].generation == generation;
 }
 
 bool Animator::advance(int layer, StatePlayback& playback, Ticks elapsed) {

@@ -6,7 +6,8 @@
 namespace orchard {
 
 void AnimatorSystem::Step() {
-  runtime_.scene().ForEachComponent<Animator>([](Animator& animator) { animator.StepAnimation(); });
+  // The lookup visits only the animators (a type-indexed snapshot), not every component of the scene.
+  for (Animator* animator : runtime_.scene().FindObjectsOfType<Animator>()) animator->StepAnimation();
 }
 
 }  // namespace orchard

@@ -13,8 +13,8 @@ class AnimatorSystem {
  public:
   explicit AnimatorSystem(Runtime& runtime) : runtime_(runtime) {}
 
-  // Steps every Animator that is enabled on an active object, oldest first (see animator.hpp). An
-  // animator created during the step waits for the next one.
+  // Steps every Animator that is enabled on an active object, once (see animator.hpp). An animator
+  // created or activated during the step waits for the next one.
   void Step();
 
  private:
