@@ -78,7 +78,8 @@ class Scene {
     }
     for (int i = 0; i < bodies; ++i) {
       GameObject* ball = runtime_.scene().CreateObject("Ball" + std::to_string(i));
-      ball->transform().SetPosition({-4.5f + static_cast<float>(i % 20) * 0.5f, -3.0f + static_cast<float>(i / 20) * 0.5f, 0});
+      ball->transform().SetPosition(
+          {-4.5f + static_cast<float>(i % 20) * 0.5f, -3.0f + static_cast<float>(i / 20) * 0.5f, 0});
       ball->AddComponent<Rigidbody2D>();
       ball->AddComponent<CircleCollider2D>()->radius = 0.2f;
     }
@@ -129,9 +130,18 @@ void FrameCost(benchmark::State& state) {
 }
 
 // N objects with no bodies, then with 40 bodies of each arrangement: the linear fits are over N.
-BENCHMARK(FrameCost)->ArgsProduct({{100, 1000, 10000}, {0}, {0}})->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameCost)->ArgsProduct({{100, 1000, 10000}, {40}, {0}})->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameCost)->ArgsProduct({{100, 1000, 10000}, {40}, {1}})->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameCost)
+    ->ArgsProduct({{100, 1000, 10000}, {0}, {0}})
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameCost)
+    ->ArgsProduct({{100, 1000, 10000}, {40}, {0}})
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameCost)
+    ->ArgsProduct({{100, 1000, 10000}, {40}, {1}})
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 // The goal case, in both arrangements.
 BENCHMARK(FrameCost)->ArgsProduct({{300}, {40}, {0, 1}})->Unit(benchmark::kMicrosecond);
 

@@ -118,30 +118,34 @@ void PhysicsState::DestroyBody(BodyRecord& record) {
 }
 
 void PhysicsState::WriteBack() {
-  std::vector<MovedBody>& moved = moved_;
-  moved.clear();
+  std::vector<MovedBody>& moving = moved_;
+  moving.clear();
   for (auto& record : bodies_) {
     if (!record->body) continue;
     auto& body = *static_cast<Rigidbody2D*>(record->component.get());
     body.velocity_ = FromB2(record->body->GetLinearVelocity());
     body.angularVelocity_ = DegreesFromRadians(record->body->GetAngularVelocity());
-    Pose2D pose = PoseOf(*record->body);
-    if (record->body->GetType() != b2_staticBody && !(pose == record->lastPose))
-      moved.push_back({Depth(body.transform()), &body, pose});
+    if (record->body->GetType() != b2_staticBody)
+      moving.push_back({Depth(body.transform()), record.get(), &body, PoseOf(*record->body)});
   }
-  if (moved.empty()) return;
-  // Parents first: a child's world pose is converted to local space under its parent's new pose.
-  std::stable_sort(moved.begin(), moved.end(), [](const MovedBody& a, const MovedBody& b) { return a.depth < b.depth; });
-  for (const MovedBody& each : moved) {
+  // Parents first: a child's world pose is converted to local space under its parent's new pose. A body
+  // that did not move is written too when a parent's write has just carried its transform away.
+  std::stable_sort(moving.begin(), moving.end(),
+                   [](const MovedBody& a, const MovedBody& b) { return a.depth < b.depth; });
+  bool wrote = false;
+  for (const MovedBody& each : moving) {
     Transform& transform = each.body->transform();
+    if (each.pose == each.record->lastPose && transform.writeStamp() == each.record->seenStamp) continue;
     transform.SetPosition({each.pose.position.x, each.pose.position.y, transform.position().z});
     transform.SetEulerAngles({0, 0, DegreesFromRadians(each.pose.angle)});
+    each.record->seenStamp = transform.writeStamp();  // our own write: the body stands where it says
+    wrote = true;
   }
-  // These writes were ours: the bodies and the shapes under them already stand where the transforms say.
-  for (auto& record : bodies_)
-    if (record->body) record->seenStamp = record->component.get()->transform().writeStamp();
-  for (auto& record : colliders_)
-    if (record->fixture) record->seenStamp = record->component.get()->transform().writeStamp();
+  // Shapes on bodies keep their place on them; only colliders with a static body of their own follow
+  // their transforms, and none of those sits under a body written here.
+  if (wrote)
+    for (auto& record : colliders_)
+      if (record->host) record->seenStamp = record->component.get()->transform().writeStamp();
 }
 
 }  // namespace orchard

@@ -72,12 +72,12 @@ void PhysicsState::SyncCollider(ColliderRecord& record, Collider2D& collider) {
   collider.DescribeShape(scratchShape_);
   Vec3 lossy = transform.lossyScale();
   Vec2 scale{lossy.x, lossy.y};
-  bool sameInputs = scratchShape_ == record.builtShape && scale == record.builtScale && Near(place, record.builtOffset) &&
-                    std::fabs(angle - record.builtAngle) <= placeTolerance;
+  bool sameInputs = scratchShape_ == record.builtShape && scale == record.builtScale &&
+                    Near(place, record.builtOffset) && std::fabs(angle - record.builtAngle) <= placeTolerance;
   bool built = record.fixture && record.fixture->GetBody() == on;
   int layer = collider.gameObject().layer;
   if (layer != record.layer) {
-    record.layer = layer;  // ShouldCollide reads it
+    record.layer = layer;                            // ShouldCollide reads it
     if (record.fixture) record.fixture->Refilter();  // existing contacts are filtered again at the step
   }
   if (!(sameInputs && (built || record.shapeInvalid))) {

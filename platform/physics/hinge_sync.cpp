@@ -9,14 +9,13 @@
 
 namespace orchard {
 
-b2Body* PhysicsState::InWorld(const Rigidbody2D* body) {
-  return body && body->record_ ? body->record_->body : nullptr;
-}
+b2Body* PhysicsState::InWorld(const Rigidbody2D* body) { return body && body->record_ ? body->record_->body : nullptr; }
 
 void PhysicsState::SyncHinge(HingeRecord& record, HingeJoint2D& hinge) {
   Rigidbody2D* ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
   if (!ownBody && !record.reportedNoBody && hinge.isActiveAndEnabled()) {
-    runtime_.ReportError(hinge, "body", "a hinge needs a Rigidbody2D on its own object; it holds nothing until one is added");
+    runtime_.ReportError(hinge, "body",
+                         "a hinge needs a Rigidbody2D on its own object; it holds nothing until one is added");
     record.reportedNoBody = true;
   }
   b2Body* own = hinge.isActiveAndEnabled() ? InWorld(ownBody) : nullptr;

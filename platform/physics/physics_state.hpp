@@ -28,7 +28,7 @@ struct BodyRecord {
   ComponentRefBase component;
   b2Body* body = nullptr;
   uint64_t seenStamp = 0;  // the transform's write stamp as last matched by the body
-  Pose2D lastPose;  // the pose the body had when synced (to skip writing back an unmoved body)
+  Pose2D lastPose;         // the pose the body had when synced (to skip writing back an unmoved body)
   float appliedMass = 0;
   bool massDirty = true;
   bool moved = false;  // set from its transform in this step's sync
@@ -129,6 +129,7 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   ColliderShape scratchShape_;
   struct MovedBody {
     int depth;
+    BodyRecord* record;
     Rigidbody2D* body;
     Pose2D pose;
   };

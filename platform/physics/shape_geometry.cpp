@@ -18,8 +18,8 @@ std::string ConvexProblem(const b2Vec2* points, int count) {
   int turnSign = 0;
   for (int i = 0; i < count; ++i) {
     b2Vec2 a = points[i], b = points[(i + 1) % count], c = points[(i + 2) % count];
-    if ((b - a).LengthSquared() <= minEdge * minEdge) return "points " + std::to_string(i) + " and " +
-                                                           std::to_string((i + 1) % count) + " coincide";
+    if ((b - a).LengthSquared() <= minEdge * minEdge)
+      return "points " + std::to_string(i) + " and " + std::to_string((i + 1) % count) + " coincide";
     float turn = Cross(b - a, c - b);
     int sign = turn > 0 ? 1 : (turn < 0 ? -1 : 0);
     if (sign != 0 && turnSign != 0 && sign != turnSign) return "the outline is not convex";

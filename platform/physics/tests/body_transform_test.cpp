@@ -14,9 +14,9 @@ constexpr float step = static_cast<float>(PhysicsWorld::fixedStepSeconds);
 struct PushCase {
   std::string name;
   ForceMode2D mode;
-  bool startsSimulated;  // false: the body is made simulated in the same frame as the push
+  bool startsSimulated;       // false: the body is made simulated in the same frame as the push
   RigidbodyType2D startType;  // made dynamic in the same frame as the push
-  float velocity;        // expected, from 26 of force or impulse on a body of mass 2
+  float velocity;             // expected, from 26 of force or impulse on a body of mass 2
 };
 void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
 
@@ -42,7 +42,8 @@ TEST_P(PushTest, APushChangesTheVelocityOnceAndOnlyForASimulatedDynamicBody) {
   EXPECT_NEAR(body.velocity().x, c.velocity, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PushTest,
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PushTest,
     ::testing::Values(PushCase{"ForceForOneStep", ForceMode2D::Force, true, RigidbodyType2D::Dynamic, 26 / 2.0f * step},
                       PushCase{"Impulse", ForceMode2D::Impulse, true, RigidbodyType2D::Dynamic, 26 / 2.0f},
                       PushCase{"ForceOnABodyMadeSimulatedThatFrame", ForceMode2D::Force, false,
@@ -99,7 +100,8 @@ TEST_P(PieceTest, ATriggerPieceMadeSolidWithoutDragLandsOnTheFloor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, PieceTest,
-                         ::testing::Values(PieceCase{"StaysATrigger", false, false}, PieceCase{"MadeSolid", true, true}),
+                         ::testing::Values(PieceCase{"StaysATrigger", false, false},
+                                           PieceCase{"MadeSolid", true, true}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(PhysicsTest, WritingTheTransformMovesTheBodyBeforeTheNextStepAndKeepsItsVelocity) {

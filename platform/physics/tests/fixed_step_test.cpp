@@ -17,7 +17,9 @@ void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class FixedStepTest : public PhysicsTest, public ::testing::WithParamInterface<FrameCase> {};
 
-std::vector<double> Repeat(double seconds, int count) { return std::vector<double>(static_cast<size_t>(count), seconds); }
+std::vector<double> Repeat(double seconds, int count) {
+  return std::vector<double>(static_cast<size_t>(count), seconds);
+}
 
 TEST_P(FixedStepTest, EachFrameRunsTheStepsItsTimeOwes) {
   const FrameCase& c = GetParam();
@@ -26,15 +28,15 @@ TEST_P(FixedStepTest, EachFrameRunsTheStepsItsTimeOwes) {
   EXPECT_EQ(steps, c.steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, FixedStepTest,
-    ::testing::Values(FrameCase{"SixtyFps", Repeat(1.0 / 60, 6), {0, 1, 1, 1, 1, 1}},
-                      FrameCase{"ThirtyFps", Repeat(1.0 / 30, 3), {1, 2, 2}},
-                      FrameCase{"OddFrameTimes", {0.013, 0.027, 0.031, 0.009}, {0, 2, 1, 1}},
-                      FrameCase{"FrameOfExactlyTheClamp", {0.2, 0.019}, {10, 0}},
-                      FrameCase{"FrameJustPastTheClampDropsTheRest", {0.22, 0.019, 0.001}, {10, 0, 1}},
-                      FrameCase{"LongStallDropsTheRest", {1.0, 1.0 / 60, 1.0 / 60}, {10, 0, 1}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Frames, FixedStepTest,
+                         ::testing::Values(FrameCase{"SixtyFps", Repeat(1.0 / 60, 6), {0, 1, 1, 1, 1, 1}},
+                                           FrameCase{"ThirtyFps", Repeat(1.0 / 30, 3), {1, 2, 2}},
+                                           FrameCase{"OddFrameTimes", {0.013, 0.027, 0.031, 0.009}, {0, 2, 1, 1}},
+                                           FrameCase{"FrameOfExactlyTheClamp", {0.2, 0.019}, {10, 0}},
+                                           FrameCase{
+                                               "FrameJustPastTheClampDropsTheRest", {0.22, 0.019, 0.001}, {10, 0, 1}},
+                                           FrameCase{"LongStallDropsTheRest", {1.0, 1.0 / 60, 1.0 / 60}, {10, 0, 1}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(PhysicsTest, AnySecondOfFramesRunsFiftyStepsWhateverTheFrameRate) {
   // Over a whole second the step count does not depend on the frame rate.

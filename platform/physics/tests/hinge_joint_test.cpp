@@ -67,6 +67,22 @@ TEST_F(HingeTest, ConnectingABodyAtRunTimeKeepsTheHingeWhereItIsAndCarriesIt) {
   EXPECT_NEAR(fruit.transform().position().y, expected.y, 5e-2f);
 }
 
+TEST_F(HingeTest, ABodyPinnedToTheWorldUnderATurningParentStaysWhereItsBodyIs) {
+  // Before a ring connects its fruits they hang on world pins, although their objects are the ring's children.
+  GameObject& ring = Object("Ring");
+  Ring(ring);
+  GameObject& fruit = Object("Fruit", {2, 0, 0}, &ring.transform());
+  FloatingBody(fruit);
+  Circle(fruit, 0.3f, true);
+  fruit.AddComponent<HingeJoint2D>();
+
+  RunSteps(25);
+
+  ASSERT_GT(ring.transform().eulerAngles().z, 30);
+  EXPECT_NEAR(fruit.transform().position().x, 2, 1e-3f);
+  EXPECT_NEAR(fruit.transform().position().y, 0, 1e-3f);
+}
+
 TEST_F(HingeTest, AHingeWithoutABodyOnItsObjectIsReportedOnce) {
   GameObject& loose = Object("Loose");
   loose.AddComponent<HingeJoint2D>();

@@ -30,7 +30,8 @@ class ContactLog : public Component {
 
   void OnTriggerEnter(const TriggerContact& contact) override {
     GameObject* other = contact.gameObject();
-    entries.push_back({runtime().services().get<PhysicsWorld>()->stepCount(), other ? other->name : "", contact.otherCollider});
+    entries.push_back(
+        {runtime().services().get<PhysicsWorld>()->stepCount(), other ? other->name : "", contact.otherCollider});
     if (onContact) onContact(contact);
   }
 };

@@ -130,20 +130,18 @@ TEST_P(PairTest, AMoverPassingAStaticColliderGetsTheExpectedContacts) {
   EXPECT_EQ(targetLog.entries.size(), c.contacts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, PairTest,
-                         ::testing::Values(PairCase{"DynamicTriggerVsTrigger", Mover::DynamicBody, true, true, 1},
-                                           PairCase{"DynamicSolidVsTrigger", Mover::DynamicBody, false, true, 1},
-                                           PairCase{"DynamicTriggerVsSolid", Mover::DynamicBody, true, false, 1},
-                                           PairCase{"KinematicTriggerVsTrigger", Mover::KinematicBody, true, true, 1},
-                                           PairCase{"KinematicSolidVsTrigger", Mover::KinematicBody, false, true, 1},
-                                           PairCase{"KinematicSolidVsSolid", Mover::KinematicBody, false, false, 0},
-                                           PairCase{"AnimatedTriggerVsTrigger", Mover::AnimatedColliderWithoutBody,
-                                                    true, true, 1},
-                                           PairCase{"AnimatedSolidVsTrigger", Mover::AnimatedColliderWithoutBody,
-                                                    false, true, 1},
-                                           PairCase{"AnimatedTriggerVsSolid", Mover::AnimatedColliderWithoutBody,
-                                                    true, false, 1}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, PairTest,
+    ::testing::Values(PairCase{"DynamicTriggerVsTrigger", Mover::DynamicBody, true, true, 1},
+                      PairCase{"DynamicSolidVsTrigger", Mover::DynamicBody, false, true, 1},
+                      PairCase{"DynamicTriggerVsSolid", Mover::DynamicBody, true, false, 1},
+                      PairCase{"KinematicTriggerVsTrigger", Mover::KinematicBody, true, true, 1},
+                      PairCase{"KinematicSolidVsTrigger", Mover::KinematicBody, false, true, 1},
+                      PairCase{"KinematicSolidVsSolid", Mover::KinematicBody, false, false, 0},
+                      PairCase{"AnimatedTriggerVsTrigger", Mover::AnimatedColliderWithoutBody, true, true, 1},
+                      PairCase{"AnimatedSolidVsTrigger", Mover::AnimatedColliderWithoutBody, false, true, 1},
+                      PairCase{"AnimatedTriggerVsSolid", Mover::AnimatedColliderWithoutBody, true, false, 1}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(PairTest, SolidBodiesCollideWithoutReportingAContact) {
   // A solid ball thrown at a solid wall bounces back; neither side hears of it.
@@ -207,7 +205,8 @@ TEST_P(ActivationTest, AnObjectActivatedInsideATriggerStartsAContactAtTheNextSte
 }
 
 INSTANTIATE_TEST_SUITE_P(Movers, ActivationTest,
-                         ::testing::Values(Mover::DynamicBody, Mover::KinematicBody, Mover::AnimatedColliderWithoutBody),
+                         ::testing::Values(Mover::DynamicBody, Mover::KinematicBody,
+                                           Mover::AnimatedColliderWithoutBody),
                          [](const auto& info) {
                            switch (info.param) {
                              case Mover::DynamicBody:
