@@ -1,0 +1,119 @@
+#include "game/autoplay/autoplay.hpp"
+
+#include <memory>
+
+#include "game/autoplay/flight_line.hpp"
+#include "game/play/knife/knife_script.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/state/modules.hpp"
+#include "platform/app/app_session.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/input/input_state.hpp"
+#include "platform/physics/colliders2d.hpp"
+#include "platform/physics/rigidbody2d.hpp"
+#include "platform/ui/ui_events.hpp"
+
+namespace orchard {
+
+namespace {
+
+// A press there lands on the play area, clear of the panels' buttons.
+constexpr Vec2 kTapPoint{540, 1650};
+constexpr float kClickInterval = 0.5f;
+constexpr float kThrowForce = 1300;
+constexpr float kPhysicsStep = 0.02f;
+constexpr float kFallbackRadius = 0.3f;
+
+float RadiusOf(const GameObject& target) {
+  if (const auto* circle = target.GetComponent<CircleCollider2D>()) {
+    const Vec3 scale = target.transform().lossyScale();
+    return circle->radius * std::max(std::abs(scale.x), std::abs(scale.y));
+  }
+  return kFallbackRadius;
+}
+
+bool CollidesNow(const GameObject& target) {
+  const Collider2D* collider = target.GetComponent<Collider2D>();
+  return collider && collider->enabled();
+}
+
+void CollectTargets(const Transform& at, Vec2 centre, float degreesPerSecond, std::vector<FlightTarget>& out) {
+  const GameObject& object = at.gameObject();
+  if (!object.activeInHierarchy()) return;
+  const bool fruit = object.tag == "Fruits";
+  const bool bomb = object.tag == "Boom" || object.tag == "BoomGold";
+  if ((fruit || bomb) && CollidesNow(object)) {
+    const Vec3 p = at.position();
+    out.push_back({{p.x, p.y}, RadiusOf(object), bomb, centre, degreesPerSecond});
+  }
+  for (const Transform* child : at.children()) CollectTargets(*child, centre, degreesPerSecond, out);
+}
+
+}  // namespace
+
+bool Autoplay::ClickWayOn(ObjectRef panel, const char* button) {
+  GameObject* open = panel.get();
+  if (!open || !open->activeInHierarchy()) return false;
+  const std::string path = open->path() + "/" + button;
+  if (runtime_.time().now() < nextClickAt_ || stuckAt_ == path) return true;
+  nextClickAt_ = runtime_.time().now() + Time::TicksFromDelay(kClickInterval);
+  UiEvents* ui = runtime_.services().get<UiEvents>();
+  try {
+    if (!ui) throw std::runtime_error("the run has no UI module");
+    ui->Click(path);
+  } catch (const std::exception& error) {
+    stuckAt_ = path;
+    runtime_.log().Error("autoplay: cannot click " + path + ": " + error.what());
+    return true;
+  }
+  if (open->activeInHierarchy() && !open->markedForDestroy()) {
+    stuckAt_ = path;
+    runtime_.log().Error("autoplay: " + path + " left its panel open; autoplay waits");
+  }
+  return true;
+}
+
+bool Autoplay::KnifeWouldCut() {
+  const KnifeScript* knife = runtime_.scene().FindObjectOfType<KnifeScript>();
+  const GameManager* gm = runtime_.scene().FindObjectOfType<GameManager>();
+  if (!knife || !gm) return false;
+  const GameObject* ring = gm->activeFruitCont.get();
+  if (!ring || !ring->activeInHierarchy()) return false;
+  const Rigidbody2D* ringBody = ring->GetComponent<Rigidbody2D>();
+  const Vec3 centre = ring->transform().position();
+  std::vector<FlightTarget> targets;
+  CollectTargets(ring->transform(), {centre.x, centre.y}, ringBody ? ringBody->angularVelocity() : 0.0f, targets);
+  const Rigidbody2D* body = knife->GetComponent<Rigidbody2D>();
+  const float mass = body && body->mass > 0 ? body->mass : 1.0f;
+  const Vec3 from = knife->transform().position();
+  KnifeFlight flight;
+  flight.start = {from.x, from.y};
+  flight.speed = kThrowForce * kPhysicsStep / mass;
+  flight.halfWidth = 0.1f;
+  flight.bombMargin = 0.25f;
+  flight.fruitInset = 0.15f;
+  return ThrowCutsAndSparesBombs(flight, targets);
+}
+
+void Autoplay::Feed(InputState& input) {
+  const GameManager* gm = runtime_.scene().FindObjectOfType<GameManager>();
+  if (!gm) return;
+  if (ClickWayOn(gm->GameOver, "NoThanks") || ClickWayOn(gm->LevComp, "NextLevel") ||
+      ClickWayOn(Modules::interPopupBox, "Close"))
+    return;
+  const KnifeScript* knife = runtime_.scene().FindObjectOfType<KnifeScript>();
+  if (!knife || knife->cantPlay || knife->clicked) return;
+  if (knife->Playable != 0 && !KnifeWouldCut()) return;
+  input.PressPointer(kTapPoint);
+  input.ReleasePointer(kTapPoint);
+  ++taps_;
+}
+
+void AddAutoplay(AppSession& session) {
+  auto autoplay = std::make_shared<Autoplay>(session.runtime());
+  InputState& input = session.input();
+  session.hooks().Add(FramePhase::Input, [autoplay = autoplay.get(), &input](double) { autoplay->Feed(input); });
+  session.KeepUntilShutdown(autoplay);
+}
+
+}  // namespace orchard

@@ -1,0 +1,42 @@
+#pragma once
+// The --autoplay input source: plays the level scene by itself, as a player would, through the input
+// state and clicks on the UI (never by changing the game's state). Each frame, in the input phase:
+//  - an open game-over, level-complete or interstitial panel gets its way-on button clicked ("NoThanks",
+//    "NextLevel", "Close" below the panel), at most every half second; a panel that stays open after a
+//    click (its handler missing) is logged once and left alone;
+//  - before a play has started, one tap starts it;
+//  - during play, the waiting knife is thrown by a tap when its predicted line of flight cuts a fruit
+//    and meets no bomb.
+
+#include <string>
+
+#include "platform/core/handles.hpp"
+#include "platform/core/time.hpp"
+
+namespace orchard {
+
+class AppSession;
+class InputState;
+class Runtime;
+
+class Autoplay {
+ public:
+  explicit Autoplay(Runtime& runtime) : runtime_(runtime) {}
+  // One frame's decision, written into `input`.
+  void Feed(InputState& input);
+  int taps() const { return taps_; }
+
+ private:
+  bool ClickWayOn(ObjectRef panel, const char* button);
+  bool KnifeWouldCut();
+
+  Runtime& runtime_;
+  Ticks nextClickAt_ = 0;
+  std::string stuckAt_;
+  int taps_ = 0;
+};
+
+// Adds an Autoplay to the session's input phase.
+void AddAutoplay(AppSession& session);
+
+}  // namespace orchard

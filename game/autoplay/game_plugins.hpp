@@ -1,0 +1,24 @@
+#pragma once
+// What orchard-rush adds to a run of the app: the sprite, UI and animation modules when nothing has set
+// them up yet, the game's component types, and with --autoplay the autoplay input source. main() and
+// the scenario tests build their runs from the same plugins, so tests play what players play.
+
+#include <string_view>
+#include <vector>
+
+#include "platform/app/app_session.hpp"
+
+namespace orchard {
+
+struct GameOptions {
+  // --autoplay: the game taps for itself (see autoplay.hpp).
+  bool autoplay = false;
+};
+
+// Takes the game's own options out of `arguments` into `options`; returns the rest for the app.
+std::vector<std::string_view> TakeGameOptions(const std::vector<std::string_view>& arguments, GameOptions& options);
+
+// Adds the set-up described above to `plugins` (after any set-up already there).
+void AddGamePlugins(AppPlugins& plugins, GameOptions options);
+
+}  // namespace orchard

@@ -1,0 +1,132 @@
+#pragma once
+// A headless run of the real level scene (assets/scenes/level.json) with the plugins orchard-rush uses,
+// a fixed seed, a fresh data directory per test (or one a test prepared, as a store left by an earlier
+// process), and frame-by-frame control: taps are fed in the input phase like a player's, and RunUntil
+// steps frames until a predicate holds or a frame limit is reached.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/autoplay/game_plugins.hpp"
+#include "game/play/knife/knife_script.hpp"
+#include "game/play/lives/life_controller.hpp"
+#include "game/play/lives/timer_controller.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/state/modules.hpp"
+#include "platform/app/app_loop.hpp"
+#include "platform/app/app_session.hpp"
+#include "platform/app/frame_clock.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/input/input_state.hpp"
+#include "platform/store/settings_store.hpp"
+
+namespace orchard {
+
+inline constexpr double kFrameSeconds = 1.0 / 60;
+
+class LevelScene : public ::testing::Test {
+ protected:
+  // A data directory of this test alone, emptied.
+  std::filesystem::path DataDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orchard_level" /
+                                (std::string(info->test_suite_name()) + "." + info->name());
+    if (!prepared_) {
+      std::filesystem::remove_all(dir);
+      std::filesystem::create_directories(dir);
+      prepared_ = true;
+    }
+    return dir;
+  }
+
+  // Starts the run: the record as a new process has it, the scene loaded, no frame run yet.
+  void Start(uint64_t seed = 7, GameOptions game = {}) {
+    Modules::RestoreStartValues();
+    AppOptions options;
+    options.headless = true;
+    options.seed = seed;
+    options.frames = 1;
+    options.dataDir = DataDir();
+    options.deviceId = "scenario-test";
+    options.date = CalendarDate{2026, 6, 15};
+    options.scene = "scenes/level.json";
+    AppPlugins plugins;
+    AddGamePlugins(plugins, game);
+    session_ = std::make_unique<AppSession>(options, std::move(plugins));
+    runtime().log().SetEchoToStderr(false);
+    session_->hooks().Add(FramePhase::Input, [this](double) {
+      if (!tapNext_) return;
+      tapNext_ = false;
+      session_->input().PressPointer(tapPoint_);
+      session_->input().ReleasePointer(tapPoint_);
+    });
+    runtime().LoadSceneNow("scenes/level.json");
+    loop_ = std::make_unique<AppLoop>(runtime(), session_->input(), clock_, session_->hooks());
+  }
+
+  void TearDown() override {
+    loop_.reset();
+    session_.reset();
+    Modules::RestoreStartValues();
+  }
+
+  Runtime& runtime() { return session_->runtime(); }
+  SettingsStore& store() { return session_->store(); }
+  void Frame() { loop_->RunFrame(); }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+  }
+  // A press and release of the pointer in the next frame, at `point` (reference-screen pixels).
+  void Tap(Vec2 point = {540, 1650}) {
+    tapNext_ = true;
+    tapPoint_ = point;
+    Frame();
+  }
+  // Steps frames until `done` holds (checked before each frame); false when `maxFrames` ran out.
+  bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  float Seconds() { return runtime().time().time(); }
+
+  GameManager& gm() {
+    GameManager* found = runtime().scene().FindObjectOfType<GameManager>();
+    if (!found) throw std::runtime_error("the level scene has no GameManager");
+    return *found;
+  }
+  KnifeScript& knife() {
+    KnifeScript* found = runtime().scene().FindObjectOfType<KnifeScript>();
+    if (!found) throw std::runtime_error("the level scene has no knife");
+    return *found;
+  }
+  LifeController& lives() { return *gm().lifeControl->GetComponent<LifeController>(); }
+  TimerController& timer() { return *gm().barTimer->GetComponent<TimerController>(); }
+  GameObject& Find(const std::string& path) {
+    GameObject* found = runtime().scene().Find(path);
+    if (!found) throw std::runtime_error("no active object " + path);
+    return *found;
+  }
+  // An object below the canvas by path, inactive ones included.
+  GameObject& Ui(const std::string& path) {
+    Transform* found = Find("CamShake/Main Camera/Canvas").transform().Find(path);
+    if (!found) throw std::runtime_error("no canvas object " + path);
+    return found->gameObject();
+  }
+
+ private:
+  FixedFrameClock clock_{kFrameSeconds};
+  std::unique_ptr<AppSession> session_;
+  std::unique_ptr<AppLoop> loop_;
+  bool tapNext_ = false;
+  Vec2 tapPoint_;
+  bool prepared_ = false;
+};
+
+}  // namespace orchard
