@@ -95,6 +95,8 @@ void ScoreService::Handle(const ServiceRequest& request, std::function<void(Serv
     reply(Refusal(error.Status(), error.what(), isPost));
   } catch (const StoreError& error) {
     reply(Refusal(503, error.what(), isPost));
+  } catch (const std::exception& error) {  // a fault of ours; the request still gets an answer
+    reply(Refusal(500, std::string("internal error: ") + error.what(), isPost));
   }
 }
 

@@ -19,7 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   boost::beast::error_code error;
   std::size_t used = parser.put(boost::asio::buffer(bytes, std::min(split, length)), error);
   if (error == http::error::need_more) error = {};
-  if (!error && used < length) parser.put(boost::asio::buffer(bytes + used, length - used), error);
+  // As a read loop does: feed what is left while the message is unfinished.
+  while (!error && !parser.is_done() && used < length) {
+    const std::size_t more = parser.put(boost::asio::buffer(bytes + used, length - used), error);
+    if (error == http::error::need_more || more == 0) break;
+    used += more;
+  }
   if (!error && parser.is_header_done()) {
     const auto& request = parser.get();
     (void)request.target().size();
