@@ -13,7 +13,8 @@
 //  2. Box2D advances by 0.02 s; contacts are brought up to date for the new poses (so a contact is
 //     reported after the first step at whose end the shapes overlap);
 //  3. poses of dynamic and kinematic bodies are written to their transforms (parents before children,
-//     converted to local space under the parent);
+//     converted to local space under the parent; an unmoved body too when its parent's write carried
+//     its transform away);
 //  4. trigger contacts begun in this step are dispatched: for each contact, in the order they began,
 //     first to the object of the collider that was created first, then to the other, each through
 //     Runtime::DispatchTriggerEnter. Both objects get the contact even when the first handler disables
@@ -26,6 +27,9 @@
 // ones, when at least one of the pair is a trigger. A collider that comes into the world overlapping a
 // trigger (its object activated there, say) starts a contact at the next step.
 // Bodies never sleep, so a collider moved onto a resting body still meets it.
+// Solid dynamic bodies get continuous collision against static shapes (Box2D's default); triggers get
+// none, so keep a trigger's speed × 0.02 s well below the thickness of what it must touch, and every
+// body below 100 units a second (Box2D moves a body at most 2 units a step).
 
 #include <cstdint>
 #include <memory>
