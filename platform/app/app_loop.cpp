@@ -1,6 +1,7 @@
 #include "platform/app/app_loop.hpp"
 
 #include "platform/app/frame_clock.hpp"
+#include "platform/app/interrupt.hpp"
 #include "platform/app/presenter.hpp"
 #include "platform/app/script_player.hpp"
 #include "platform/core/runtime.hpp"
@@ -56,6 +57,7 @@ std::string AppLoop::Run(const RunLimits& limits) {
     RunFrame();
     if (windowClosed_) return "window";
     if (runtime_.quitRequested()) return "quit";
+    if (InterruptRequested()) return "interrupt";
     if (limits.frames && frame >= *limits.frames) return "frames";
     if (limits.until && runtime_.time().now() >= *limits.until) return "seconds";
     if (limits.endWithScript && script_ && script_->finished()) return "script";

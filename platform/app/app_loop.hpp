@@ -65,7 +65,8 @@ class AppLoop {
 
   void RunFrame();
   // Runs frames until quit or a limit. Returns why it stopped: "quit" (the game or the script),
-  // "window" (the window was closed), "frames", "seconds" or "script".
+  // "window" (the window was closed), "interrupt" (Ctrl-C, see interrupt.hpp), "frames", "seconds" or
+  // "script".
   std::string Run(const RunLimits& limits);
 
  private:

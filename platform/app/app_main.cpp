@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/app/input_script.hpp"
+#include "platform/app/interrupt.hpp"
 
 namespace orchard {
 
@@ -19,6 +20,7 @@ int RunApp(const std::vector<std::string_view>& arguments, AppPlugins plugins) {
     std::cout << UsageText();
     return 0;
   }
+  InstallInterruptHandler();
   try {
     AppSession session(options, std::move(plugins));
     session.Run();

@@ -1,6 +1,7 @@
 // Whole headless runs of real scene files through AppSession, read back from the trace file.
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <map>
 
@@ -11,6 +12,7 @@
 #include "platform/app/app_session.hpp"
 #include "platform/app/click_dispatcher.hpp"
 #include "platform/app/input_script.hpp"
+#include "platform/app/interrupt.hpp"
 #include "platform/app/presenter.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/device/tests/test_files.hpp"
@@ -249,6 +251,31 @@ TEST_F(HeadlessRun, QuitEndsAfterItsFrameRunsDestructionAndClosesTheStore) {
   Trace gameQuit = Run(Options({"--frames", "1000", "--scene", "scenes/quitter.json"}, true), WithProbe());
   EXPECT_EQ(reason, "quit");
   EXPECT_EQ(gameQuit.lines.back()["frame"], 10) << "the game's own Quit ends the run after that frame";
+}
+
+// Ctrl-C during a run ends it like quit, after the frame, with the destruction callbacks.
+class Interrupter : public Component {
+ public:
+  void Update() override {
+    if (runtime().time().frameCount() == 5) std::raise(SIGINT);
+  }
+};
+
+TEST_F(HeadlessRun, AnInterruptEndsTheRunAfterTheFrameLikeQuit) {
+  InstallInterruptHandler();
+  WriteFile(dir.path() / "assets/scenes/interrupt.json",
+            R"({"objects": [{"name": "I", "components": [{"type": "Interrupter"}, {"type": "Probe"}]}]})");
+  AppPlugins plugins = WithProbe();
+  plugins.setUp = [probe = plugins.setUp](AppSession& session) {
+    probe(session);
+    session.runtime().registry().add<Interrupter>("Interrupter");
+  };
+  Trace trace = Run(Options({"--frames", "100", "--scene", "scenes/interrupt.json"}, true), std::move(plugins));
+  ClearInterrupt();
+  EXPECT_EQ(reason, "interrupt");
+  EXPECT_FALSE(trace.log("probe destroyed").is_null());
+  EXPECT_EQ(trace.lines.back()["frame"], 5);
+  EXPECT_EQ(trace.lines.back()["reason"], "interrupt");
 }
 
 // Store writes are traced, and a dump holds the fields of dumped components and the store's keys.
