@@ -49,6 +49,30 @@ TEST_F(TriggerContactTest, OneStepOfForceCarriesABodyThroughASensorWithExactlyOn
   EXPECT_EQ(sensorLog.entries[0].other, "Knife");
 }
 
+TEST_F(TriggerContactTest, ContactsBegunInOneStepAreAllDispatchedEachToBothObjects) {
+  // A knife reaches two fruits side by side in the same step; it cuts both, and each fruit hears of it once.
+  GameObject& knife = Object("Knife");
+  FloatingBody(knife).SetVelocity({0, 10});
+  Box(knife, {1, 0.2f}, true);
+  ContactLog& knifeLog = Log(knife);
+  GameObject& left = Object("Left", {-0.3f, 2, 0});
+  Circle(left, 0.2f, true);
+  ContactLog& leftLog = Log(left);
+  GameObject& right = Object("Right", {0.3f, 2, 0});
+  Circle(right, 0.2f, true);
+  ContactLog& rightLog = Log(right);
+
+  RunSteps(30);
+
+  ASSERT_EQ(knifeLog.entries.size(), 2u);
+  EXPECT_EQ(knifeLog.entries[0].step, knifeLog.entries[1].step);
+  EXPECT_NE(knifeLog.entries[0].other, knifeLog.entries[1].other);
+  ASSERT_EQ(leftLog.entries.size(), 1u);
+  ASSERT_EQ(rightLog.entries.size(), 1u);
+  EXPECT_EQ(leftLog.entries[0].step, knifeLog.entries[0].step);
+  EXPECT_EQ(rightLog.entries[0].other, "Knife");
+}
+
 struct FirstHandlerCase {
   std::string name;
   std::function<void(Runtime&, Collider2D& other)> act;
