@@ -15,7 +15,6 @@
 
 namespace orchard {
 
-class AssetLibrary;
 struct AssetSource;
 
 enum class Interpolation { Linear, Smooth, Step };

@@ -36,7 +36,6 @@
 //    until the state is entered again.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

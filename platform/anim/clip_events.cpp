@@ -54,9 +54,13 @@ void ForEachEventIn(const AnimationClip& clip, bool loop, StepWindow window,
 }
 
 void DispatchEvent(Runtime& runtime, GameObject& object, const ClipEvent& event, const std::string& clipPath) {
-  std::ostringstream where;
-  where << object.path() << ": animation \"" << clipPath << "\" event \"" << event.method << "\" at " << event.time
-        << " s: ";
+  // Only failures pay for the message.
+  auto report = [&](const std::string& problem) {
+    std::ostringstream line;
+    line << object.path() << ": animation \"" << clipPath << "\" event \"" << event.method << "\" at " << event.time
+         << " s: " << problem;
+    runtime.log().Error(line.str());
+  };
   bool found = false;
   std::vector<Component*> components = object.components();
   for (Component* component : components) {
@@ -66,13 +70,12 @@ void DispatchEvent(Runtime& runtime, GameObject& object, const ClipEvent& event,
     found = true;
     MethodArg argument;
     if (!ArgumentFor(method->takes, event.argument, argument)) {
-      runtime.log().Error(where.str() + component->type().name() + "." + event.method +
-                          " does not take the event's argument; not called");
+      report(component->type().name() + "." + event.method + " does not take the event's argument; not called");
       continue;
     }
     runtime.RunGuarded(*component, event.method, [&] { component->type().Call(*component, event.method, argument); });
   }
-  if (!found) runtime.log().Error(where.str() + "no component has this method");
+  if (!found) report("no component has this method");
 }
 
 }  // namespace orchard
