@@ -71,11 +71,15 @@ TEST_F(Messages, HostMessagesWaitForTheirPhaseAndReachTheActiveObjectByName) {
   EXPECT_THAT(journal.With("Say"), ElementsAre("1 AndroidObj.Say 1"));
 }
 
-TEST_F(Messages, AMissingObjectOrMethodIsLogged) {
+TEST_F(Messages, AMissingObjectOrMethodOrAFailingMethodIsLogged) {
   Make("AndroidObj");
   runtime.PostHostMessage("Nobody", "Say", "x");
   runtime.PostHostMessage("AndroidObj", "AdSuccessCallBack", "1");
+  runtime.PostHostMessage("AndroidObj", "Throw", "1");
+  runtime.PostHostMessage("AndroidObj", "Say", "after");
   Frames(1);
+  EXPECT_TRUE(trace.HasLogContaining("AndroidObj: Recorder.Throw: boom"));
+  EXPECT_THAT(Events("Say"), ElementsAre("AndroidObj.Say after")) << "a failing message does not stop the next";
   EXPECT_TRUE(trace.HasLogContaining("host message Say: no active object named \"Nobody\""));
   EXPECT_TRUE(trace.HasLogContaining("AndroidObj: no component has method \"AdSuccessCallBack\""));
 }
