@@ -29,8 +29,9 @@
 //    the frame's time, fires the events passed over (see clip_events.hpp), then takes at most one
 //    transition per layer, then writes the pose. A state is shown at its start time, its events at that
 //    time firing, by the step that takes the transition into it, or for Play and enabling by the next
-//    step; it advances from the step after. A state entered from inside an animation event waits for
-//    the next frame's step. Layers step in order; a later layer's pose wins where two animate the same
+//    step; it advances from the step after (what a long frame had left after the transition is not
+//    carried into the new state). A state entered from inside an animation event waits for the next
+//    frame's step. Layers step in order; a later layer's pose wins where two animate the same
 //    target.
 //  - Bindings are resolved once per state entry; objects and components added later are not seen
 //    until the state is entered again.

@@ -70,5 +70,12 @@ TEST_F(Play, OnAnInactiveAnimatorIsIgnoredAndSaysSo) {
   EXPECT_TRUE(calls.lines.empty());
 }
 
+TEST_F(Play, LayersPlaySideBySideAndTheLaterOneWinsWhereBothAnimateATarget) {
+  // Body raises y to 1 and moves x to 4; Overlay lowers y to -1.
+  Animator& animator = MakeAnimator("controllers/stacked.json");
+  Frame();
+  EXPECT_EQ(animator.gameObject().transform().localPosition(), (Vec3{4, -1, 0}));
+}
+
 }  // namespace
 }  // namespace orchard::anim_test
