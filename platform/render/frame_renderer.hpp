@@ -63,6 +63,8 @@ class FrameRenderer {
 
   // Clears to black, fills the letterboxed view with its background and draws the items in order.
   virtual void Draw(const DrawList& list) = 0;
+  // Waits until the last Draw has reached the pixels (benchmarks time whole frames with it).
+  virtual void Finish() = 0;
   // The pixels of the last Draw, top row first.
   virtual Image ReadPixels() = 0;
   // Shows the drawn frame in the window (nothing headless).

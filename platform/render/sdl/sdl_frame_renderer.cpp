@@ -54,6 +54,7 @@ SdlFrameRenderer::SdlFrameRenderer(const RendererOptions& options, Log& log) : l
   name_ = info.name;
   kind_ = name_ == "software" ? RendererKind::Software : RendererKind::OpenGl;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  atlas_ = std::make_unique<TextureAtlas>(renderer_);
   log_.Info("renderer: " + name_ + (options.window ? " (window)" : " (headless)"));
 }
 
@@ -80,7 +81,9 @@ void SdlFrameRenderer::OpenSoftware(const RendererOptions& options) {
 }
 
 SdlFrameRenderer::~SdlFrameRenderer() {
-  for (auto& [key, cached] : textures_) SDL_DestroyTexture(cached.texture);
+  for (auto& [key, cached] : textures_)
+    if (!cached.inAtlas) SDL_DestroyTexture(cached.region.texture);
+  atlas_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -109,30 +112,43 @@ SdlFrameRenderer::Viewport SdlFrameRenderer::viewportFor(int outputWidth, int ou
   return {0, (h - vh) / 2, w, vh};
 }
 
-SDL_Texture* SdlFrameRenderer::TextureFor(const std::shared_ptr<const SpritePicture>& picture, float scale) {
+TextureAtlas::Region SdlFrameRenderer::TextureFor(const std::shared_ptr<const SpritePicture>& picture, float scale) {
   int step = picture->isVector() ? ScaleStepFor(scale) : 0;
   auto key = std::make_pair(picture->id(), step);
-  if (auto found = textures_.find(key); found != textures_.end()) return found->second.texture;
+  if (auto found = textures_.find(key); found != textures_.end()) return found->second.region;
   Image pixels = picture->Pixels(ScaleOfStep(step));
+  // Only vector pictures share pages: texts and photos change too often to pack.
+  std::optional<TextureAtlas::Region> packed = picture->isVector() ? atlas_->Place(pixels) : std::nullopt;
+  if (picture->isVector() && !packed && pixels.width() <= TextureAtlas::kLargestPicture &&
+      pixels.height() <= TextureAtlas::kLargestPicture)
+    atlasFull_ = true;
+  if (packed) {
+    textures_.emplace(key, CachedTexture{picture, *packed, true});
+    return *packed;
+  }
   SDL_Texture* texture =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.width(), pixels.height());
   if (!texture) throw RenderError("cannot make a texture for \"" + picture->name() + "\": " + SDL_GetError());
   SDL_UpdateTexture(texture, nullptr, pixels.bytes().data(), pixels.width() * 4);
   // Blending also keeps rotated copies free of the software renderer's white fringe.
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  textures_.emplace(key, CachedTexture{picture, texture});
-  return texture;
+  TextureAtlas::Region own{texture};
+  textures_.emplace(key, CachedTexture{picture, own, false});
+  return own;
 }
 
 void SdlFrameRenderer::DropExpiredTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.picture.expired()) {
-      SDL_DestroyTexture(it->second.texture);
+    bool dropAtlas = atlasFull_ && it->second.inAtlas;
+    if (it->second.picture.expired() || dropAtlas) {
+      if (!it->second.inAtlas) SDL_DestroyTexture(it->second.region.texture);
       it = textures_.erase(it);
     } else {
       ++it;
     }
   }
+  if (atlasFull_) atlas_->Clear();
+  atlasFull_ = false;
 }
 
 void SdlFrameRenderer::Draw(const DrawList& list) {
@@ -180,12 +196,16 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
   };
   for (const DrawItem& item : list.items) {
     if (item.triangles.empty()) continue;
-    SDL_Texture* texture = item.picture ? TextureFor(item.picture, ScreenScale(item, pxPerUnit)) : nullptr;
+    TextureAtlas::Region region;
+    if (item.picture) region = TextureFor(item.picture, ScreenScale(item, pxPerUnit));
+    SDL_Texture* texture = region.texture;
+    mapped_.assign(item.triangles.begin(), item.triangles.end());
+    for (DrawVertex& v : mapped_) v.uv = {region.u0 + v.uv.x * region.uSpan, region.v0 + v.uv.y * region.vSpan};
     SDL_Color color = ToSdl(item.color);
     // The software renderer maps textures onto rotated triangles wrongly; its rotated copy is exact.
-    if (kind_ == RendererKind::Software && texture && item.triangles.size() == 6) {
+    if (kind_ == RendererKind::Software && texture && mapped_.size() == 6) {
       flush();
-      if (setClip(item.clip)) CopyQuad(texture, item, color, toPixels);
+      if (setClip(item.clip)) CopyQuad(texture, mapped_, color, toPixels);
       continue;
     }
     if (texture != batchTexture || !sameClip(item.clip, batchClip)) {
@@ -193,7 +213,7 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
       batchTexture = texture;
       batchClip = item.clip;
     }
-    for (const DrawVertex& v : item.triangles) batch_.push_back({toPixels(v.position), color, {v.uv.x, v.uv.y}});
+    for (const DrawVertex& v : mapped_) batch_.push_back({toPixels(v.position), color, {v.uv.x, v.uv.y}});
   }
   flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -213,10 +233,10 @@ float SdlFrameRenderer::ScreenScale(const DrawItem& item, float pxPerUnit) {
   return std::max((hi.x - lo.x) * pxPerUnit / sourceW, (hi.y - lo.y) * pxPerUnit / sourceH);
 }
 
-void SdlFrameRenderer::CopyQuad(SDL_Texture* texture, const DrawItem& item, SDL_Color color,
+void SdlFrameRenderer::CopyQuad(SDL_Texture* texture, const std::vector<DrawVertex>& quad, SDL_Color color,
                                 const std::function<SDL_FPoint(Vec2)>& toPixels) {
   // The quad's triangles are (bl, br, tr) and (bl, tr, tl) (DrawList::AddQuad).
-  const DrawVertex &bl = item.triangles[0], &br = item.triangles[1], &tl = item.triangles[5];
+  const DrawVertex &bl = quad[0], &br = quad[1], &tl = quad[5];
   SDL_FPoint p0 = toPixels(bl.position), p1 = toPixels(br.position), p3 = toPixels(tl.position);
   float acrossX = p1.x - p0.x, acrossY = p1.y - p0.y, upX = p3.x - p0.x, upY = p3.y - p0.y;
   float w = std::hypot(acrossX, acrossY), h = std::hypot(upX, upY);
@@ -242,6 +262,13 @@ void SdlFrameRenderer::CopyQuad(SDL_Texture* texture, const DrawItem& item, SDL_
   SDL_RenderCopyExF(renderer_, texture, &source, &target, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
+}
+
+void SdlFrameRenderer::Finish() {
+  // Reading a pixel back makes the GL driver finish every command before it.
+  SDL_Rect one{0, 0, 1, 1};
+  uint32_t pixel = 0;
+  SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
 }
 
 Image SdlFrameRenderer::ReadPixels() {

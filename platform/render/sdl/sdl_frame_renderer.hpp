@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/render/frame_renderer.hpp"
+#include "platform/render/sdl/texture_atlas.hpp"
 #include "platform/render/sprite.hpp"
 
 namespace orchard {
@@ -24,6 +25,7 @@ class SdlFrameRenderer final : public FrameRenderer {
   int width() const override;
   int height() const override;
   void Draw(const DrawList& list) override;
+  void Finish() override;
   Image ReadPixels() override;
   void Present() override;
   WindowEvents PollEvents() override;
@@ -36,15 +38,18 @@ class SdlFrameRenderer final : public FrameRenderer {
   };
   struct CachedTexture {
     std::weak_ptr<const SpritePicture> picture;
-    SDL_Texture* texture = nullptr;
+    TextureAtlas::Region region;
+    bool inAtlas = false;  // else the texture is its own
   };
   bool OpenGl(const RendererOptions& options);
   void OpenSoftware(const RendererOptions& options);
   Viewport viewportFor(int outputWidth, int outputHeight) const;
   static float ScreenScale(const DrawItem& item, float pxPerUnit);
-  void CopyQuad(SDL_Texture* texture, const DrawItem& item, SDL_Color color,
+  void CopyQuad(SDL_Texture* texture, const std::vector<DrawVertex>& quad, SDL_Color color,
                 const std::function<SDL_FPoint(Vec2)>& toPixels);
-  SDL_Texture* TextureFor(const std::shared_ptr<const SpritePicture>& picture, float scale);
+  // The texture and place of the picture at (about) `scale`, made when first asked for.
+  TextureAtlas::Region TextureFor(const std::shared_ptr<const SpritePicture>& picture, float scale);
+  // Frees the textures of pictures nobody holds; empties the atlas when it filled up during the last frame.
   void DropExpiredTextures();
   Vec2 ReferenceFromWindow(int x, int y) const;
 
@@ -59,7 +64,10 @@ class SdlFrameRenderer final : public FrameRenderer {
   bool fullscreen_ = false;
   // Textures by (picture id, rasterisation scale in eighths); raster pictures use scale 0.
   std::map<std::pair<uint64_t, int>, CachedTexture> textures_;
+  std::unique_ptr<TextureAtlas> atlas_;
+  bool atlasFull_ = false;
   std::vector<SDL_Vertex> batch_;
+  std::vector<DrawVertex> mapped_;
 };
 
 }  // namespace orchard

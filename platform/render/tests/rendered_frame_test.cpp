@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include "platform/render/camera.hpp"
 
 #include "platform/render/frame_builder.hpp"
 #include "platform/render/frame_renderer.hpp"
@@ -50,6 +53,30 @@ TEST_P(RenderedFrame, FlipsAndRotatesThePicture) {
   ExpectColour(frame, 0.5f, 3, {255, 0, 0, 255});
   ExpectColour(frame, 0, -3.5f, {255, 0, 0, 255});
   ExpectColour(frame, 0, -2.5f, {0, 0, 255, 255});
+}
+
+TEST_P(RenderedFrame, ManyDifferentPicturesOverflowTheSharedTexturesAndStillDraw) {
+  // 450 distinct 100-pixel pictures fill the shared texture pages (400 fit); those past them get textures of their own,
+  // and the next frame empties the pages and packs the pictures again.
+  renderer = FrameRenderer::Create({.window = false, .allowGl = GetParam()}, runtime.log());
+  std::filesystem::path file = SourceDir() / "platform/render/tests/assets/sprites/white.svg";
+  std::vector<std::shared_ptr<SpritePicture>> pictures;
+  DrawList list;
+  list.view = MainView(runtime.scene());
+  for (int i = 0; i < 450; ++i) {
+    pictures.push_back(SpritePicture::FromFile(file));
+    int place = i % 300;
+    float x = -2.5f + static_cast<float>(place % 20) * 0.25f, y = 4.5f - static_cast<float>(place / 20) * 0.6f;
+    WorldQuad quad{{{x, y}, {x + 1.04f, y}, {x + 1.04f, y + 1.04f}, {x, y + 1.04f}}};
+    Color tint = i == 449 ? Color{0, 0, 1, 1} : Color{0, 1, 0, 1};
+    list.AddQuad(pictures.back(), {0, 0, 100, 100}, quad, tint);
+  }
+  for (int frame = 0; frame < 2; ++frame) {
+    renderer->Draw(list);
+    Image pixels = renderer->ReadPixels();
+    ExpectColour(pixels, -2.45f, 5.0f, {0, 255, 0, 255});
+    ExpectColour(pixels, 0.25f, 0.8f, {0, 0, 255, 255});  // the last picture, drawn over the others
+  }
 }
 
 // ORCHARD_TEST_GL picks the renderer of the program (see gl_leak_suppressions.cpp).
