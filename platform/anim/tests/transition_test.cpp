@@ -97,26 +97,28 @@ TEST_F(Transitions, ExitTimeLeavesOnTheFrameThatReachesIt) {
   EXPECT_TRUE(animator.IsInState("Menu"));
 }
 
-TEST_F(Transitions, ExitTimeCountsLoopsAndConditionsMustHoldToo) {
-  // Menu loops a 0.5 s clip; its way to Playing opens after 2.5 passes (75 frames) and needs Playable = 1.
+struct ExitCase {
+  int setAtFrame;  // Playable = 1 after this frame
+  int frameAfter;  // the frame looked at
+  const char* state;
+};
+
+class ExitTimeAndCondition : public AnimTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitTimeAndCondition, BothMustHoldAndTheExitTimeCountsLoops) {
+  // Menu (entered at frame 31) loops a 0.5 s clip; its way to Playing opens after 2.5 passes (75
+  // frames, at frame 106) and needs Playable = 1.
   Animator& animator = MakeAnimator("controllers/menu.json", "Main Camera");
-  Frames(31);
-  ASSERT_TRUE(animator.IsInState("Menu"));
+  Frames(GetParam().setAtFrame);
   animator.SetInteger("Playable", 1);
-  Frames(74);
-  EXPECT_TRUE(animator.IsInState("Menu"));
-  Frame();
-  EXPECT_TRUE(animator.IsInState("Playing"));
+  Frames(GetParam().frameAfter - GetParam().setAtFrame);
+  EXPECT_EQ(animator.GetCurrentStateName(), GetParam().state);
 }
 
-TEST_F(Transitions, ExitTimeWithAFalseConditionWaitsForTheCondition) {
-  Animator& animator = MakeAnimator("controllers/menu.json", "Main Camera");
-  Frames(200);
-  EXPECT_TRUE(animator.IsInState("Menu"));
-  animator.SetInteger("Playable", 1);
-  Frame();
-  EXPECT_TRUE(animator.IsInState("Playing"));
-}
+INSTANTIATE_TEST_SUITE_P(AtAndOnePastTheLimits, ExitTimeAndCondition,
+                         ::testing::Values(ExitCase{31, 105, "Menu"}, ExitCase{31, 106, "Playing"},
+                                           ExitCase{20, 105, "Menu"}, ExitCase{20, 106, "Playing"},
+                                           ExitCase{200, 201, "Playing"}, ExitCase{200, 200, "Menu"}));
 
 }  // namespace
 }  // namespace orchard::anim_test
