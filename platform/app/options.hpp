@@ -13,9 +13,11 @@
 
 namespace orchard {
 
+// The demo scene: the runtime at work before the game's own scene exists (platform/app/demo).
+inline constexpr const char* kDemoScene = "scenes/demo.json";
 // The scene a run loads without --scene, below the asset root. The demo scene until the level scene
 // exists; then this one line changes.
-inline constexpr const char* kDefaultScene = "scenes/demo.json";
+inline constexpr const char* kDefaultScene = kDemoScene;
 inline constexpr double kDefaultFrameSeconds = 1.0 / 60;
 
 // A bad command line; what() says which option and what is wrong with it.

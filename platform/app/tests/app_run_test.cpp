@@ -126,10 +126,13 @@ class HeadlessRun : public ::testing::Test {
     return file;
   }
 
-  // Options of a headless run as the command line gives them, in the test's own data directory.
+  // Options of a headless run as the command line gives them, in the test's own data directory, on
+  // the demo scene unless the arguments name another.
   AppOptions Options(std::vector<std::string> arguments, bool ownScenes = false) {
     arguments.insert(arguments.begin(), {"--headless", "--data-dir", (dir.path() / "data").string(), "--trace",
                                          (dir.path() / "trace.jsonl").string()});
+    if (std::find(arguments.begin(), arguments.end(), "--scene") == arguments.end())
+      arguments.insert(arguments.end(), {"--scene", kDemoScene});
     AppOptions options = ParseCommandLine(std::vector<std::string_view>(arguments.begin(), arguments.end()));
     if (ownScenes) options.assetRoot = dir.path() / "assets";
     return options;
@@ -420,8 +423,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{{"--headless", "--data-dir", "$DIR/data", "--script", "$DIR/none.txt"}, 2},
                     ExitCase{{"--headless", "--data-dir", "$DIR/data", "--frames", "1", "--scene", "scenes/none.json"}, 1},
                     ExitCase{{"--headless", "--data-dir", "$DIR/data", "--frames", "1", "--trace", "$DIR/no/such/t"}, 1},
-                    ExitCase{{"--headless", "--data-dir", "$DIR/data", "--frames", "2"}, 0},
-                    ExitCase{{"--window", "--data-dir", "$DIR/data", "--frames", "3"}, 0}));
+                    ExitCase{{"--headless", "--data-dir", "$DIR/data", "--frames", "2", "--scene", kDemoScene}, 0},
+                    ExitCase{{"--window", "--data-dir", "$DIR/data", "--frames", "3", "--scene", kDemoScene}, 0}));
 
 }  // namespace
 }  // namespace orchard
