@@ -19,8 +19,8 @@ Vec2 Turned(Vec2 point, Vec2 centre, float degrees) {
 
 Vec2 PredictedPosition(const KnifeFlight& flight, const FlightTarget& target) {
   Vec2 at = target.position;
-  // Two rounds: the time to reach the target depends on where it will be.
-  for (int round = 0; round < 2; ++round) {
+  // A few rounds: the time to reach the target depends on where it will be.
+  for (int round = 0; round < 3; ++round) {
     const float rise = at.y - flight.start.y;
     if (rise <= 0) return target.position;
     at = Turned(target.position, target.ringCentre, target.ringDegreesPerSecond * rise / flight.speed);

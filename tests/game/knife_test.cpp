@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/animator.hpp"
+#include "platform/physics/colliders2d.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/text.hpp"
 #include "tests/game/level_fixture.hpp"
@@ -84,6 +85,99 @@ TEST_F(KnifeScenario, TheLastLifeOpensTheGameOverPanelHalfASecondLaterWithTheRig
   GameObject& coinRevive = panel.transform().GetChild(4)->gameObject();
   EXPECT_TRUE(coinRevive.activeSelf());
   EXPECT_EQ(coinRevive.transform().GetChild(0)->gameObject().GetComponent<Text>()->text, "10 金币?");
+}
+
+// A bomb of the given tag placed across the knife's line of flight, with what the knife's half of a hit needs.
+GameObject& PlaceBomb(Runtime& runtime, const std::string& tag) {
+  GameObject* bomb = runtime.scene().CreateObject("TestBomb");
+  bomb->tag = tag;
+  bomb->transform().SetPosition({0, 1.8f, 0});
+  bomb->AddComponent<SpriteRenderer>();
+  bomb->AddComponent<CircleCollider2D>()->isTrigger = true;
+  return *bomb;
+}
+
+class BombScenario : public LevelScene, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BombScenario, ABombCostsALifeWithTheBlastTextAndOnlyTheGoldOneShrinksTheLevelBar) {
+  // A thrown knife meets a bomb: "轰！", one life, the bomb faded and off; "BoomGold" scales the bar target by 0.7.
+  const std::string tag = GetParam();
+  Start();
+  Frames(2);
+  Tap();
+  gm().SliderValue = 0.5f;
+  GameObject& bomb = PlaceBomb(runtime(), tag);
+  Frames(2);
+  Tap();
+  KnifeScript* thrown = &knife();
+  ASSERT_TRUE(RunUntil([&] { return lives().indexNow == 1; }, 60));
+  EXPECT_FLOAT_EQ(gm().SliderValue, tag == "BoomGold" ? 0.5f * 0.7f : 0.5f);
+  EXPECT_EQ(Ui("Vignette").GetComponentInChildren<Text>(true)->text, "轰！");
+  EXPECT_FALSE(bomb.GetComponent<CircleCollider2D>()->enabled());
+  EXPECT_EQ(bomb.GetComponent<SpriteRenderer>()->color, (Color{1, 1, 1, 0.5f}));
+  EXPECT_FALSE(thrown->canCheck);
+  // The spent knife reacts to nothing more: its end-of-flight contact takes no second life.
+  Frames(40);
+  EXPECT_EQ(lives().indexNow, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, BombScenario, ::testing::Values("Boom", "BoomGold"));
+
+TEST_F(KnifeScenario, LookupsReachTheWaitingKnifeWhileTheThrownOneStillFlies) {
+  // After the next knife appears, a scene-wide lookup (the mixer's block, the timer's game over) gets the waiting one.
+  Start();
+  Frames(2);
+  Tap();
+  Tap();
+  KnifeScript* thrown = &knife();
+  Frames(13);
+  ASSERT_FALSE(thrown->markedForDestroy());
+  KnifeScript& waiting = knife();
+  EXPECT_NE(&waiting, thrown);
+  EXPECT_FALSE(waiting.clicked);
+  waiting.cantPlay = true;
+  Tap();
+  EXPECT_FALSE(waiting.clicked) << "a blocked knife ignores taps";
+  waiting.cantPlay = false;
+  Tap();
+  EXPECT_TRUE(waiting.clicked);
+}
+
+TEST_F(KnifeScenario, APressOnAShownButtonOrAnOpenPanelIsNeverAThrowButOneOnTheHudIs) {
+  // Taps on the home button and on an open panel belong to the interface; a tap on the score text throws.
+  Start();
+  Frames(2);
+  Tap();
+  KnifeScript& waiting = knife();
+  Tap({120, 490});  // the home button (top-left, below the caption): the exit question opens
+  EXPECT_FALSE(waiting.clicked);
+  ASSERT_TRUE(Ui("ExitMen").activeSelf());
+  Tap({540, 1650});
+  EXPECT_FALSE(waiting.clicked) << "the exit question covers the play";
+  Ui("ExitMen").SetActive(false);
+  GameObject& panel = Ui("LevComp");
+  panel.SetActive(true);
+  Frame();
+  Tap({540, 960});
+  EXPECT_FALSE(waiting.clicked);
+  panel.SetActive(false);
+  Frame();
+  Tap({540, 100});  // the score text at the top
+  EXPECT_TRUE(waiting.clicked);
+}
+
+TEST_F(KnifeScenario, ANewKnifeStaysHiddenWhileAGameOverIsOnItsWay) {
+  // The time runs out while a knife flies and before its successor exists: the successor is made hidden.
+  Start();
+  Frames(2);
+  Tap();
+  Tap();
+  KnifeScript* thrown = &knife();
+  timer().timeRun = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return &knife() != thrown; }, 30));
+  EXPECT_TRUE(thrown->cantPlay) << "the timer's game over reached the only knife there was";
+  EXPECT_FALSE(knife().GetComponent<SpriteRenderer>()->enabled());
+  ASSERT_TRUE(RunUntil([&] { return Ui("GameOver").activeSelf(); }, 40));
 }
 
 }  // namespace

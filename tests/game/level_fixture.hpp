@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "platform/app/frame_clock.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/input/key.hpp"
 #include "platform/store/settings_store.hpp"
 
 namespace orchard {
@@ -44,7 +46,7 @@ class LevelScene : public ::testing::Test {
   }
 
   // Starts the run: the record as a new process has it, the scene loaded, no frame run yet.
-  void Start(uint64_t seed = 7, GameOptions game = {}) {
+  void Start(uint64_t seed = 7, GameOptions game = {}, CalendarDate date = {2026, 6, 15}) {
     Modules::RestoreStartValues();
     AppOptions options;
     options.headless = true;
@@ -52,13 +54,15 @@ class LevelScene : public ::testing::Test {
     options.frames = 1;
     options.dataDir = DataDir();
     options.deviceId = "scenario-test";
-    options.date = CalendarDate{2026, 6, 15};
+    options.date = date;
     options.scene = "scenes/level.json";
     AppPlugins plugins;
     AddGamePlugins(plugins, game);
     session_ = std::make_unique<AppSession>(options, std::move(plugins));
     runtime().log().SetEchoToStderr(false);
     session_->hooks().Add(FramePhase::Input, [this](double) {
+      for (Key key : keysNext_) session_->input().PressKey(key);
+      keysNext_.clear();
       if (!tapNext_) return;
       tapNext_ = false;
       session_->input().PressPointer(tapPoint_);
@@ -66,6 +70,12 @@ class LevelScene : public ::testing::Test {
     });
     runtime().LoadSceneNow("scenes/level.json");
     loop_ = std::make_unique<AppLoop>(runtime(), session_->input(), clock_, session_->hooks());
+  }
+
+  // Writes keys into this test's store as an earlier run of the game would have left them.
+  void PrepareStore(const std::function<void(SettingsStore&)>& write) {
+    SettingsStore earlier(DataDir(), SettingsStoreOptions{[](const std::string&) {}});
+    write(earlier);
   }
 
   void TearDown() override {
@@ -84,6 +94,11 @@ class LevelScene : public ::testing::Test {
   void Tap(Vec2 point = {540, 1650}) {
     tapNext_ = true;
     tapPoint_ = point;
+    Frame();
+  }
+  // A key going down in the next frame (Escape is the back key).
+  void KeyFrame(Key key) {
+    keysNext_.push_back(key);
     Frame();
   }
   // Steps frames until `done` holds (checked before each frame); false when `maxFrames` ran out.
@@ -125,6 +140,7 @@ class LevelScene : public ::testing::Test {
   std::unique_ptr<AppSession> session_;
   std::unique_ptr<AppLoop> loop_;
   bool tapNext_ = false;
+  std::vector<Key> keysNext_;
   Vec2 tapPoint_;
   bool prepared_ = false;
 };
