@@ -1,5 +1,6 @@
 #include "platform/anim/animator.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/runtime.hpp"

@@ -17,6 +17,23 @@ TEST_F(Events, FireOnTheFrameThatReachesTheirTimeAtSixtyFramesASecond) {
   EXPECT_THAT(calls.lines, ElementsAre("1 Mark 0", "16 Mark 25", "31 Mark 50", "61 Mark 100"));
 }
 
+// Notes its updates in the call log, to place the animation step in the frame.
+class UpdateNoter : public Component {
+ public:
+  void Update() override {
+    runtime().services().get<CallLog>()->lines.push_back(std::to_string(runtime().time().frameCount()) + " Update");
+  }
+};
+
+TEST_F(Events, RunAfterTheFramesTimedInvocationsAndUpdates) {
+  runtime.registry().add<UpdateNoter>("UpdateNoter");
+  Animator& animator = MakeAnimator("controllers/timeline.json");
+  animator.gameObject().AddComponent<UpdateNoter>();
+  animator.GetComponent<Receiver>()->Invoke("Ping", 0);
+  Frame();
+  EXPECT_THAT(calls.lines, ElementsAre("1 Ping", "1 Update", "1 Mark 0"));
+}
+
 struct LongFrameCase {
   double frameSeconds;
   std::vector<std::string> calls;
