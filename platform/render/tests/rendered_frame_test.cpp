@@ -53,6 +53,11 @@ TEST_P(RenderedFrame, FlipsAndRotatesThePicture) {
   ExpectColour(frame, 0.5f, 3, {255, 0, 0, 255});
   ExpectColour(frame, 0, -3.5f, {255, 0, 0, 255});
   ExpectColour(frame, 0, -2.5f, {0, 0, 255, 255});
+  // A negative x scale mirrors it like flipX, also when turned.
+  ExpectColour(frame, -2.3f, 1.8f, {0, 0, 255, 255});
+  ExpectColour(frame, -1.3f, 1.8f, {255, 0, 0, 255});
+  ExpectColour(frame, 1.8f, 2.3f, {255, 0, 0, 255});
+  ExpectColour(frame, 1.8f, 1.3f, {0, 0, 255, 255});
 }
 
 TEST_P(RenderedFrame, ManyDifferentPicturesOverflowTheSharedTexturesAndStillDraw) {
