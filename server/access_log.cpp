@@ -60,17 +60,48 @@ void AccessLog::Flush() {
   }
 }
 
+namespace {
+
+// The time stamp changes once a second; formatting it for every line would cost more than the line.
+const std::string& TimeStamp() {
+  thread_local std::time_t formattedSecond = -1;
+  thread_local std::string stamp;
+  const std::time_t now = std::time(nullptr);
+  if (now != formattedSecond) {
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    stamp.assign(buffer, std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc));
+    formattedSecond = now;
+  }
+  return stamp;
+}
+
+}  // namespace
+
 void AccessLog::Write(const AccessLogEntry& entry) {
   if (out_ == nullptr) return;
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  std::string line = std::string(stamp) + " " + EscapeForLog(entry.client) + " \"" + EscapeForLog(entry.method) + " " +
-                     EscapeForLog(entry.target) + "\" " + std::to_string(entry.status) + " " +
-                     std::to_string(entry.bodyBytes) + " " + std::to_string(entry.micros) + "us";
-  if (!entry.reason.empty()) line += " \"" + EscapeForLog(entry.reason) + "\"";
+  std::string line;
+  line.reserve(96 + entry.target.size() + entry.reason.size());
+  line += TimeStamp();
+  line += ' ';
+  line += EscapeForLog(entry.client);
+  line += " \"";
+  line += EscapeForLog(entry.method);
+  line += ' ';
+  line += EscapeForLog(entry.target);
+  line += "\" ";
+  line += std::to_string(entry.status);
+  line += ' ';
+  line += std::to_string(entry.bodyBytes);
+  line += ' ';
+  line += std::to_string(entry.micros);
+  line += "us";
+  if (!entry.reason.empty()) {
+    line += " \"";
+    line += EscapeForLog(entry.reason);
+    line += '"';
+  }
   line += '\n';
   bool wake = false;
   {
