@@ -12,6 +12,7 @@ struct SwitchOff {
   void (*off)(Animator&);
   void (*on)(Animator&);
 };
+void PrintTo(const SwitchOff& c, std::ostream* out) { *out << c.how; }
 
 class Deactivation : public AnimTest, public ::testing::WithParamInterface<SwitchOff> {};
 

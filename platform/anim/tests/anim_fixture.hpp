@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <ostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -88,6 +90,20 @@ struct LogLines : TraceSink {
     return false;
   }
 };
+
+// A parameter's name for test listings: letters, digits and '_' only (CTest puts it in the test name).
+inline std::string Slug(const std::string& text) {
+  std::string slug;
+  for (char c : text) {
+    bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+    if (plain)
+      slug += c;
+    else if (!slug.empty() && slug.back() != '_')
+      slug += '_';
+  }
+  while (!slug.empty() && slug.back() == '_') slug.pop_back();
+  return slug.substr(0, 60);
+}
 
 inline std::string TestDataRoot() {
   const char* source = std::getenv("ORCHARD_SOURCE_DIR");

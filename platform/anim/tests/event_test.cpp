@@ -38,6 +38,7 @@ struct LongFrameCase {
   double frameSeconds;
   std::vector<std::string> calls;
 };
+void PrintTo(const LongFrameCase& c, std::ostream* out) { *out << "frames_of_" << c.frameSeconds << "_s"; }
 
 class EventsInLongFrames : public AnimTest, public ::testing::WithParamInterface<LongFrameCase> {};
 

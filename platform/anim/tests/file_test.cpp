@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/anim/tests/anim_fixture.hpp"
 
 namespace orchard::anim_test {
@@ -13,14 +15,16 @@ struct BadFile {
   const char* text;
   const char* message;  // part of the error
 };
+void PrintTo(const BadFile& c, std::ostream* out) { *out << Slug(c.message); }
 
 // A scratch asset root holding a good clip next to the file under test.
 class FileErrors : public ::testing::TestWithParam<BadFile> {
  protected:
   void SetUp() override {
+    // One folder per process and case: CTest runs the cases as parallel processes.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     root = std::filesystem::temp_directory_path() /
-           ("orchard-anim-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            std::to_string(reinterpret_cast<uintptr_t>(this)));
+           ("orchard-anim-" + std::to_string(getpid()) + "-" + Slug(test->name()));
     std::filesystem::create_directories(root);
     std::ofstream(root / "good.json") << R"({"length": 1})";
     library.SetRoot(root);

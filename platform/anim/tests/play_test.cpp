@@ -12,6 +12,7 @@ struct PlayCase {
   const char* face;
   const char* logged;  // part of the log line, or "" for none
 };
+void PrintTo(const PlayCase& c, std::ostream* out) { *out << c.state << "_on_layer_" << c.layer; }
 
 class PlayOnLayers : public AnimTest, public ::testing::WithParamInterface<PlayCase> {};
 

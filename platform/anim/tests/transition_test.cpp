@@ -9,6 +9,7 @@ struct ConditionCase {
   int32_t playable;
   const char* state;  // where Idle goes in the frame the parameter is set
 };
+void PrintTo(const ConditionCase& c, std::ostream* out) { *out << "Playable_" << c.playable << "_to_" << c.state; }
 
 class IntegerConditions : public AnimTest, public ::testing::WithParamInterface<ConditionCase> {};
 
@@ -102,6 +103,9 @@ struct ExitCase {
   int frameAfter;  // the frame looked at
   const char* state;
 };
+void PrintTo(const ExitCase& c, std::ostream* out) {
+  *out << "set_after_" << c.setAtFrame << "_at_" << c.frameAfter << "_" << c.state;
+}
 
 class ExitTimeAndCondition : public AnimTest, public ::testing::WithParamInterface<ExitCase> {};
 
