@@ -115,7 +115,7 @@ TEST_P(DurabilityTest, AFullWriteQueueAnswers503NeverDone) {
 // The real program in a child process, so it can be killed.
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::filesystem::path& dataDir) {
+  explicit ServerProcess(const std::filesystem::path& dataDir, const std::string& accessLog = "off") {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
@@ -124,7 +124,7 @@ class ServerProcess {
       ::close(pipeEnds[0]);
       const std::string dir = dataDir.string();
       ::execl(ORCHARD_SCORE_SERVER_BINARY, ORCHARD_SCORE_SERVER_BINARY, "--data-dir", dir.c_str(), "--port", "0",
-              "--access-log", "off", "--workers", "2", "--rate", "0", nullptr);
+              "--access-log", accessLog.c_str(), "--workers", "2", "--rate", "0", nullptr);
       ::_exit(127);
     }
     ::close(pipeEnds[1]);
@@ -254,6 +254,24 @@ TEST_F(ProcessTest, OperatorCommandsReachARunningServerAndWorkOnAStoppedOne) {
   EXPECT_NE(exported.find("\"NoName\",\"4\""), std::string::npos) << exported;
   EXPECT_EQ(exported.find("\"G\""), std::string::npos) << exported;
   EXPECT_EQ(exported.find("rude"), std::string::npos) << "no device id in an export";
+}
+
+TEST_F(ProcessTest, TheAccessLogHasOneEscapedLinePerRequest) {
+  const std::filesystem::path logFile = dataDir_.Path() / "access.log";
+  {
+    ServerProcess server(dataDir_.Path(), logFile.string());
+    PostOnce(server.Port(), "/Brackenfold/Pulpwing/GetScore.php", "limit=0");
+    HttpConnection raw(server.Port());
+    raw.SendRaw("GET /a%0A\xff\xfe" "b HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(raw.ReadReply());
+    server.Signal(SIGTERM);  // the log's last lines are written on the way out
+  }
+  std::ifstream in(logFile);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(" 127.0.0.1 \"POST /Brackenfold/Pulpwing/GetScore.php\" 200 4 "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\"GET /a%0A\\xff\\xfeb\" 404 0 "), std::string::npos) << lines[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DurabilityTest, ::testing::Values(TestStores().front()),
