@@ -1,7 +1,7 @@
 #pragma once
-// What orchard-rush adds to a run of the app: the sprite, UI and animation modules when nothing has set
-// them up yet, the game's component types, and with --autoplay the autoplay input source. main() and
-// the scenario tests build their runs from the same plugins, so tests play what players play.
+// What orchard-rush runs with: the window, sprites and UI (the presentation module), the animators, the
+// game's component types, and with --autoplay the autoplay input source. main() and the scenario tests
+// build their runs from these same plugins, so tests play what players play.
 
 #include <string_view>
 #include <vector>
@@ -18,7 +18,6 @@ struct GameOptions {
 // Takes the game's own options out of `arguments` into `options`; returns the rest for the app.
 std::vector<std::string_view> TakeGameOptions(const std::vector<std::string_view>& arguments, GameOptions& options);
 
-// Adds the set-up described above to `plugins` (after any set-up already there).
-void AddGamePlugins(AppPlugins& plugins, GameOptions options);
+AppPlugins MakeGamePlugins(GameOptions options);
 
 }  // namespace orchard

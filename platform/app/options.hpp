@@ -17,7 +17,7 @@ namespace orchard {
 inline constexpr const char* kDemoScene = "scenes/demo.json";
 // The scene a run loads without --scene, below the asset root. The demo scene until the level scene
 // exists; then this one line changes.
-inline constexpr const char* kDefaultScene = kDemoScene;
+inline constexpr const char* kDefaultScene = "scenes/level.json";
 inline constexpr double kDefaultFrameSeconds = 1.0 / 60;
 
 // A bad command line; what() says which option and what is wrong with it.

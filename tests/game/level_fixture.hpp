@@ -56,9 +56,7 @@ class LevelScene : public ::testing::Test {
     options.deviceId = "scenario-test";
     options.date = date;
     options.scene = "scenes/level.json";
-    AppPlugins plugins;
-    AddGamePlugins(plugins, game);
-    session_ = std::make_unique<AppSession>(options, std::move(plugins));
+    session_ = std::make_unique<AppSession>(options, MakeGamePlugins(game));
     runtime().log().SetEchoToStderr(false);
     session_->hooks().Add(FramePhase::Input, [this](double) {
       for (Key key : keysNext_) session_->input().PressKey(key);
