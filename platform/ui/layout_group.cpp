@@ -49,39 +49,25 @@ void LayoutGroup::ArrangeChildren(const LocalRect& own) {
   }
 }
 
-void HorizontalLayoutGroup::VisitFields(FieldVisitor& v) {
+void AxisLayoutGroup::VisitFields(FieldVisitor& v) {
   LayoutGroup::VisitFields(v);
   v.field("spacing", spacing);
 }
 
-Vec2 HorizontalLayoutGroup::Place(std::vector<Placed>& children, float) {
-  float x = 0, height = 0;
+Vec2 AxisLayoutGroup::Place(std::vector<Placed>& children, float) {
+  float along = 0, across = 0;
   for (Placed& placed : children) {
-    placed.topLeft = {x, 0};
-    x += placed.size.x + spacing;
-    height = std::max(height, placed.size.y);
+    placed.topLeft = vertical_ ? Vec2{0, along} : Vec2{along, 0};
+    along += (vertical_ ? placed.size.y : placed.size.x) + spacing;
+    across = std::max(across, vertical_ ? placed.size.x : placed.size.y);
   }
-  return {children.empty() ? 0 : x - spacing, height};
+  float length = children.empty() ? 0 : along - spacing;
+  return vertical_ ? Vec2{across, length} : Vec2{length, across};
 }
 
-Vec2 HorizontalLayoutGroup::FittedSize(Vec2 block, Vec2 current) const { return {block.x, current.y}; }
-
-void VerticalLayoutGroup::VisitFields(FieldVisitor& v) {
-  LayoutGroup::VisitFields(v);
-  v.field("spacing", spacing);
+Vec2 AxisLayoutGroup::FittedSize(Vec2 block, Vec2 current) const {
+  return vertical_ ? Vec2{current.x, block.y} : Vec2{block.x, current.y};
 }
-
-Vec2 VerticalLayoutGroup::Place(std::vector<Placed>& children, float) {
-  float y = 0, width = 0;
-  for (Placed& placed : children) {
-    placed.topLeft = {0, y};
-    y += placed.size.y + spacing;
-    width = std::max(width, placed.size.x);
-  }
-  return {width, children.empty() ? 0 : y - spacing};
-}
-
-Vec2 VerticalLayoutGroup::FittedSize(Vec2 block, Vec2 current) const { return {current.x, block.y}; }
 
 void GridLayoutGroup::VisitFields(FieldVisitor& v) {
   LayoutGroup::VisitFields(v);

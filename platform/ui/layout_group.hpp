@@ -36,24 +36,29 @@ class LayoutGroup : public Component, public LayoutController {
   virtual Vec2 FittedSize(Vec2 block, Vec2 current) const = 0;
 };
 
-class HorizontalLayoutGroup : public LayoutGroup {
+// Children one after another along one axis, `spacing` apart.
+class AxisLayoutGroup : public LayoutGroup {
  public:
   float spacing = 0;
   void VisitFields(FieldVisitor& v) override;
 
  protected:
+  explicit AxisLayoutGroup(bool vertical) : vertical_(vertical) {}
   Vec2 Place(std::vector<Placed>& children, float innerWidth) override;
   Vec2 FittedSize(Vec2 block, Vec2 current) const override;
+
+ private:
+  bool vertical_;
 };
 
-class VerticalLayoutGroup : public LayoutGroup {
+class HorizontalLayoutGroup : public AxisLayoutGroup {
  public:
-  float spacing = 0;
-  void VisitFields(FieldVisitor& v) override;
+  HorizontalLayoutGroup() : AxisLayoutGroup(false) {}
+};
 
- protected:
-  Vec2 Place(std::vector<Placed>& children, float innerWidth) override;
-  Vec2 FittedSize(Vec2 block, Vec2 current) const override;
+class VerticalLayoutGroup : public AxisLayoutGroup {
+ public:
+  VerticalLayoutGroup() : AxisLayoutGroup(true) {}
 };
 
 // Cells of cellSize, left to right then top to bottom; `columns` per row (0: as many as fit the width).

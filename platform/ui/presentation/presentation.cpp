@@ -1,5 +1,7 @@
 #include "platform/ui/presentation/presentation.hpp"
 
+#include <cstdlib>
+
 #include "platform/app/click_dispatcher.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/render/frame_builder.hpp"
@@ -21,6 +23,8 @@ class UiClickDispatcher final : public ClickDispatcher {
 }  // namespace
 
 void AddPresentation(AppPlugins& plugins, UiOptions options) {
+  if (!options.fontFile)
+    if (const char* font = std::getenv("ORCHARD_FONT"); font && *font) options.fontFile = font;
   plugins.setUp = [gameSetUp = std::move(plugins.setUp), options](AppSession& session) {
     Runtime& runtime = session.runtime();
     registerRender(runtime);

@@ -9,7 +9,8 @@
 
 namespace orchard {
 
-// Adds the above to `plugins`; its own set-up runs before the set-up already there (the game's).
+// Adds the above to `plugins`; its own set-up runs before the set-up already there (the game's). The UI font
+// is options.fontFile, else the file the environment variable ORCHARD_FONT names, else LocateFont's search.
 void AddPresentation(AppPlugins& plugins, UiOptions options = {});
 
 }  // namespace orchard
