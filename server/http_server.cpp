@@ -32,6 +32,8 @@ constexpr std::size_t kReadChunk = 8192;
 
 std::string_view Std(beast::string_view text) { return {text.data(), text.size()}; }
 constexpr std::size_t kMaxReasonHeader = 200;
+constexpr std::size_t kLingerBytes = 1024 * 1024;
+constexpr auto kLingerTime = std::chrono::seconds(2);
 
 // Open connections, in all and per peer address, shared by every worker thread.
 class ConnectionCounter {
@@ -245,7 +247,8 @@ class Session : public std::enable_shared_from_this<Session> {
     http::async_write(stream_, *response, [self = shared_from_this(), response, keepAlive,
                                             reason = std::move(reply.reason)](beast::error_code error, std::size_t) {
       self->Log(response->result_int(), response->body().size(), reason);
-      if (error || !keepAlive) return self->Finish();
+      if (error) return self->Finish();
+      if (!keepAlive) return self->Linger();
       self->parser_.reset();
       self->ReadStart(false);
     });
@@ -255,6 +258,25 @@ class Session : public std::enable_shared_from_this<Session> {
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_).count();
     shared_.log.Write(AccessLogEntry{client_, method_, target_, status, bodyBytes, micros, reason});
+  }
+
+  // Closing a socket with unread bytes resets the connection, which can destroy the reply before the
+  // client reads it: stop sending, then read and drop what the client still sends, for a short while.
+  void Linger() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(kLingerTime);
+    idle_ = true;  // a stopping server cuts the wait short
+    DrainThenFinish(kLingerBytes);
+  }
+
+  void DrainThenFinish(std::size_t budget) {
+    buffer_.consume(buffer_.size());
+    stream_.async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this(), budget](beast::error_code error,
+                                                                                             std::size_t bytes) {
+      if (error || bytes >= budget || self->worker_.stopping) return self->Finish();
+      self->DrainThenFinish(budget - bytes);
+    });
   }
 
   void Finish() {

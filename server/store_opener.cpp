@@ -2,12 +2,16 @@
 
 #include <stdexcept>
 
+#include "server/postgres_store.hpp"
 #include "server/sqlite_store.hpp"
 
 namespace orchard::server {
 
 std::unique_ptr<ScoreStore> OpenStore(const ServerSettings& settings, const std::filesystem::path& dataDir) {
   if (settings.database.empty()) return std::make_unique<SqliteStore>(dataDir);
+  if (settings.database.starts_with("postgresql://") || settings.database.starts_with("postgres://")) {
+    return std::make_unique<PostgresStore>(settings.database);
+  }
   // Only the scheme is named: a URL may hold a password.
   throw std::invalid_argument("--database: no store for this URL (scheme \"" +
                               settings.database.substr(0, settings.database.find(':')) + "\")");

@@ -2,6 +2,7 @@
 // whose service is not available here (no database URL in the environment) is skipped, not failed.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ struct StoreCase {
 };
 
 std::vector<StoreCase> TestStores();
+
+// A new, empty PostgreSQL database on the test cluster (ORCHARD_TEST_PG_URL), dropped when the test
+// program ends; nothing when the variable is unset. `PostgresSkipReason` says why then, else is empty.
+std::optional<std::string> FreshPostgresDatabaseUrl();
+std::string PostgresSkipReason();
 
 // Test names show the store, not the bytes of the case.
 inline void PrintTo(const StoreCase& storeCase, std::ostream* out) { *out << storeCase.name; }

@@ -1,0 +1,53 @@
+// The scale-out store: records and photos in one PostgreSQL database that many stateless server processes
+// share behind a load balancer. The schema is created or migrated when the store opens.
+//
+// A commit is durable when the database acknowledges it (synchronous_commit as the database sets it). The
+// best score is kept by the upsert itself (GREATEST over the stored row), so posts for one device from
+// several processes at once never lower it. Every transaction that changes records takes one counter row
+// first: writers across processes commit one after another, and each change gets a number that followers
+// (ChangesSince) see in order. Serialization failures and deadlocks are retried a few times.
+// Connections are pooled: one per thread that needs one at a time; a lost connection is dropped and a
+// new one opened by the next operation.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/postgres_connection.hpp"
+#include "server/score_store.hpp"
+
+namespace orchard::server {
+
+class PostgresStore final : public ScoreStore {
+ public:
+  // Connects to `url` (postgresql://user:password@host:port/dbname?...) and migrates the schema.
+  // Throws PostgresError (a StoreError) naming the database, never the password.
+  explicit PostgresStore(std::string url);
+  ~PostgresStore() override;
+
+  std::string Describe() const override;
+  std::vector<PlayerRecord> LoadBoard() override;
+  std::vector<PlayerRecord> CommitPosts(std::span<const ScorePost> posts) override;
+  void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
+                std::int64_t uploadedAtUnix) override;
+  std::optional<StoredPhoto> FindPhoto(std::string_view baseName) override;
+  std::size_t RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) override;
+  std::optional<std::uint64_t> ChangeCursor() override;
+  BoardChanges ChangesSince(std::uint64_t cursor) override;
+  bool RemovePlayer(std::string_view device) override;
+  std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) override;
+
+ private:
+  class Lease;
+  template <typename Work>
+  auto InTransaction(std::string_view begin, Work&& work);
+
+  std::string url_;
+  std::string description_;
+  std::mutex idleMutex_;
+  std::vector<std::unique_ptr<PostgresConnection>> idle_;
+};
+
+}  // namespace orchard::server
