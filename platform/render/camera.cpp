@@ -18,11 +18,6 @@ Vec2 View::WorldFromReference(Vec2 reference) const {
           world.top - reference.y / kReferenceHeight * world.height()};
 }
 
-Vec2 View::ReferenceFromWorld(Vec2 point) const {
-  return {(point.x - world.left) / world.width() * kReferenceWidth,
-          (world.top - point.y) / world.height() * kReferenceHeight};
-}
-
 View Camera::view() const {
   Vec3 at = transform().position();
   return ViewAround({at.x, at.y}, orthographicSize, backgroundColor);

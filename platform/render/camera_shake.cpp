@@ -66,8 +66,7 @@ void CameraShake::Update() {
     restore();
     return;
   }
-  offset_ = {sum.x * positionInfluence.x, sum.y * positionInfluence.y};
-  transform().SetLocalPosition(restPosition_ + Vec3{offset_.x, offset_.y, 0});
+  transform().SetLocalPosition(restPosition_ + Vec3{sum.x * positionInfluence.x, sum.y * positionInfluence.y, 0});
 }
 
 void CameraShake::OnDisable() {
@@ -76,7 +75,6 @@ void CameraShake::OnDisable() {
 }
 
 void CameraShake::restore() {
-  offset_ = {};
   transform().SetLocalPosition(restPosition_);
 }
 

@@ -28,8 +28,6 @@ class CameraShake : public Component {
   void ShakeOnce(float magnitude, float roughness, float fadeInTime, float fadeOutTime);
   void Shake() { ShakeOnce(magnitude, roughness, fadeInTime, fadeOutTime); }
   int shakeCount() const { return static_cast<int>(shakes_.size()); }
-  // The offset from the rest position applied at the last update, in world units.
-  Vec2 currentOffset() const { return offset_; }
 
   void Update() override;
   void OnDisable() override;
@@ -45,7 +43,6 @@ class CameraShake : public Component {
 
   std::vector<Shake1> shakes_;
   Vec3 restPosition_;
-  Vec2 offset_;
 };
 
 // Desktop stand-in for the device's vibration: a short shake of the main camera's CameraShake (when the

@@ -26,9 +26,8 @@ struct View {
   WorldRect world;  // what the screen shows
   Color background{0.19f, 0.30f, 0.47f, 1};
 
-  // A point of the reference screen (pixels, origin top-left, y down) in world units, and back.
+  // A point of the reference screen (pixels, origin top-left, y down) in world units.
   Vec2 WorldFromReference(Vec2 reference) const;
-  Vec2 ReferenceFromWorld(Vec2 world) const;
 };
 
 // The view of the scene's main camera (the Camera on the object tagged "MainCamera"), or a camera of

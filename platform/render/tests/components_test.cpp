@@ -147,5 +147,15 @@ TEST_F(RenderComponents, SpritesKnowTheirSizeAndPivotHeadless) {
   EXPECT_THROW(runtime.assets().Load<Sprite>("sprites/missing.svg"), AssetError);
 }
 
+TEST(Sprite, MadeFromAPictureInMemory) {
+  // An avatar photo: a 128 × 64 picture as a whole sprite, centred, 100 pixels a unit.
+  std::shared_ptr<Sprite> avatar = Sprite::Whole(SpritePicture::FromImage(Image(128, 64), "avatar"));
+  EXPECT_FLOAT_EQ(avatar->size().x, 1.28f);
+  EXPECT_FLOAT_EQ(avatar->localMin().y, -0.32f);
+  EXPECT_FALSE(avatar->picture()->isVector());
+  EXPECT_EQ(avatar->picture()->Pixels(3).width(), 128) << "a decoded picture keeps its pixels at any scale";
+  EXPECT_THROW(SpritePicture::FromImage(Image(), "empty"), ImageError);
+}
+
 }  // namespace
 }  // namespace orchard
