@@ -79,8 +79,7 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
       ResolveDataDirectory(DataDirectorySourcesFromEnvironment(options_.dataDir));
   EnsureDirectory(dataDirectory);
   setUpStore(dataDirectory);
-  device_ = std::make_unique<Device>(dataDirectory, DeviceOverrides{options_.deviceId, options_.date},
-                                     [this](const std::string& line) { runtime_->log().Info(line); });
+  device_ = std::make_unique<Device>(dataDirectory, DeviceOverrides{options_.deviceId, options_.date}, runtimeLog());
   runtime_->services().add(device_.get());
 
   setUpAudio();
@@ -107,9 +106,13 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
   }
 }
 
+std::function<void(const std::string&)> AppSession::runtimeLog() {
+  return [this](const std::string& line) { runtime_->log().Info(line); };
+}
+
 void AppSession::setUpStore(const std::filesystem::path& dataDirectory) {
   SettingsStoreOptions storeOptions;
-  storeOptions.log = [this](const std::string& line) { runtime_->log().Info(line); };
+  storeOptions.log = runtimeLog();
   store_ = std::make_unique<SettingsStore>(dataDirectory, storeOptions);
   store_->SetWriteObserver([this](const std::string& key, const SettingsStore::Value& value) {
     TraceStoreWrite(runtime_->trace(), key, value);
@@ -117,17 +120,15 @@ void AppSession::setUpStore(const std::filesystem::path& dataDirectory) {
   runtime_->services().add(store_.get());
   runtime_->AddDumpSection("store", [this] {
     nlohmann::json keys = nlohmann::json::object();
-    for (const auto& [key, value] : store_->Entries())
-      keys[key] = std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+    for (const auto& [key, value] : store_->Entries()) keys[key] = StoreValueJson(value);
     return keys;
   });
 }
 
 void AppSession::setUpAudio() {
-  auto log = [this](const std::string& line) { runtime_->log().Info(line); };
   // Headless runs make no sound; their sources still keep time on the game clock.
-  audio_ = std::make_unique<AudioSystem>(*runtime_, options_.headless ? AudioDevice::openSilent(log)
-                                                                      : AudioDevice::openDefault(log));
+  audio_ = std::make_unique<AudioSystem>(*runtime_, options_.headless ? AudioDevice::openSilent(runtimeLog())
+                                                                      : AudioDevice::openDefault(runtimeLog()));
   runtime_->services().add(audio_.get());
   registerAudio(*runtime_);
   hooks_.Add(FramePhase::AfterUpdates, [this](double) { audio_->Update(); });

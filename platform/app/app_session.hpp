@@ -77,6 +77,8 @@ class AppSession {
   std::string Run();
 
  private:
+  // The platform modules' log lines go to the runtime's log (stderr and the trace).
+  std::function<void(const std::string&)> runtimeLog();
   void setUpStore(const std::filesystem::path& dataDirectory);
   void setUpAudio();
   void shutDown(const std::string& reason);

@@ -15,8 +15,7 @@ namespace orchard {
 
 // The demo scene: the runtime at work before the game's own scene exists (platform/app/demo).
 inline constexpr const char* kDemoScene = "scenes/demo.json";
-// The scene a run loads without --scene, below the asset root. The demo scene until the level scene
-// exists; then this one line changes.
+// The scene a run loads without --scene, below the asset root: the game's level screen.
 inline constexpr const char* kDefaultScene = "scenes/level.json";
 inline constexpr double kDefaultFrameSeconds = 1.0 / 60;
 

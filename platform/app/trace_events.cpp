@@ -22,9 +22,12 @@ void TraceHttp(Trace& trace, std::string_view method, std::string_view url,
   trace.Emit("http", {{"method", std::string(method)}, {"url", std::string(url)}, {"fields", fields}});
 }
 
+nlohmann::json StoreValueJson(const std::variant<int32_t, std::string>& value) {
+  return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+}
+
 void TraceStoreWrite(Trace& trace, std::string_view key, const std::variant<int32_t, std::string>& value) {
-  nlohmann::json written = std::visit([](const auto& v) { return nlohmann::json(v); }, value);
-  trace.Emit("store", {{"key", std::string(key)}, {"value", std::move(written)}});
+  trace.Emit("store", {{"key", std::string(key)}, {"value", StoreValueJson(value)}});
 }
 
 void TraceQuit(Trace& trace, std::string_view reason) { trace.Emit("quit", {{"reason", std::string(reason)}}); }

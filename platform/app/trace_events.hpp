@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/trace.hpp"
 
 namespace orchard {
@@ -27,6 +29,8 @@ void TraceHttp(Trace& trace, std::string_view method, std::string_view url,
                const std::map<std::string, std::string>& fields);
 // {"kind":"store","key":"LevCount","value":2}: a settings-store write.
 void TraceStoreWrite(Trace& trace, std::string_view key, const std::variant<int32_t, std::string>& value);
+// A store value as the trace writes it: a number or a text.
+nlohmann::json StoreValueJson(const std::variant<int32_t, std::string>& value);
 // {"kind":"quit","reason":"..."}: the last line of a run.
 void TraceQuit(Trace& trace, std::string_view reason);
 
