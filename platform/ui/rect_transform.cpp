@@ -18,14 +18,16 @@ void RectTransform::VisitFields(FieldVisitor& v) {
 void RectTransform::LayOut(const LocalRect& parent) {
   Transform& at = transform();
   Vec3 local = at.localPosition();
-  if (laidOut_ && !(local == lastWritten_))
-    anchoredPosition = anchoredPosition + Vec2{local.x - lastWritten_.x, local.y - lastWritten_.y};
   float minX = parent.xMin + parent.width * anchorMin.x, maxX = parent.xMin + parent.width * anchorMax.x;
   float minY = parent.yMin + parent.height * anchorMin.y, maxY = parent.yMin + parent.height * anchorMax.y;
   float width = maxX - minX + sizeDelta.x, height = maxY - minY + sizeDelta.y;
+  Vec2 anchor{minX + (maxX - minX) * pivot.x, minY + (maxY - minY) * pivot.y};
+  if (laidOut_ && !(local == lastWritten_))
+    anchoredPosition = anchoredPosition + Vec2{local.x - lastWritten_.x, local.y - lastWritten_.y};
+  else if (!laidOut_ && (local.x != 0 || local.y != 0))
+    anchoredPosition = Vec2{local.x, local.y} - anchor;
   rect_ = {-pivot.x * width, -pivot.y * height, width, height};
-  Vec3 position{minX + (maxX - minX) * pivot.x + anchoredPosition.x, minY + (maxY - minY) * pivot.y + anchoredPosition.y,
-                local.z};
+  Vec3 position{anchor.x + anchoredPosition.x, anchor.y + anchoredPosition.y, local.z};
   if (!(position == local)) at.SetLocalPosition(position);
   lastWritten_ = position;
   laidOut_ = true;

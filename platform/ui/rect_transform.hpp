@@ -6,7 +6,9 @@
 // The canvas lays its tree out before hit-testing and before drawing: it writes the object's local
 // position from anchoredPosition. Code may still move a UI object through its Transform: a local position
 // that differs from the one last written is taken as a move and shifts anchoredPosition by the same amount,
-// so the object stays where it was put (a clone placed at a point keeps its place too).
+// so the object stays where it was put. An object whose local position is not (0, 0) when it is first laid
+// out (a clone placed at a point, or a scene object given a transform position) keeps that place too: its
+// anchoredPosition is made from it.
 
 #include "platform/core/component.hpp"
 

@@ -36,6 +36,22 @@ TEST_F(CanvasTest, ScalesTheReferenceLayoutToTheCameraAndMovesWithIt) {
   EXPECT_FALSE(Object("CamShake/Main Camera/Canvas").transform().Find("Panel")->gameObject().activeSelf());
 }
 
+TEST_F(CanvasTest, MovedOrPlacedObjectsKeepTheirPlace) {
+  // Code moving a laid-out object moves its anchoredPosition along; a clone put under the canvas at a point
+  // stays at that point.
+  GameObject& close = Object(kClose);
+  close.transform().SetLocalPosition({100, -300, 0});
+  Frame();
+  EXPECT_FLOAT_EQ(close.GetComponent<RectTransform>()->anchoredPosition.x, 100);
+  EXPECT_FLOAT_EQ(close.transform().localPosition().x, 100);
+  GameObject* copy = runtime.scene().Instantiate(ObjectRef(Object("CamShake/Main Camera/Canvas/Behind")),
+                                                 Vec3{1, 1, 0}, Vec3{});
+  copy->transform().SetParent(&Object("CamShake/Main Camera/Canvas").transform(), true);
+  Frame();
+  EXPECT_NEAR(copy->transform().position().x, 1, 1e-4);
+  EXPECT_NEAR(copy->transform().position().y, 1, 1e-4);
+}
+
 TEST_F(CanvasTest, HitsFrontToBackAndKeepsTheSelectionUntilAPressElsewhere) {
   // The panel lies over the "Behind" button: a press there hits the panel, which blocks taps.
   Tap(ScreenOf(0, 300));
