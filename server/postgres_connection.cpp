@@ -91,6 +91,8 @@ PostgresConnection::PostgresConnection(const std::string& url, std::string descr
     PQfinish(connection_);
     throw PostgresError(description_ + ": connect: " + message, "");
   }
+  // Notices ("already exists, skipping") report nothing wrong; libpq would print each on stderr.
+  PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
 }
 
 PostgresConnection::~PostgresConnection() { PQfinish(connection_); }

@@ -28,7 +28,6 @@ class PostgresTestDatabases {
   std::string Fresh() {
     std::lock_guard lock(mutex_);
     const std::string name = "orchard_test_" + std::to_string(::getpid()) + "_" + std::to_string(names_.size());
-    admin_.Execute("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
     admin_.Execute("CREATE DATABASE " + name);
     names_.push_back(name);
     return baseUrl_ + (baseUrl_.find('?') == std::string::npos ? "?" : "&") + "dbname=" + name;

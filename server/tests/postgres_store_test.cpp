@@ -1,0 +1,332 @@
+// The PostgreSQL store where it differs from the embedded one: several stores (server processes) over one
+// database, schema migration at start, retries, lost connections, and URLs that hold passwords.
+// The protocol tests run against this store too (store_cases.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "server/postgres_schema.hpp"
+#include "server/postgres_store.hpp"
+#include "server/tests/server_fixture.hpp"
+
+namespace orchard::server::testing {
+namespace {
+
+PostgresConnection Connect(const std::string& url) { return PostgresConnection(url, DescribePostgresUrl(url)); }
+
+// URLs are parsed before any connection: what an operator sees in logs and errors never holds the password.
+struct UrlCase {
+  const char* url;
+  const char* description;  // empty: the URL is refused
+  const char* messagePart;  // what the refusal names
+};
+
+TEST(PostgresUrlTest, DescriptionsAndRefusalsNeverShowThePassword) {
+  const UrlCase cases[] = {
+      {"postgresql://bob:s3cret@db.example:5433/scores", "postgresql bob@db.example:5433/scores", ""},
+      {"postgres://bob:s3cret@db.example/scores?sslmode=require", "postgresql bob@db.example/scores", ""},
+      {"postgresql://db.example/scores?password=s3cret&user=ann", "postgresql ann@db.example/scores", ""},
+      {"postgresql://bob:s3cret%zz@db.example/scores", "", "percent-encoded"},
+      {"postgresql://db.example/scores?password=s3cret%zz", "", "percent-encoded"},
+      {"postgresql://bob:s3cret@db.example/scores?bogus=1", "", "\"bogus\""},
+  };
+  for (const UrlCase& urlCase : cases) {
+    SCOPED_TRACE(urlCase.url);
+    if (*urlCase.description != '\0') {
+      EXPECT_EQ(DescribePostgresUrl(urlCase.url), urlCase.description);
+      continue;
+    }
+    try {
+      DescribePostgresUrl(urlCase.url);
+      ADD_FAILURE() << "accepted";
+    } catch (const PostgresError& error) {
+      EXPECT_EQ(std::string(error.what()).find("s3cret"), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(urlCase.messagePart), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(PostgresUrlTest, AFailedConnectionNamesTheServerButNotThePassword) {
+  try {
+    PostgresStore store("postgresql://bob:s3cret@127.0.0.1:1/scores?connect_timeout=5");
+    ADD_FAILURE() << "connected to port 1";
+  } catch (const StoreError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
+    EXPECT_NE(message.find("postgresql bob@127.0.0.1:1/scores"), std::string::npos) << message;
+  }
+}
+
+class PostgresStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::optional<std::string> url = FreshPostgresDatabaseUrl();
+    if (!url) GTEST_SKIP() << PostgresSkipReason();
+    url_ = *url;
+  }
+  std::string url_;
+};
+
+ScorePost Post(const std::string& device, int score, const std::string& name = "N") {
+  return ScorePost{device, name, score, score % 7, score % 5};
+}
+
+std::map<std::string, PlayerRecord> ByDevice(std::vector<PlayerRecord> records) {
+  std::map<std::string, PlayerRecord> out;
+  for (PlayerRecord& record : records) out[record.device] = std::move(record);
+  return out;
+}
+
+TEST_F(PostgresStoreTest, TwoStoresCommittingForTheSameDevicesAtOnceKeepTheBestAndFollowersSeeEveryChange) {
+  PostgresStore first(url_), second(url_);
+  const std::uint64_t cursor = *first.ChangeCursor();
+  constexpr int kCommits = 60, kPostsPerCommit = 25, kDevices = 10;
+  std::map<std::string, int> best[2];
+  auto writer = [&](PostgresStore& store, int seed, std::map<std::string, int>& bestSeen) {
+    std::mt19937 random(static_cast<unsigned>(seed));
+    std::map<std::string, int> lastResult;
+    for (int commit = 0; commit < kCommits; ++commit) {
+      std::vector<ScorePost> posts;  // repeats of a device within one commit, as the game's triple posts
+      for (int i = 0; i < kPostsPerCommit; ++i) {
+        posts.push_back(Post("dev" + std::to_string(random() % kDevices), static_cast<int>(random() % 100000)));
+      }
+      const std::vector<PlayerRecord> results = store.CommitPosts(posts);
+      ASSERT_EQ(results.size(), posts.size());
+      for (std::size_t i = 0; i < posts.size(); ++i) {
+        EXPECT_EQ(results[i].device, posts[i].device);
+        EXPECT_GE(results[i].score, posts[i].score);
+        EXPECT_GE(results[i].score, lastResult[posts[i].device]) << "a later result lowered the score";
+        EXPECT_EQ(results[i].weapon, posts[i].weapon) << "weapon follows the latest post";
+        lastResult[posts[i].device] = results[i].score;
+        bestSeen[posts[i].device] = std::max(bestSeen[posts[i].device], posts[i].score);
+      }
+    }
+  };
+  std::thread one(writer, std::ref(first), 1, std::ref(best[0]));
+  std::thread two(writer, std::ref(second), 2, std::ref(best[1]));
+  one.join();
+  two.join();
+
+  const std::map<std::string, PlayerRecord> stored = ByDevice(first.LoadBoard());
+  ASSERT_EQ(stored.size(), static_cast<std::size_t>(kDevices));
+  std::set<std::uint64_t> sequences;
+  for (const auto& [device, record] : stored) {
+    EXPECT_EQ(record.score, std::max(best[0][device], best[1][device])) << device;
+    sequences.insert(record.sequence);
+  }
+  EXPECT_EQ(sequences.size(), stored.size()) << "sequences are unique";
+
+  const BoardChanges changes = second.ChangesSince(cursor);
+  EXPECT_EQ(ByDevice(changes.changed), stored);
+  EXPECT_TRUE(changes.removed.empty());
+  EXPECT_EQ(changes.cursor, *first.ChangeCursor());
+  EXPECT_TRUE(second.ChangesSince(changes.cursor).changed.empty());
+}
+
+TEST_F(PostgresStoreTest, RepeatedPostsInOneCommitAnswerEachInOrderAndKeepTheTieOrder) {
+  PostgresStore store(url_);
+  const std::vector<ScorePost> posts = {Post("a", 5, "A1"), Post("b", 5), Post("a", 9, "A2"), Post("a", 3, "A3"),
+                                        Post("a", 3, "A4")};
+  const std::vector<PlayerRecord> results = store.CommitPosts(posts);
+  EXPECT_EQ(results[0].score, 5);
+  EXPECT_EQ(results[0].name, "A1");
+  EXPECT_EQ(results[2].score, 9);
+  EXPECT_EQ(results[3].score, 9);
+  EXPECT_EQ(results[3].name, "A3");
+  EXPECT_EQ(results[3].weapon, 3);
+  EXPECT_EQ(results[3].sequence, results[2].sequence) << "no new sequence without a rise";
+  EXPECT_EQ(results[4].sequence, results[2].sequence);
+  EXPECT_LT(results[0].sequence, results[1].sequence) << "a reached 5 first";
+  EXPECT_GT(results[2].sequence, results[1].sequence);
+  EXPECT_EQ(ByDevice(store.LoadBoard()).at("a"), results[4]);
+}
+
+TEST_F(PostgresStoreTest, RemovalsAndNameResetsReachFollowersAndAReturningPlayerIsNoLongerRemoved) {
+  PostgresStore store(url_), follower(url_);
+  const std::uint64_t start = *follower.ChangeCursor();
+  store.CommitPosts(std::vector<ScorePost>{Post("gone", 4), Post("rude", 6, "Rude")});
+  ASSERT_TRUE(store.RemovePlayer("gone"));
+  ASSERT_TRUE(store.ResetAndLockName("rude", "NoName"));
+  EXPECT_FALSE(store.RemovePlayer("never-was"));
+  EXPECT_FALSE(store.ResetAndLockName("never-was", "NoName"));
+
+  BoardChanges changes = follower.ChangesSince(start);
+  ASSERT_EQ(changes.changed.size(), 1u);
+  EXPECT_EQ(changes.changed[0].name, "NoName");
+  EXPECT_TRUE(changes.changed[0].nameLocked);
+  EXPECT_EQ(changes.removed, std::vector<std::string>{"gone"});
+
+  store.CommitPosts(std::vector<ScorePost>{Post("gone", 2), Post("rude", 7, "Rude again")});
+  for (const std::uint64_t since : {start, changes.cursor}) {
+    const std::map<std::string, PlayerRecord> changed = ByDevice(follower.ChangesSince(since).changed);
+    EXPECT_TRUE(follower.ChangesSince(since).removed.empty()) << "from " << since;
+    EXPECT_EQ(changed.at("gone").score, 2);
+    EXPECT_EQ(changed.at("rude").name, "NoName") << "the name stays locked";
+    EXPECT_EQ(changed.at("rude").score, 7);
+  }
+}
+
+TEST_F(PostgresStoreTest, PhotosLiveInTheDatabaseAndTheOrphanSweepKeepsPlayersPhotos) {
+  PostgresStore store(url_), other(url_);
+  const std::string bytes("\xFF\xD8 binary \0 bytes \xFF\xD9", 19);
+  store.PutPhoto("dev-a", "pA", StoredPhoto{bytes, "\"a\""}, 100);
+  store.PutPhoto("dev-b", "pB", StoredPhoto{"b", "\"b\""}, 100);
+  store.CommitPosts(std::vector<ScorePost>{Post("dev-a", 3)});
+  const std::optional<StoredPhoto> found = other.FindPhoto("pA");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->jpeg, bytes);
+  EXPECT_EQ(found->etag, "\"a\"");
+  ASSERT_TRUE(other.FindPhoto("dev-a"));
+  EXPECT_EQ(other.FindPhoto("dev-a")->jpeg, bytes);
+  EXPECT_EQ(other.RemoveOrphanPhotos(101), 1u);
+  EXPECT_FALSE(store.FindPhoto("pB"));
+  EXPECT_TRUE(store.RemovePlayer("dev-a"));
+  EXPECT_FALSE(store.FindPhoto("pA"));
+}
+
+TEST_F(PostgresStoreTest, StoresOpeningAtOnceMigrateTheSchemaExactlyOnce) {
+  constexpr int kStores = 6;
+  std::vector<std::thread> threads;
+  std::atomic<int> opened = 0;
+  for (int i = 0; i < kStores; ++i) {
+    threads.emplace_back([&] {
+      PostgresStore store(url_);
+      ++opened;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(opened, kStores);
+  PostgresConnection connection = Connect(url_);
+  EXPECT_EQ(connection.Execute("SELECT count(*) FROM score_schema_version").Int(0, 0), LatestPostgresSchemaVersion());
+}
+
+TEST_F(PostgresStoreTest, ADatabaseWithANewerSchemaIsRefused) {
+  { PostgresStore store(url_); }
+  Connect(url_).Execute("INSERT INTO score_schema_version(version) VALUES (999)");
+  try {
+    PostgresStore store(url_);
+    ADD_FAILURE() << "opened a newer schema";
+  } catch (const StoreError& error) {
+    EXPECT_NE(std::string(error.what()).find("schema version 999"), std::string::npos) << error.what();
+  }
+}
+
+TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
+  PostgresStore store(url_);
+  store.CommitPosts(std::vector<ScorePost>{Post("dev", 1)});
+  // Another session holds the record and then waits for the change counter the commit holds: a deadlock.
+  // Its own detection waits long, so the store's session is the one the database rolls back.
+  PostgresConnection other = Connect(url_);
+  other.Execute("SET deadlock_timeout = '60s'");
+  other.Execute("BEGIN");
+  other.Execute("UPDATE score_records SET weapon = 1 WHERE device = 'dev'");
+  std::vector<PlayerRecord> results;
+  std::thread commit([&] { results = store.CommitPosts(std::vector<ScorePost>{Post("dev", 50)}); });
+  PostgresConnection watcher = Connect(url_);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (watcher.Execute("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                         "AND wait_event_type = 'Lock'").Int(0, 0) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  other.Execute("UPDATE score_change_counter SET value = value + 1");  // waits until the store's attempt is rolled back
+  other.Execute("COMMIT");
+  commit.join();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].score, 50);
+  EXPECT_EQ(results[0].weapon, 50 % 7);
+}
+
+TEST_F(PostgresStoreTest, ALostConnectionFailsOneOperationAndTheNextReconnects) {
+  PostgresStore store(url_);
+  store.CommitPosts(std::vector<ScorePost>{Post("dev", 1)});
+  Connect(url_).Execute(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+      "AND pid <> pg_backend_pid()");
+  EXPECT_THROW(store.CommitPosts(std::vector<ScorePost>{Post("dev", 2)}), StoreError);
+  EXPECT_EQ(store.CommitPosts(std::vector<ScorePost>{Post("dev", 3)}).at(0).score, 3);
+}
+
+// Two whole servers over one database, as behind a load balancer: they share the photo-name secret (the
+// deployment copies it), take posts for the same devices at once, and each board converges on the other's.
+TEST_F(PostgresStoreTest, TwoServersOverOneDatabaseLoseNothingKeepTheBestAndConverge) {
+  TemporaryDirectory dirs[2];
+  std::filesystem::copy_file(
+      [&] {
+        ReadOrCreateSecret(dirs[0].Path() / "photo-name-secret");
+        return dirs[0].Path() / "photo-name-secret";
+      }(),
+      dirs[1].Path() / "photo-name-secret");
+  AccessLog log{nullptr};
+  std::unique_ptr<ScoreServer> servers[2];
+  std::uint16_t ports[2];
+  for (int i = 0; i < 2; ++i) {
+    ServerSettings settings;
+    settings.dataDir = dirs[i].Path();
+    settings.http.port = 0;
+    settings.http.workers = 2;
+    settings.http.ratePerSecond = 0;
+    settings.accessLog = "off";
+    servers[i] = std::make_unique<ScoreServer>(
+        settings, [&](const ServerSettings&, const std::filesystem::path&) { return std::make_unique<PostgresStore>(url_); },
+        log);
+    ports[i] = servers[i]->Start();
+  }
+  const std::string postPath = "/Brackenfold/Pulpwing/PostScore.php";
+  constexpr int kClients = 8, kPostsPerClient = 40, kDevices = 6;
+  std::mutex mutex;
+  std::map<std::string, int> best;
+  int done = 0;
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      std::mt19937 random(static_cast<unsigned>(c));
+      HttpConnection connection(ports[c % 2]);
+      for (int i = 0; i < kPostsPerClient; ++i) {
+        const std::string device = "dev" + std::to_string(random() % kDevices);
+        const int score = static_cast<int>(random() % 1000);
+        const std::optional<HttpReply> reply = connection.Post(postPath, ScoreForm(device, "N", score));
+        std::lock_guard lock(mutex);
+        if (reply && reply->body == "Done") {
+          ++done;
+          best[device] = std::max(best[device], score);
+        }
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(done, kClients * kPostsPerClient);
+
+  // The expected board, built from what was answered "Done": both servers must come to show it.
+  auto boardOf = [&](int server) {
+    return PostOnce(ports[server], "/Brackenfold/Pulpwing/GetScore.php", "limit=100").body;
+  };
+  auto scoresOf = [&](int server) {
+    std::map<std::string, int> scores;
+    for (const auto& [device, score] : best) {
+      const std::string reply =
+          PostOnce(ports[server], "/Brackenfold/Pulpwing/GetMyScore.php", Form({{"idDevice", device}})).body;
+      const std::size_t at = reply.find(";N;") + 3;
+      scores[device] = std::stoi(reply.substr(at, reply.find(';', at) - at));
+    }
+    return scores;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((scoresOf(0) != best || scoresOf(1) != best || boardOf(0) != boardOf(1)) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(scoresOf(0), best);
+  EXPECT_EQ(scoresOf(1), best);
+  EXPECT_EQ(boardOf(0), boardOf(1));
+  for (std::unique_ptr<ScoreServer>& server : servers) server->Stop();
+}
+
+}  // namespace
+}  // namespace orchard::server::testing
