@@ -1,0 +1,71 @@
+// The seeded board: the same for the same seed, shaped like a real board, and written to a real store.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "server/sqlite_store.hpp"
+#include "tools/score-seed/seed_players.hpp"
+
+namespace orchard::seed {
+namespace {
+
+TEST(SeedPlayersTest, APlayerDependsOnlyOnTheSeedAndItsIndex) {
+  const server::ScorePost player = SeededPlayer(7, 123456);
+  EXPECT_EQ(player.device, "seed-123456");
+  const server::ScorePost again = SeededPlayer(7, 123456);
+  EXPECT_EQ(std::tie(player.name, player.score, player.weapon, player.avatar),
+            std::tie(again.name, again.score, again.weapon, again.avatar));
+  int differentLevels = 0;
+  for (std::uint64_t i = 0; i < 100; ++i) differentLevels += SeededPlayer(7, i).score != SeededPlayer(8, i).score;
+  EXPECT_GT(differentLevels, 50) << "another seed makes another board";
+}
+
+TEST(SeedPlayersTest, MostPlayersAreBelowLevelOneHundredWithALongTailAboveOneThousand) {
+  constexpr int kPlayers = 200'000;
+  int below100 = 0, above1000 = 0, above100000 = 0;
+  std::set<std::int32_t> tailLevels;
+  for (int i = 0; i < kPlayers; ++i) {
+    const server::ScorePost player = SeededPlayer(1, static_cast<std::uint64_t>(i));
+    ASSERT_GE(player.score, 1);
+    ASSERT_LE(player.score, kMaxSeededLevel);
+    ASSERT_GE(player.avatar, 0);
+    ASSERT_LE(player.avatar, 32);
+    below100 += player.score < 100;
+    above1000 += player.score >= 1000;
+    above100000 += player.score >= 100'000;
+    if (player.score >= 1000) tailLevels.insert(player.score);
+  }
+  EXPECT_GT(below100, kPlayers * 8 / 10);
+  EXPECT_GT(above1000, kPlayers / 50);
+  EXPECT_GT(above100000, 0);
+  EXPECT_GT(tailLevels.size(), static_cast<std::size_t>(above1000) / 2) << "the tail is spread, not stacked";
+}
+
+TEST(SeedPlayersTest, SeedingAStoreTwiceLeavesTheSameBoard) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("score-seed-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    server::SqliteStore store(dir);
+    std::vector<std::uint64_t> progress;
+    SeedStore(store, SeedPlan{2500, 3, 1000}, [&](std::uint64_t done) { progress.push_back(done); });
+    EXPECT_EQ(progress, (std::vector<std::uint64_t>{1000, 2000, 2500}));
+    const std::vector<server::PlayerRecord> first = store.LoadBoard();
+    SeedStore(store, SeedPlan{2500, 3, 1000});
+    std::vector<server::PlayerRecord> second = store.LoadBoard();
+    ASSERT_EQ(second.size(), 2500u);
+    EXPECT_EQ(second, first);
+    for (const server::PlayerRecord& record : second) {
+      const std::uint64_t index = std::stoull(record.device.substr(5));
+      EXPECT_EQ(record.score, SeededPlayer(3, index).score);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace orchard::seed
