@@ -67,6 +67,12 @@ class FrameRenderer {
   virtual void Finish() = 0;
   // The pixels of the last Draw, top row first.
   virtual Image ReadPixels() = 0;
+  // `picture` drawn stretched over a width × height render target with linear filtering and read back, top
+  // row first, alpha kept as stored (straight). The game scales avatars with it. Throws RenderError when the
+  // picture or the target is empty or has a side over kMaxScaledSide (or over the GPU's texture limit), and
+  // when the render target cannot be made or read. The next Draw is not affected.
+  static constexpr int kMaxScaledSide = 4096;
+  virtual Image RenderScaled(const Image& picture, int width, int height) = 0;
   // Shows the drawn frame in the window (nothing headless).
   virtual void Present() = 0;
 

@@ -271,13 +271,53 @@ void SdlFrameRenderer::Finish() {
   SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
 }
 
-Image SdlFrameRenderer::ReadPixels() {
-  int w = width(), h = height();
-  Image image(w, h);
+Image SdlFrameRenderer::ReadPixels() { return ReadBack(width(), height(), "the frame"); }
+
+Image SdlFrameRenderer::ReadBack(int w, int h, const char* what) {
   std::vector<std::uint8_t> bytes(static_cast<size_t>(w) * h * 4);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, bytes.data(), w * 4) != 0)
-    throw RenderError(std::string("cannot read the frame back: ") + SDL_GetError());
+    throw RenderError(std::string("cannot read ") + what + " back: " + SDL_GetError());
   return Image(w, h, std::move(bytes));
+}
+
+Image SdlFrameRenderer::RenderScaled(const Image& picture, int width, int height) {
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(renderer_, &info);
+  int limit = kMaxScaledSide;
+  if (info.max_texture_width > 0) limit = std::min(limit, info.max_texture_width);
+  if (info.max_texture_height > 0) limit = std::min(limit, info.max_texture_height);
+  auto check = [limit](const char* what, int w, int h) {
+    if (w < 1 || h < 1 || w > limit || h > limit)
+      throw RenderError(std::string("cannot scale: the ") + what + " is " + std::to_string(w) + " x " +
+                        std::to_string(h) + " pixels; each side must be from 1 to " + std::to_string(limit));
+  };
+  check("picture", picture.width(), picture.height());
+  check("render target", width, height);
+
+  using TexturePtr = std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)>;
+  TexturePtr source(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width(),
+                                      picture.height()),
+                    SDL_DestroyTexture);
+  TexturePtr target(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height),
+                    SDL_DestroyTexture);
+  if (!source || !target) throw RenderError(std::string("cannot make the render target: ") + SDL_GetError());
+  SDL_UpdateTexture(source.get(), nullptr, picture.bytes().data(), picture.width() * 4);
+  // No blending: the target takes the picture's own colours and alpha, not a mix with what was there.
+  SDL_SetTextureBlendMode(source.get(), SDL_BLENDMODE_NONE);
+  if (SDL_SetRenderTarget(renderer_, target.get()) != 0)
+    throw RenderError(std::string("cannot draw into the render target: ") + SDL_GetError());
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, source.get(), nullptr, nullptr);
+  Image scaled;
+  try {
+    scaled = ReadBack(width, height, "the render target");
+  } catch (...) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    throw;
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return scaled;
 }
 
 void SdlFrameRenderer::Present() {

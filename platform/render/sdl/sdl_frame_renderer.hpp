@@ -27,6 +27,7 @@ class SdlFrameRenderer final : public FrameRenderer {
   void Draw(const DrawList& list) override;
   void Finish() override;
   Image ReadPixels() override;
+  Image RenderScaled(const Image& picture, int width, int height) override;
   void Present() override;
   WindowEvents PollEvents() override;
   void ToggleFullscreen() override;
@@ -52,6 +53,8 @@ class SdlFrameRenderer final : public FrameRenderer {
   // Frees the textures of pictures nobody holds; empties the atlas when it filled up during the last frame.
   void DropExpiredTextures();
   Vec2 ReferenceFromWindow(int x, int y) const;
+  // The pixels of the current target (w × h), top row first; `what` names it in the error.
+  Image ReadBack(int w, int h, const char* what);
 
   Log& log_;
   bool windowed_;
