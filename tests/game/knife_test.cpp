@@ -52,8 +52,7 @@ TEST_F(KnifeScenario, TwoTapsATenthOfASecondApartThrowOneKnifeAndTheNextWaitsAtI
 TEST_F(KnifeScenario, AKnifeThatCutsNothingCostsALifeWithTheMissOverlayWellWithinASecond) {
   // With no ring on screen a thrown knife reaches the end-of-flight trigger uncut: "未命中", one life.
   Start();
-  Frames(2);
-  Tap();
+  StartPlayWithoutRing();
   Tap();
   const float thrownAt = Seconds();
   ASSERT_TRUE(RunUntil([&] { return lives().indexNow == 1; }, 60));
@@ -67,8 +66,7 @@ TEST_F(KnifeScenario, AKnifeThatCutsNothingCostsALifeWithTheMissOverlayWellWithi
 TEST_F(KnifeScenario, TheLastLifeOpensTheGameOverPanelHalfASecondLaterWithTheRightReviveButtons) {
   // Three misses in a row: the timer stops, taps are ignored, and 0.5 s later the panel offers both revives.
   Start();
-  Frames(2);
-  Tap();
+  StartPlayWithoutRing();
   const int maxLife = lives().maxLife;
   for (int miss = 0; miss < maxLife; ++miss) {
     ASSERT_TRUE(RunUntil([&] { return !knife().clicked && !knife().cantPlay; }, 120));
@@ -103,8 +101,7 @@ TEST_P(BombScenario, ABombCostsALifeWithTheBlastTextAndOnlyTheGoldOneShrinksTheL
   // A thrown knife meets a bomb: "轰！", one life, the bomb faded and off; "BoomGold" scales the bar target by 0.7.
   const std::string tag = GetParam();
   Start();
-  Frames(2);
-  Tap();
+  StartPlayWithoutRing();
   gm().SliderValue = 0.5f;
   GameObject& bomb = PlaceBomb(runtime(), tag);
   Frames(2);

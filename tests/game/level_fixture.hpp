@@ -94,6 +94,14 @@ class LevelScene : public ::testing::Test {
     tapPoint_ = point;
     Frame();
   }
+  // The first tap of a play, then the ring it built hidden: every throw from here on misses unless the
+  // test puts something in the knife's way.
+  void StartPlayWithoutRing() {
+    Frames(2);
+    Tap();
+    if (GameObject* ring = gm().activeFruitCont.get()) ring->SetActive(false);
+    Frame();
+  }
   // A key going down in the next frame (Escape is the back key).
   void KeyFrame(Key key) {
     keysNext_.push_back(key);

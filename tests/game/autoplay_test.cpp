@@ -1,0 +1,76 @@
+// Long seeded plays of the real level scene by the autoplay input source.
+
+#include <gtest/gtest.h>
+
+#include "game/play/lives/toss_controller.hpp"
+#include "platform/physics/colliders2d.hpp"
+#include "tests/game/keep_playing.hpp"
+#include "tests/game/level_fixture.hpp"
+
+namespace orchard {
+namespace {
+
+class AutoplayScenario : public LevelScene {};
+
+// Every fruit of the ring has been struck (its collider is off); false for a ring with no fruit yet.
+bool AllFruitsCut(const GameObject& ring) {
+  int fruits = 0;
+  int cut = 0;
+  const std::function<void(const Transform&)> visit = [&](const Transform& at) {
+    const GameObject& object = at.gameObject();
+    if (object.tag == "Fruits") {
+      ++fruits;
+      const Collider2D* collider = object.GetComponent<Collider2D>();
+      cut += !collider || !collider->enabled();
+    }
+    for (const Transform* child : at.children()) visit(*child);
+  };
+  visit(ring.transform());
+  return fruits > 0 && cut == fruits;
+}
+
+TEST_F(AutoplayScenario, TheAutoplayClearsTheFirstLevelByCuttingFruitsAndSparingBombs) {
+  // A fresh install played by --autoplay: the level-complete panel opens within two minutes of play.
+  Start(2, {.autoplay = true});
+  ASSERT_TRUE(RunUntil([&] { return Ui("LevComp").activeSelf(); }, 120 * 60));
+  EXPECT_GE(gm().ScoreCount, 10);
+  EXPECT_FALSE(lives().CheckGameOver());
+}
+
+// Disabled until every toss ring can be cleared by a knife flying up at x = 0: the side slots of the toss
+// rings (x = ±0.5 and beyond) lie out of the knife's reach, so the first toss ring stays for good.
+TEST_F(AutoplayScenario, DISABLED_OverTenMinutesOneRingInFiveIsATossRingAndNoClearedRingLingers) {
+  // Ten minutes of seeded autoplay with the bar, the lives and the time kept from ending the play:
+  // about a fifth of the rings are toss rings, and every ring whose fruits are all cut is replaced soon.
+  Start(5, {.autoplay = true});
+  constexpr float kLingerLimit = 4.0f;
+  int rings = 0;
+  int toss = 0;
+  ObjectRef current;
+  float allCutAt = -1;
+  float worstLinger = 0;
+  for (int frame = 0; frame < 600 * 60; ++frame) {
+    KeepPlaying(runtime());
+    Frame();
+    GameObject* ring = gm().activeFruitCont.get();
+    if (!ring) continue;
+    if (!(current == ObjectRef(ring))) {
+      current = ring;
+      allCutAt = -1;
+      ++rings;
+      toss += ring->GetComponent<TossController>() != nullptr;
+    }
+    if (allCutAt < 0 && AllFruitsCut(*ring)) allCutAt = Seconds();
+    if (allCutAt >= 0) worstLinger = std::max(worstLinger, Seconds() - allCutAt);
+  }
+  const double share = static_cast<double>(toss) / rings;
+  EXPECT_GE(rings, 60);
+  EXPECT_GT(share, 0.1);
+  EXPECT_LT(share, 0.3);
+  EXPECT_LT(worstLinger, kLingerLimit);
+  RecordProperty("rings", rings);
+  RecordProperty("tossRings", toss);
+}
+
+}  // namespace
+}  // namespace orchard
