@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/bridges/named_components.hpp"
+#include "game/state/saved_progress.hpp"
 #include "platform/anim/animator.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/physics/colliders2d.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/text.hpp"
@@ -175,6 +178,52 @@ TEST_F(KnifeScenario, ANewKnifeStaysHiddenWhileAGameOverIsOnItsWay) {
   EXPECT_TRUE(thrown->cantPlay) << "the timer's game over reached the only knife there was";
   EXPECT_FALSE(knife().GetComponent<SpriteRenderer>()->enabled());
   ASSERT_TRUE(RunUntil([&] { return Ui("GameOver").activeSelf(); }, 40));
+}
+
+class ChosenKnifeScenario : public LevelScene {
+ protected:
+  bool Spins(KnifeScript& k) { return ComponentNamed(k.gameObject(), "RotateWeapon") != nullptr; }
+  AudioSource& ThrowSound() { return *knife().audioThrow->GetComponent<AudioSource>(); }
+};
+
+TEST_F(ChosenKnifeScenario, ASpinningKnifeSpinsWhileWaitingLosesTheSpinAtTheThrowAndItsSuccessorSpinsAgain) {
+  // Knife 4 is listed to spin and has its own idle hum: every waiting knife spins and hums.
+  PrepareStore([](SettingsStore& earlier) {
+    earlier.SetInt(keys::kFirst, 1);
+    earlier.SetInt(keys::kLevCount, 1);
+    earlier.SetInt(keys::kKnifeSel, 4);
+  });
+  Start();
+  StartPlayWithoutRing();
+  KnifeScript& first = knife();
+  EXPECT_TRUE(Spins(first));
+  EXPECT_EQ(first.GetComponent<SpriteRenderer>()->sprite, first.Knifes[4]);
+  EXPECT_TRUE(first.GetComponent<AudioSource>()->isPlaying());
+  EXPECT_EQ(ThrowSound().clip, first.audioThrowDefault) << "knife 4 has no throw sound of its own";
+  Tap();
+  Frame();
+  EXPECT_FALSE(Spins(first));
+  const float before = first.transform().localEulerAngles().z;
+  Frame();
+  EXPECT_NEAR(first.transform().localEulerAngles().z - before, -20, 1e-3f);
+  ASSERT_TRUE(RunUntil([&] { return &knife() != &first; }, 30));
+  Frame();
+  EXPECT_TRUE(Spins(knife()));
+}
+
+TEST_F(ChosenKnifeScenario, APlainKnifeNeitherSpinsNorHumsAndThrowsWithItsOwnSound) {
+  // Knife 1 is not listed to spin and has no idle record, but a throw sound of its own.
+  PrepareStore([](SettingsStore& earlier) {
+    earlier.SetInt(keys::kFirst, 1);
+    earlier.SetInt(keys::kLevCount, 1);
+    earlier.SetInt(keys::kKnifeSel, 1);
+  });
+  Start();
+  Frames(2);
+  EXPECT_FALSE(Spins(knife()));
+  EXPECT_EQ(knife().transform().eulerAngles(), (Vec3{0, 0, 0}));
+  EXPECT_FALSE(knife().GetComponent<AudioSource>()->isPlaying());
+  EXPECT_EQ(ThrowSound().clip.path(), "sounds/knife_throw_light.wav");
 }
 
 }  // namespace
