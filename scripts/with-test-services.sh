@@ -4,6 +4,7 @@
 # PostgreSQL: a throwaway PostgreSQL 15 cluster in a temporary directory, listening on 127.0.0.1 only on a
 # free port, run as the unprivileged "postgres" user when this script runs as root. Its URL is exported as
 # ORCHARD_TEST_PG_URL (trust authentication: the cluster is loopback-only and lives for this command only).
+# It runs with fsync off for speed; ORCHARD_TEST_PG_FSYNC=on keeps it on (benchmarks of durable commits).
 # Without the PostgreSQL binaries the command runs without it, and tests that need it skip.
 set -uo pipefail
 
@@ -44,7 +45,7 @@ started=0
 for attempt in 1 2 3 4 5; do
   port=$(free_port)
   if "${as_owner[@]}" "$pg_bin/pg_ctl" -D "$data" -l "$log" -w -t 30 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $cluster_root -c fsync=off -c max_connections=200" start >/dev/null 2>&1; then
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $cluster_root -c fsync=${ORCHARD_TEST_PG_FSYNC:-off} -c max_connections=200" start >/dev/null 2>&1; then
     started=1
     break
   fi

@@ -1,0 +1,40 @@
+-- Shared by the wrk scripts: a form POST under the game's prefix, the board's size (the first argument
+-- after "--"), a random seeded player, and a count of failed replies that the main thread prints when the
+-- run ends ("failed N of M").
+local common = {players = 1000000}
+local prefix = os.getenv("ORCHARD_BENCH_PREFIX") or "/Brackenfold/Pulpwing/"
+local threads = {}
+
+function common.post(name, body)
+  return wrk.format("POST", prefix .. name, {["Content-Type"] = "application/x-www-form-urlencoded"}, body)
+end
+
+function common.seeded_player()
+  return "seed-" .. math.random(0, common.players - 1)
+end
+
+function common.setup()
+  failures, replies = 0, 0
+  function init(args)
+    common.players = tonumber(args[1]) or common.players
+    math.randomseed(os.time() + math.random(1000000))
+  end
+  function setup(thread)
+    table.insert(threads, thread)
+  end
+  function done(summary, latency, requests)
+    local failed, seen = 0, 0
+    for _, thread in ipairs(threads) do
+      failed = failed + thread:get("failures")
+      seen = seen + thread:get("replies")
+    end
+    io.write(string.format("failed %d of %d\n", failed, seen))
+  end
+end
+
+function common.count(ok)
+  replies = replies + 1
+  if not ok then failures = failures + 1 end
+end
+
+return common

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Load benchmark of orchard-score-server on loopback, with wrk (64 connections):
+#   "GetScore.php" (limit 30, the game's four bands), "GetMyScore.php" (random seeded players) and
+#   "PostScore.php" (changing records), on a seeded board of a million players, first on SQLite, then on a
+#   throwaway PostgreSQL cluster (fsync on), and nginx serving static files of the same sizes as the two
+#   replies; then the board's in-process rank and band latency (bench-score-board).
+#
+#   bench/score-server/run.sh [BIN_DIR]        BIN_DIR holds the built programs (default build/release/bin)
+#
+# Builds nothing. Settings: ORCHARD_BENCH_PLAYERS (1000000), ORCHARD_BENCH_SECONDS per run (5),
+# ORCHARD_BENCH_WORKERS for the server and for nginx (4), ORCHARD_BENCH_WRK_THREADS (4),
+# ORCHARD_BENCH_NO_POSTGRES=1 to skip PostgreSQL. Every process it starts listens on 127.0.0.1 only and is
+# stopped at the end; everything lives in a temporary directory that is removed.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+bin=$(cd "${1:-$repo/build/release/bin}" && pwd)
+
+# The PostgreSQL part needs a cluster: run the whole benchmark inside a throwaway one, with fsync on so
+# that its "Done" is as durable as SQLite's.
+if [[ -z ${ORCHARD_TEST_PG_URL:-} && -z ${ORCHARD_BENCH_NO_POSTGRES:-} ]]; then
+  exec env ORCHARD_TEST_PG_FSYNC=on "$repo/scripts/with-test-services.sh" "${BASH_SOURCE[0]}" "$bin"
+fi
+
+players=${ORCHARD_BENCH_PLAYERS:-1000000}
+seconds=${ORCHARD_BENCH_SECONDS:-5}
+workers=${ORCHARD_BENCH_WORKERS:-4}
+wrk_threads=${ORCHARD_BENCH_WRK_THREADS:-4}
+connections=64
+for number in "$players" "$seconds" "$workers" "$wrk_threads"; do
+  [[ $number =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: \"$number\" is not a positive whole number" >&2; exit 2; }
+done
+for tool in wrk nginx curl python3; do
+  command -v "$tool" >/dev/null || { echo "run.sh: $tool is not installed (scripts/debian-packages.txt)" >&2; exit 2; }
+done
+for program in orchard-score-server score-seed; do
+  [[ -x $bin/$program ]] || { echo "run.sh: $bin/$program is missing: build it first" >&2; exit 2; }
+done
+
+work=$(mktemp -d /tmp/orchard-bench.XXXXXX)
+chmod 755 "$work"  # nginx workers run as an unprivileged user and read the static files from here
+cleanup() {  # only the background jobs of this script that still run
+  for pid in $(jobs -p); do kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+results=$work/results.txt
+: >"$results"
+
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+wait_for() {  # URL: until it answers 200, for at most two minutes (a million players load in seconds)
+  for _ in $(seq 1 240); do
+    curl -sf -o /dev/null --max-time 2 "$1" && return 0
+    sleep 0.5
+  done
+  echo "run.sh: $1 did not answer" >&2
+  return 1
+}
+
+# LABEL SCRIPT URL [SCRIPT ARGS]: one bounded wrk run; its requests per second, p99 latency and failures.
+run_wrk() {
+  local label=$1 script=$2 url=$3
+  shift 3
+  local out=$work/wrk-${label// /-}.txt
+  ORCHARD_BENCH_LUA_DIR=$here timeout $((seconds + 60)) wrk -t"$wrk_threads" -c"$connections" -d"${seconds}s" \
+    --timeout 5s --latency ${script:+-s "$here/$script"} "$url" -- "$@" >"$out"
+  local rps p99 failed errors
+  rps=$(awk '/^Requests\/sec:/ {print $2}' "$out")
+  p99=$(awk '$1 == "99%" {print $2}' "$out")
+  failed=$(awk '/^failed / {print $2 " of " $4}' "$out")
+  errors=$(awk '/Socket errors|Non-2xx/ {printf "%s ", $0}' "$out")
+  printf '%-34s %12s req/s   p99 %9s   failed %s %s\n' "$label" "$rps" "$p99" "${failed:-n/a}" "$errors" | tee -a "$results"
+}
+
+start_server() {  # LABEL ARGS...: starts the server on a free port; sets server_pid and server_url
+  local label=$1
+  shift
+  local port
+  port=$(free_port)
+  "$bin/orchard-score-server" --listen 127.0.0.1 --port "$port" --workers "$workers" --rate 0 --access-log off \
+    "$@" 2>"$work/server-$label.log" &
+  server_pid=$!
+  server_url=http://127.0.0.1:$port
+  wait_for "$server_url/healthz"
+  grep -m1 "serving on" "$work/server-$label.log" >&2 || true
+}
+
+stop_server() {
+  kill -TERM "$server_pid"
+  wait "$server_pid" || { echo "run.sh: the server did not stop cleanly:" >&2; tail -5 "$work/server-$1.log" >&2; }
+}
+
+# The three requests against one store.
+measure_store() {
+  local label=$1
+  run_wrk "$label GetScore.php" get_score.lua "$server_url/"
+  run_wrk "$label GetMyScore.php" get_my_score.lua "$server_url/" "$players"
+  run_wrk "$label PostScore.php" post_score.lua "$server_url/" "$players"
+}
+
+reply_size() {  # URL FORM
+  curl -sf --max-time 5 -d "$2" "$1" | wc -c
+}
+
+seed() {  # LABEL STORE-ARGS...
+  local label=$1
+  shift
+  local start=$SECONDS
+  "$bin/score-seed" --players "$players" "$@" 2>"$work/seed-$label.log"
+  echo "seeded $players players into $label in $((SECONDS - start)) s" | tee -a "$results"
+}
+
+echo "== SQLite" >&2
+seed sqlite --data-dir "$work/sqlite"
+start_server sqlite --data-dir "$work/sqlite"
+prefix=$server_url/Brackenfold/Pulpwing
+band_bytes=0
+for band in "minScore=1000" "minScore=500&maxScore=1000" "minScore=100&maxScore=500" "minScore=0&maxScore=100"; do
+  band_bytes=$((band_bytes + $(reply_size "$prefix/GetScore.php" "limit=30&$band")))
+done
+band_bytes=$((band_bytes / 4))
+my_bytes=$(reply_size "$prefix/GetMyScore.php" "idDevice=seed-$((players / 2))")
+measure_store SQLite
+stop_server sqlite
+
+echo "== nginx (static files of ${band_bytes} and ${my_bytes} bytes)" >&2
+mkdir -p "$work/static" "$work/nginx"
+head -c "$band_bytes" /dev/zero | tr '\0' 'x' >"$work/static/band.txt"
+head -c "$my_bytes" /dev/zero | tr '\0' 'x' >"$work/static/my.txt"
+chmod -R a+rX "$work/static"
+nginx_port=$(free_port)
+cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes $workers;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 4096; }
+http {
+  access_log off;
+  client_body_temp_path $work/nginx/body;
+  proxy_temp_path $work/nginx/proxy;
+  fastcgi_temp_path $work/nginx/fastcgi;
+  uwsgi_temp_path $work/nginx/uwsgi;
+  scgi_temp_path $work/nginx/scgi;
+  default_type text/plain;
+  keepalive_requests 1000000;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    root $work/static;
+  }
+}
+CONF
+nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" -g "daemon off;" &
+nginx_pid=$!
+wait_for "http://127.0.0.1:$nginx_port/band.txt"
+run_wrk "nginx static ${band_bytes} B (GetScore)" "" "http://127.0.0.1:$nginx_port/band.txt"
+run_wrk "nginx static ${my_bytes} B (GetMyScore)" "" "http://127.0.0.1:$nginx_port/my.txt"
+kill -TERM "$nginx_pid"
+wait "$nginx_pid" || true
+
+if [[ -n ${ORCHARD_TEST_PG_URL:-} ]]; then
+  echo "== PostgreSQL" >&2
+  seed postgresql --database "$ORCHARD_TEST_PG_URL" --data-dir "$work/pg-seed"
+  start_server postgresql --database "$ORCHARD_TEST_PG_URL" --data-dir "$work/pg-data"
+  measure_store PostgreSQL
+  stop_server postgresql
+fi
+
+if [[ -x $bin/bench-score-board ]]; then
+  echo "== in-process board latency" >&2
+  "$bin/bench-score-board" "$players" | tee -a "$results"
+fi
+
+echo
+echo "score server on loopback: $players players, $connections connections, ${seconds} s a run," \
+  "$workers server/nginx workers, $wrk_threads wrk threads, $(nproc) cores"
+cat "$results"
