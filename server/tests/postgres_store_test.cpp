@@ -147,6 +147,20 @@ TEST_F(PostgresStoreTest, RepeatedPostsInOneCommitAnswerEachInOrderAndKeepTheTie
   EXPECT_EQ(ByDevice(store.LoadBoard()).at("a"), results[4]);
 }
 
+TEST_F(PostgresStoreTest, NamesThatLookLikeArraySyntaxArriveAsSent) {
+  PostgresStore store(url_);
+  const std::vector<std::string> names = {"He said \"hi\"", "back\\slash\\", "{brace},comma", "NULL", "  ",
+                                          "\xE6\x9E\x9C\xE5\x9B\xAD", "'); DROP TABLE score_records; --"};
+  std::vector<ScorePost> posts;
+  for (std::size_t i = 0; i < names.size(); ++i) posts.push_back(Post("dev" + std::to_string(i), 1, names[i]));
+  const std::vector<PlayerRecord> results = store.CommitPosts(posts);
+  const std::map<std::string, PlayerRecord> stored = ByDevice(store.LoadBoard());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(results[i].name, names[i]);
+    EXPECT_EQ(stored.at("dev" + std::to_string(i)).name, names[i]);
+  }
+}
+
 TEST_F(PostgresStoreTest, RemovalsAndNameResetsReachFollowersAndAReturningPlayerIsNoLongerRemoved) {
   PostgresStore store(url_), follower(url_);
   const std::uint64_t start = *follower.ChangeCursor();
