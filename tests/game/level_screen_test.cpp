@@ -185,5 +185,41 @@ TEST_F(LevelScreenScenario, TheTraceDumpHoldsTheRecordAndTheStateOfPlay) {
   EXPECT_EQ(play.at("timer").at("timeStart"), true);
 }
 
+TEST_F(LevelScreenScenario, TheAvatarRowHoldsTheUploadCellThenOneCellPerBuiltInAvatarInOrder) {
+  // After start the avatar container holds the upload cell, then avatars 1 to 10 showing their pictures.
+  Start();
+  Frames(2);
+  const Transform& cells = gm().containAvatar->transform();
+  ASSERT_EQ(cells.childCount(), 1 + static_cast<int>(gm().listAvatarChoose.size()));
+  EXPECT_EQ(cells.GetChild(0)->gameObject().GetComponent<UiImage>()->sprite.path(), "art/avatars/avatar_browse.svg");
+  for (int i = 1; i < cells.childCount(); ++i)
+    EXPECT_EQ(cells.GetChild(i)->gameObject().GetComponent<UiImage>()->sprite,
+              gm().listAvatarChoose[static_cast<size_t>(i - 1)])
+        << "cell " << i;
+}
+
+TEST_F(LevelScreenScenario, TheGameOverPanelOffersTheVideoReviveWhileAllowedAndPricesTheCoinReviveByRevivesTaken) {
+  // The panel opened with different counts of revives: the video button and the coin price follow them.
+  Start();
+  Frames(2);
+  const struct {
+    int videoRevives;
+    int coinRevives;
+    bool videoShown;
+    const char* price;
+  } cases[] = {{0, 0, true, "10 金币?"}, {14, 1, true, "20 金币?"}, {15, 2, false, "30 金币?"}, {20, 0, false, "10 金币?"}};
+  GameObject& panel = Ui("GameOver");
+  for (const auto& c : cases) {
+    Modules::countTimeAdAllow = c.videoRevives;
+    Modules::countTimeRebornCoin = c.coinRevives;
+    knife().gameOv();
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_EQ(panel.transform().GetChild(1)->gameObject().activeSelf(), c.videoShown) << c.videoRevives;
+    EXPECT_EQ(panel.transform().GetChild(4)->GetChild(0)->gameObject().GetComponent<Text>()->text, c.price);
+    EXPECT_FALSE(knife().cantPlay);
+    panel.SetActive(false);
+  }
+}
+
 }  // namespace
 }  // namespace orchard
