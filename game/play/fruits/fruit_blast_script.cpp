@@ -36,12 +36,7 @@ void FruitBlastScript::VisitFields(FieldVisitor& v) {
   v.field("hinge", hinge);
   v.field("mot", mot);
   v.field("gm", gm);
-  v.field("animationCurves", animationCurves);
-  v.field("useCurves", useCurves);
-  v.field("indexCurves", indexCurves);
-  v.field("dauCurves", dauCurves);
-  v.field("timeCurves", timeCurves);
-  v.field("speedCurves", speedCurves);
+  VisitCurveSpinFields(v, animationCurves, useCurves, indexCurves, dauCurves, timeCurves, speedCurves);
   v.field("typeSpin", typeSpin);
 }
 

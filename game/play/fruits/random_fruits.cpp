@@ -6,6 +6,8 @@
 #include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/physics/hinge_joint2d.hpp"
+#include "platform/physics/rigidbody2d.hpp"
 #include "platform/store/settings_store.hpp"
 
 namespace orchard {
@@ -24,6 +26,17 @@ void LogFallback(const Component& slot, const char* what, const KindDraw& draw, 
   slot.runtime().log().Info(slot.gameObject().path() + ": RandomFruits: no " + what + " kind drawn within " +
                             std::to_string(kMaxKindDraws) + " draws at level " + std::to_string(level) +
                             (draw.kind ? "; placing kind " + std::to_string(*draw.kind) : "; none is allowed"));
+}
+
+// A toss slot is a kinematic body moved by its animation: a fruit placed under it is hinged to it, so
+// it rides the toss instead of staying pinned where it was placed. Turning rings are dynamic bodies
+// and connect their fruits themselves (RandomRotation).
+void HingeToKinematicCarrier(GameObject& placed) {
+  HingeJoint2D* joint = placed.GetComponent<HingeJoint2D>();
+  const Transform* carrier = placed.transform().parent();
+  if (!joint || !carrier) return;
+  Rigidbody2D* body = carrier->gameObject().GetComponentInParent<Rigidbody2D>();
+  if (body && body->bodyType == RigidbodyType2D::Kinematic) joint->connectedBody = body;
 }
 
 }  // namespace
@@ -65,7 +78,7 @@ void RandomFruits::CreateFruits() {
                           "] is absent; no fruit placed");
     return;
   }
-  Instantiate(fruit, &transform());
+  HingeToKinematicCarrier(*Instantiate(fruit, &transform()));
   Modules::TotalFruit += 1;
 }
 
@@ -83,7 +96,7 @@ bool RandomFruits::placeBomb() {
   const ObjectRef bomb = templates[static_cast<size_t>(*draw.kind)];
   if (!bomb) return false;
   indexFruits = *draw.kind;
-  Instantiate(bomb, &transform());
+  HingeToKinematicCarrier(*Instantiate(bomb, &transform()));
   return true;
 }
 

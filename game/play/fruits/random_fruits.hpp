@@ -6,7 +6,8 @@
 // Every group of sibling slots ends with at least one fruit, so every ring can be cleared: the last slot
 // of a group places a fruit instead of a bomb when no earlier sibling holds one. A bomb slot whose bomb
 // kinds are all locked places a fruit. Draws are bounded (kind_draws.hpp); a fallback is logged, and a
-// level that allows no fruit kind at all places nothing (logged).
+// level that allows no fruit kind at all places nothing (logged). A fruit or bomb placed below a
+// kinematic body (a toss slot) is hinged to that body.
 
 #include <cstdint>
 

@@ -39,6 +39,8 @@ class MixerScript : public Component {
   }
   void VisitFields(FieldVisitor& v) override;
 
+  // Adds the trace's "ring" dump section (ring_dump.hpp).
+  void Awake() override;
   void Start() override;
   void OnTriggerEnter(const TriggerContact& contact) override;
 

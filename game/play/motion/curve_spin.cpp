@@ -18,6 +18,16 @@ CurveSpinStep StepCurveSpin(const Curve& curve, float timeCurves, int32_t dauCur
   return step;
 }
 
+void VisitCurveSpinFields(FieldVisitor& v, std::vector<Curve>& animationCurves, bool& useCurves, int32_t& indexCurves,
+                          int32_t& dauCurves, float& timeCurves, int32_t& speedCurves) {
+  v.field("animationCurves", animationCurves);
+  v.field("useCurves", useCurves);
+  v.field("indexCurves", indexCurves);
+  v.field("dauCurves", dauCurves);
+  v.field("timeCurves", timeCurves);
+  v.field("speedCurves", speedCurves);
+}
+
 void EnterCurveSpin(Random& random, const CurveSpinFields& fields) {
   fields.timeCurves = 0;
   fields.useCurves = true;

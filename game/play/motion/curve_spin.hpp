@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/curve.hpp"
+#include "platform/core/fields.hpp"
 #include "platform/core/random.hpp"
 
 namespace orchard {
@@ -36,6 +37,10 @@ struct CurveSpinFields {
   float& timeCurves;
   int32_t& speedCurves;
 };
+
+// Lists the six curve fields, in this order, for a component's VisitFields.
+void VisitCurveSpinFields(FieldVisitor& v, std::vector<Curve>& animationCurves, bool& useCurves, int32_t& indexCurves,
+                          int32_t& dauCurves, float& timeCurves, int32_t& speedCurves);
 
 // Enters curve mode: position 0, useCurves true, a scale in [300, 499] and a curve in
 // [0, count - 1], drawn in that order. The motor is left alone until the first drive.

@@ -1,0 +1,13 @@
+#pragma once
+// The trace's "ring" dump section: the mixer's count, Modules.TotalFruit, and the ring in play with its
+// fruits and bombs (path, tag, whether a knife has struck it, children left). Read at dump time through
+// scene-wide lookups; without a mixer or a ring those parts dump as null.
+
+namespace orchard {
+
+class Runtime;
+
+// Adds (or replaces) the section on the runtime.
+void AddRingDumpSection(Runtime& runtime);
+
+}  // namespace orchard

@@ -1,0 +1,135 @@
+// The mixer on the real level scene: counting pieces, the ring clear and the next ring 0.8 s later,
+// the end of a play during the clear, pieces of a removed ring, and the share of toss rings.
+
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/anim/animator.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/render/particle_system.hpp"
+#include "platform/render/sprite_renderer.hpp"
+#include "tests/game/ring_staging.hpp"
+
+namespace orchard {
+namespace {
+
+class MixerScenario : public RingScene {
+ protected:
+  Transform& FillLayers() { return *mixer().transform().GetChild(0); }
+  int LitLayers() {
+    int lit = 0;
+    for (Transform* layer : FillLayers().children())
+      if (layer->gameObject().activeSelf()) ++lit;
+    return lit;
+  }
+  Animator& CameraAnimator() { return *Find("CamShake/Main Camera").GetComponent<Animator>(); }
+  // Strikes every fruit of the ring in play with the waiting knife.
+  void CutEveryFruit() {
+    for (FruitBlastScript* fruit : Fruits()) Strike(knife(), fruit->gameObject());
+  }
+};
+
+TEST_F(MixerScenario, TheLastCountedPieceClearsTheRingAndANewOneFollows08sLater) {
+  // Every fruit of the first ring is cut; the pieces fall into the mixer, which blocks the knife, plays
+  // its sound and builds the next ring at (0, 1.8, 0) 0.8 s after the last piece.
+  StartPlayWithRing();
+  const int fruits = Modules::TotalFruit;
+  ASSERT_EQ(static_cast<int>(Fruits().size()), fruits);
+  const ObjectRef firstRing = Ring();
+  CutEveryFruit();
+  ASSERT_TRUE(RunUntil([&] { return knife().cantPlay; }, 300)) << "the ring is cleared";
+  const float clearedAt = Seconds();
+  EXPECT_EQ(mixer().FruitCount, 0);
+  EXPECT_EQ(LitLayers(), fruits);
+  EXPECT_TRUE(mixer().GetComponent<AudioSource>()->isPlaying());
+  ASSERT_TRUE(RunUntil([&] { return !(gm().activeFruitCont == firstRing); }, 120));
+  EXPECT_NEAR(Seconds() - clearedAt, 0.8f, 1.5f / 60);
+  EXPECT_EQ(Ring().transform().position(), (Vec3{0, 1.8f, 0}));
+  EXPECT_FALSE(knife().cantPlay);
+  EXPECT_EQ(LitLayers(), 0);
+  EXPECT_TRUE(mixer().transform().parent()->GetChild(0)->gameObject().activeSelf()) << "the new-ring flash shows";
+}
+
+TEST_F(MixerScenario, CountedPiecesLightLayersInTheirJuiceColourAndExtraPiecesCountNothing) {
+  // All fruits but one are cut: exactly that many layers light, tinted like the pieces' splashes.
+  StartPlayWithRing();
+  auto fruits = Fruits();
+  ASSERT_GE(fruits.size(), 2u);
+  std::vector<Color> juice;
+  for (size_t i = 0; i + 1 < fruits.size(); ++i) {
+    juice.push_back(fruits[i]->transform().GetChild(1)->GetChild(0)->gameObject().GetComponent<ParticleSystem>()->startColor);
+    Strike(knife(), fruits[i]->gameObject());
+  }
+  Frames(240);
+  EXPECT_EQ(mixer().FruitCount, static_cast<int>(fruits.size()) - 1);
+  EXPECT_FALSE(knife().cantPlay);
+  std::multiset<std::string> want, lit;
+  for (const Color& c : juice) want.insert(std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b));
+  for (int i = 0; i < mixer().FruitCount; ++i) {
+    const Color c = FillLayers().GetChild(i)->gameObject().GetComponent<SpriteRenderer>()->color;
+    lit.insert(std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b));
+  }
+  EXPECT_EQ(lit, want);
+}
+
+TEST_F(MixerScenario, APlayEndingDuringTheClearUnblocksTheKnifeButBuildsNoRing) {
+  // The ring is cleared, then the play ends (camera "Playable" 0, ring removed) inside the 0.8 s.
+  StartPlayWithRing();
+  CutEveryFruit();
+  ASSERT_TRUE(RunUntil([&] { return knife().cantPlay; }, 300));
+  CameraAnimator().SetInteger("Playable", 0);
+  mixer().DesFruitCon();
+  Frames(60);
+  EXPECT_FALSE(knife().cantPlay);
+  EXPECT_FALSE(gm().activeFruitCont);
+  EXPECT_EQ(LitLayers(), 0);
+  EXPECT_EQ(Modules::TotalFruit, 0);
+}
+
+TEST_F(MixerScenario, PiecesOfARemovedRingNeverCountForTheNextOne) {
+  // Mended: a fruit is cut, the play ends at once and a new ring is built; the old piece lands uncounted.
+  StartPlayWithRing();
+  FruitBlastScript& fruit = *Fruits().front();
+  const ObjectRef counted = fruit.transform().GetChild(1)->gameObject();
+  Strike(knife(), fruit.gameObject());
+  mixer().DesFruitCon();
+  Frames(1);
+  ASSERT_TRUE(RunUntil([&] { return !counted; }, 300)) << "the piece reaches the mixer and is removed";
+  EXPECT_EQ(mixer().FruitCount, 0);
+  EXPECT_FALSE(mixer().IsInvoking("FruitDesIns"));
+  mixer().InsFruitCon();
+  Frames(3);
+  EXPECT_EQ(mixer().FruitCount, 0);
+  EXPECT_GT(Modules::TotalFruit, 0);
+}
+
+TEST_F(MixerScenario, OneRingInFiveIsATossRingOverALongRun) {
+  // 1000 rings built one after another at level 1: about a fifth are toss rings; every template but the
+  // first of each list appears.
+  Start(11);
+  Frames(2);
+  auto names = [](const std::vector<ObjectRef>& templates) {
+    std::set<std::string> found;
+    for (const ObjectRef& ring : templates) found.insert(ring->name);
+    return found;
+  };
+  const std::set<std::string> turning = names(gm().FruitStorageRotate), toss = names(gm().FruitStorageToss);
+  std::set<std::string> seen;
+  int tossRings = 0;
+  for (int i = 0; i < 1000; ++i) {
+    mixer().InsFruitCon();
+    const std::string name = Ring().name;
+    seen.insert(name);
+    if (toss.count(name)) ++tossRings;
+    Frames(3);  // the ring's fruits are placed and their bodies built before the ring is replaced
+  }
+  EXPECT_NEAR(tossRings / 1000.0, 0.2, 0.035);
+  EXPECT_EQ(seen.size(), turning.size() + toss.size() - 2);
+  EXPECT_EQ(seen.count(gm().FruitStorageRotate[0]->name), 0u);
+  EXPECT_EQ(seen.count(gm().FruitStorageToss[0]->name), 0u);
+}
+
+}  // namespace
+}  // namespace orchard
