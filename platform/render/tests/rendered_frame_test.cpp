@@ -84,7 +84,7 @@ TEST_P(RenderedFrame, ManyDifferentPicturesOverflowTheSharedTexturesAndStillDraw
   }
 }
 
-// ORCHARD_TEST_GL picks the renderer of the program (see gl_leak_suppressions.cpp).
+// ORCHARD_TEST_GL picks the renderer of the program.
 INSTANTIATE_TEST_SUITE_P(Renderer, RenderedFrame, ::testing::Values(ORCHARD_TEST_GL != 0),
                          [](const auto& info) { return info.param ? "OpenGl" : "Software"; });
 
