@@ -12,10 +12,10 @@
 #include "platform/anim/animator.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/render/sprite_renderer.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
-#include "platform/ui/ui_image.hpp"
 
 namespace orchard {
 
@@ -131,7 +131,7 @@ const std::vector<AssetRef<Sprite>>& GameManager::BackgroundsInUse() {
 }
 
 void GameManager::ShowBackground(const std::vector<AssetRef<Sprite>>& list) {
-  if (UiImage* image = background.get()) image->sprite = list[static_cast<size_t>(indexBGNow)];
+  if (SpriteRenderer* picture = background.get()) picture->sprite = list[static_cast<size_t>(indexBGNow)];
 }
 
 void GameManager::PickFirstBackground() {

@@ -21,8 +21,8 @@
 namespace orchard {
 
 class Slider;
+class SpriteRenderer;
 class Text;
-class UiImage;
 
 class GameManager : public Component {
  public:
@@ -58,7 +58,9 @@ class GameManager : public Component {
   ObjectRef boxFailed;
   ObjectRef interPopupBox;
   ObjectRef mineRankBar;
-  ComponentRef<UiImage> background;
+  // A world sprite behind the play: the engine draws every canvas over all sprites, so a canvas image
+  // would hide the rings and the knife.
+  ComponentRef<SpriteRenderer> background;
   std::vector<AssetRef<Sprite>> listBackground;
   std::vector<AssetRef<Sprite>> listBackgroundChristmas;
   int32_t indexBGNow = 0;
