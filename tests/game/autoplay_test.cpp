@@ -29,12 +29,49 @@ bool AllFruitsCut(const GameObject& ring) {
   return fruits > 0 && cut == fruits;
 }
 
-TEST_F(AutoplayScenario, TheAutoplayClearsTheFirstLevelByCuttingFruitsAndSparingBombs) {
-  // A fresh install played by --autoplay: the level-complete panel opens within two minutes of play.
+// Follows the active ring frame by frame: how long a ring whose fruits are all cut stays on screen.
+class RingWatch {
+ public:
+  void See(GameObject* ring, float now) {
+    if (!ring) return;
+    if (!(current_ == ObjectRef(ring))) {
+      current_ = ring;
+      allCutAt_ = -1;
+      ++rings_;
+      tossRings_ += ring->GetComponent<TossController>() != nullptr;
+    }
+    if (allCutAt_ < 0 && AllFruitsCut(*ring)) allCutAt_ = now;
+    if (allCutAt_ >= 0) worstLinger_ = std::max(worstLinger_, now - allCutAt_);
+  }
+  int rings() const { return rings_; }
+  int tossRings() const { return tossRings_; }
+  float worstLinger() const { return worstLinger_; }
+
+ private:
+  ObjectRef current_;
+  float allCutAt_ = -1;
+  float worstLinger_ = 0;
+  int rings_ = 0;
+  int tossRings_ = 0;
+};
+
+constexpr float kLingerLimit = 4.0f;
+
+TEST_F(AutoplayScenario, TheAutoplayClearsTheFirstLevelAndNoClearedRingLingers) {
+  // A fresh install played by --autoplay: rings are cleared and replaced, and the level-complete panel
+  // opens within two minutes of play.
   Start(2, {.autoplay = true});
-  ASSERT_TRUE(RunUntil([&] { return Ui("LevComp").activeSelf(); }, 120 * 60));
+  RingWatch watch;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        watch.See(gm().activeFruitCont.get(), Seconds());
+        return Ui("LevComp").activeSelf();
+      },
+      120 * 60));
   EXPECT_GE(gm().ScoreCount, 10);
   EXPECT_FALSE(lives().CheckGameOver());
+  EXPECT_GE(watch.rings(), 2);
+  EXPECT_LT(watch.worstLinger(), kLingerLimit);
 }
 
 // Disabled until every toss ring can be cleared by a knife flying up at x = 0: the side slots of the toss
@@ -43,31 +80,19 @@ TEST_F(AutoplayScenario, DISABLED_OverTenMinutesOneRingInFiveIsATossRingAndNoCle
   // Ten minutes of seeded autoplay with the bar, the lives and the time kept from ending the play:
   // about a fifth of the rings are toss rings, and every ring whose fruits are all cut is replaced soon.
   Start(5, {.autoplay = true});
-  constexpr float kLingerLimit = 4.0f;
-  int rings = 0;
-  int toss = 0;
-  ObjectRef current;
-  float allCutAt = -1;
-  float worstLinger = 0;
+  RingWatch watch;
   for (int frame = 0; frame < 600 * 60; ++frame) {
     KeepPlaying(runtime());
     Frame();
-    GameObject* ring = gm().activeFruitCont.get();
-    if (!ring) continue;
-    if (!(current == ObjectRef(ring))) {
-      current = ring;
-      allCutAt = -1;
-      ++rings;
-      toss += ring->GetComponent<TossController>() != nullptr;
-    }
-    if (allCutAt < 0 && AllFruitsCut(*ring)) allCutAt = Seconds();
-    if (allCutAt >= 0) worstLinger = std::max(worstLinger, Seconds() - allCutAt);
+    watch.See(gm().activeFruitCont.get(), Seconds());
   }
+  const int rings = watch.rings();
+  const int toss = watch.tossRings();
   const double share = static_cast<double>(toss) / rings;
   EXPECT_GE(rings, 60);
   EXPECT_GT(share, 0.1);
   EXPECT_LT(share, 0.3);
-  EXPECT_LT(worstLinger, kLingerLimit);
+  EXPECT_LT(watch.worstLinger(), kLingerLimit);
   RecordProperty("rings", rings);
   RecordProperty("tossRings", toss);
 }
