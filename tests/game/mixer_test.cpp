@@ -105,6 +105,31 @@ TEST_F(MixerScenario, PiecesOfARemovedRingNeverCountForTheNextOne) {
   EXPECT_GT(Modules::TotalFruit, 0);
 }
 
+TEST_F(MixerScenario, NoRingStaysMoreThanAFewSecondsAfterItsLastFruitIsCut) {
+  // A long seeded play where every fruit is struck as soon as it is on the screen: 30 rings in a row,
+  // turning and tossed, each replaced within 4 s of its last cut (the pieces always reach the mixer).
+  StartPlayWithRing(21);
+  ObjectRef ring = Ring();
+  float lastCut = Seconds();
+  int rings = 0;
+  for (int frame = 0; frame < 60 * 140 && rings < 30; ++frame) {
+    if (!(gm().activeFruitCont == ring)) {
+      EXPECT_LE(Seconds() - lastCut, 4.0f) << "ring " << rings << " (" << ring->name << ")";
+      ring = gm().activeFruitCont;
+      ++rings;
+    }
+    for (FruitBlastScript* fruit : Fruits()) {
+      const bool whole = fruit->transform().childCount() == FruitBlastScript::kFruitChildren;
+      if (whole && fruit->transform().position().y > -4.0f && !knife().cantPlay) {
+        Strike(knife(), fruit->gameObject());
+        lastCut = Seconds();
+      }
+    }
+    Frame();
+  }
+  EXPECT_EQ(rings, 30);
+}
+
 TEST_F(MixerScenario, OneRingInFiveIsATossRingOverALongRun) {
   // 1000 rings built one after another at level 1: about a fifth are toss rings; every template but the
   // first of each list appears.
