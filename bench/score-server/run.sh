@@ -46,7 +46,8 @@ cleanup() {  # only the background jobs of this script that still run
 }
 trap cleanup EXIT
 results=$work/results.txt
-: >"$results"
+# Loopback figures move with whatever else the machine runs: the load before and after goes with them.
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)" >"$results"
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
@@ -176,3 +177,4 @@ echo
 echo "score server on loopback: $players players, $connections connections, ${seconds} s a run," \
   "$workers server/nginx workers, $wrk_threads wrk threads, $(nproc) cores"
 cat "$results"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
