@@ -130,6 +130,27 @@ TEST_F(MixerScenario, NoRingStaysMoreThanAFewSecondsAfterItsLastFruitIsCut) {
   EXPECT_EQ(rings, 30);
 }
 
+TEST_F(MixerScenario, TheTraceDumpShowsTheMixerCountAndTheRingWithItsTargets) {
+  // A dump after one cut: the "ring" section names the ring in play and marks the struck fruit.
+  StartPlayWithRing();
+  FruitBlastScript& fruit = *Fruits().front();
+  Strike(knife(), fruit.gameObject());
+  Frames(2);
+  const nlohmann::json section = runtime().DumpState()["ring"];
+  EXPECT_EQ(section["TotalFruit"], Modules::TotalFruit);
+  EXPECT_EQ(section["FruitCount"], mixer().FruitCount);
+  EXPECT_EQ(section["ring"]["name"], Ring().name);
+  EXPECT_EQ(section["ring"]["targets"].size(), Targets().size());
+  int struck = 0;
+  for (const auto& target : section["ring"]["targets"])
+    if (target["struck"] == true) {
+      ++struck;
+      EXPECT_EQ(target["path"], fruit.gameObject().path());
+      EXPECT_EQ(target["children"], 0);
+    }
+  EXPECT_EQ(struck, 1);
+}
+
 TEST_F(MixerScenario, OneRingInFiveIsATossRingOverALongRun) {
   // 1000 rings built one after another at level 1: about a fifth are toss rings; every template but the
   // first of each list appears.
