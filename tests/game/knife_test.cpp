@@ -176,8 +176,12 @@ TEST_F(KnifeScenario, ANewKnifeStaysHiddenWhileAGameOverIsOnItsWay) {
   timer().timeRun = 0.05f;
   ASSERT_TRUE(RunUntil([&] { return &knife() != thrown; }, 30));
   EXPECT_TRUE(thrown->cantPlay) << "the timer's game over reached the only knife there was";
-  EXPECT_FALSE(knife().GetComponent<SpriteRenderer>()->enabled());
+  KnifeScript& hidden = knife();
+  EXPECT_FALSE(hidden.GetComponent<SpriteRenderer>()->enabled());
+  Tap();
+  EXPECT_FALSE(hidden.clicked) << "no throw in the half second before the panel";
   ASSERT_TRUE(RunUntil([&] { return Ui("GameOver").activeSelf(); }, 40));
+  EXPECT_FALSE(hidden.cantPlay);
 }
 
 class ChosenKnifeScenario : public LevelScene {

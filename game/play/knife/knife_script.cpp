@@ -187,15 +187,17 @@ bool KnifeScript::GameOverPending() {
 }
 
 void KnifeScript::Inst() {
+  // A game over on its way (its panel opens with gameOv) keeps the new knife hidden and blocked, so no
+  // tap throws in the half second before the panel; gameOv unblocks it.
+  const bool gameOverPending = GameOverPending();
   GameObject* next = Instantiate(gameObject(), kWaitingPosition, {0, 0, 0});
   next->name = "刀";
   if (KnifeScript* knife = next->GetComponent<KnifeScript>()) {
-    knife->cantPlay = false;
+    knife->cantPlay = gameOverPending;
     knife->canSlash = true;
   }
-  // The thrown knife may have been hidden by a game over that a revive undid since; the new one shows
-  // unless a game over is still on its way.
-  if (SpriteRenderer* renderer = next->GetComponent<SpriteRenderer>()) renderer->SetEnabled(!GameOverPending());
+  // The thrown knife may have been hidden by a game over that a revive undid since.
+  if (SpriteRenderer* renderer = next->GetComponent<SpriteRenderer>()) renderer->SetEnabled(!gameOverPending);
   SetEnabledNamed(*next, "TrignometricMovement", true);
   CheckRotate(next);
 }
@@ -288,6 +290,8 @@ void KnifeScript::gameOv() {
   }
   panel->SetActive(true);
   cantPlay = false;
+  // A knife made while this game over was on its way waited blocked (see Inst).
+  if (KnifeScript* waiting = FindObjectOfType<KnifeScript>()) waiting->cantPlay = false;
 }
 
 }  // namespace orchard

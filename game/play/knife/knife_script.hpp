@@ -73,14 +73,15 @@ class KnifeScript : public Component {
   // Adds "RotateWeapon" to `knife` when the saved knife spins while waiting, else removes it and zeroes
   // the object's rotation.
   void CheckRotate(ObjectRef knife);
-  // Creates the next waiting knife (a timed call 0.2 s after a throw).
+  // Creates the next waiting knife (a timed call 0.2 s after a throw): shown and free to throw, or
+  // hidden and blocked while a game over is on its way.
   void Inst();
   // The penalty of a miss (boom false) or a bomb: shake, vibration, overlay text, praise streak reset,
   // numLife lives; the game over when none is left.
   void HandleOver(bool boom, int32_t numLife);
   // Blocks this knife, schedules gameOv in 0.5 s and hides the waiting knife.
   void SetGameOver();
-  // Opens the game-over panel with its revive offers.
+  // Opens the game-over panel with its revive offers; this knife and the waiting one take taps again.
   void gameOv();
 
   // Whether a contact of this knife may cut a fruit now: the fruit's own cut and the knife's fade of it
