@@ -147,6 +147,22 @@ TEST_F(PostgresStoreTest, RepeatedPostsInOneCommitAnswerEachInOrderAndKeepTheTie
   EXPECT_EQ(ByDevice(store.LoadBoard()).at("a"), results[4]);
 }
 
+TEST_F(PostgresStoreTest, ABoardLargerThanOneLoadPageLoadsEveryRecordOnce) {
+  PostgresStore store(url_);
+  constexpr int kPlayers = 120'001;  // more than two pages of the load, and one record over
+  std::vector<ScorePost> posts;
+  for (int i = 0; i < kPlayers; ++i) {
+    posts.push_back(Post("p" + std::to_string(i), i % 1000));
+    if (posts.size() == 40'000 || i + 1 == kPlayers) {
+      store.CommitPosts(posts);
+      posts.clear();
+    }
+  }
+  const std::vector<PlayerRecord> loaded = store.LoadBoard();
+  EXPECT_EQ(loaded.size(), static_cast<std::size_t>(kPlayers));
+  EXPECT_EQ(ByDevice(loaded).size(), static_cast<std::size_t>(kPlayers)) << "no record twice";
+}
+
 TEST_F(PostgresStoreTest, NamesThatLookLikeArraySyntaxArriveAsSent) {
   PostgresStore store(url_);
   const std::vector<std::string> names = {"He said \"hi\"", "back\\slash\\", "{brace},comma", "NULL", "  ",
