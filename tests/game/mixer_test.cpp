@@ -49,7 +49,10 @@ TEST_F(MixerScenario, TheLastCountedPieceClearsTheRingAndANewOneFollows08sLater)
   EXPECT_EQ(Ring().transform().position(), (Vec3{0, 1.8f, 0}));
   EXPECT_FALSE(knife().cantPlay);
   EXPECT_EQ(LitLayers(), 0);
-  EXPECT_TRUE(mixer().transform().parent()->GetChild(0)->gameObject().activeSelf()) << "the new-ring flash shows";
+  GameObject& flash = mixer().transform().parent()->GetChild(0)->gameObject();
+  EXPECT_TRUE(flash.activeSelf()) << "the new-ring flash shows";
+  Frames(60);
+  EXPECT_FALSE(flash.activeSelf()) << "and hides itself when its animation ends";
 }
 
 TEST_F(MixerScenario, CountedPiecesLightLayersInTheirJuiceColourAndExtraPiecesCountNothing) {
