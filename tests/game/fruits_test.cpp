@@ -113,6 +113,30 @@ TEST_F(FruitScenario, AThrownKnifeCutsTheFruitItMeetsInFlight) {
   EXPECT_GE(cut, 1);
 }
 
+TEST_F(FruitScenario, NoKnifePassesAFruitOnItsLineAtAnyHeight) {
+  // A fruit held still on the knife's line at heights from just above the knife to the top of the
+  // screen: every throw cuts it (the knife never steps past it between two physics steps).
+  StartPlayWithRing();
+  for (FruitBlastScript* target : Targets())
+    if (target->gameObject().tag != "Fruits") target->GetComponent<Collider2D>()->SetEnabled(false);
+  auto fruits = Fruits();
+  const float heights[] = {-1.2f, -0.5f, 0.4f, 1.8f, 3.1f, 4.6f};
+  ASSERT_GE(fruits.size(), std::size(heights));
+  for (size_t i = 0; i < std::size(heights); ++i) {
+    GameObject& fruit = fruits[i]->gameObject();
+    fruit.GetComponent<HingeJoint2D>()->SetEnabled(false);
+    fruit.GetComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+    fruit.transform().SetPosition({0.05f, heights[i], 0});
+    ASSERT_TRUE(RunUntil([&] { return !knife().clicked && !knife().cantPlay; }, 120));
+    Frames(2);
+    lives().ResetLife();
+    Tap();
+    Frames(40);
+    EXPECT_EQ(fruit.transform().childCount(), 0) << "the fruit at y = " << heights[i] << " was not cut";
+    fruit.transform().SetPosition({2.5f, 4.5f, 0});  // out of the way of the next throws
+  }
+}
+
 TEST_F(FruitScenario, ABombExplodesAtHalfScaleTakesItsChildrenAndTheKnifesCut) {
   // The waiting knife touches a bomb, then a fruit: the bomb explodes, the fruit is not cut.
   StartPlayWithRing();
