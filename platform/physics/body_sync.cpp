@@ -108,7 +108,8 @@ void PhysicsState::ApplyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
 }
 
 void PhysicsState::DestroyBody(BodyRecord& record) {
-  world_.DestroyBody(record.body);  // its fixtures and joints say goodbye
+  // A body taken out of the world by deactivation has no Box2D body left to destroy.
+  if (record.body) world_.DestroyBody(record.body);  // its fixtures and joints say goodbye
   record.body = nullptr;
   bodiesChanged_ = true;
   if (auto* body = static_cast<Rigidbody2D*>(record.component.get())) {

@@ -124,6 +124,25 @@ TEST_F(PhysicsTest, WritingTheTransformMovesTheBodyBeforeTheNextStepAndKeepsItsV
   EXPECT_NEAR(body.velocity().x, 2, 1e-5f);
 }
 
+TEST_F(PhysicsTest, DestroyingAnObjectWhoseBodyIsOutOfTheWorldIsHarmless) {
+  // A ring is destroyed while it holds a hidden fruit half: one never shown, one hidden after a step.
+  GameObject& ring = Object("Ring");
+  GameObject& neverShown = Object("NeverShown", {}, &ring.transform());
+  neverShown.SetActive(false);
+  FloatingBody(neverShown);
+  Circle(neverShown, 0.5f, false);
+  GameObject& hidden = Object("Hidden", {}, &ring.transform());
+  FloatingBody(hidden);
+  Circle(hidden, 0.5f, false);
+  RunSteps(1);
+  hidden.SetActive(false);
+  RunSteps(1);
+
+  runtime.scene().Destroy(ring.ref());
+  RunSteps(2);
+  EXPECT_EQ(runtime.scene().Find("Ring"), nullptr);
+}
+
 TEST_F(PhysicsTest, PosesOfNestedBodiesAreWrittenBackInWorldSpaceParentsFirst) {
   // A falling body is a child of a moving, turned and scaled body; the child was created first.
   GameObject& child = Object("Child", {4, 1, 0});
