@@ -1,4 +1,5 @@
-// The app's presenter headless: a screenshot of a real scene as a PNG, and a clear error when it cannot write.
+// The app's presenter headless: a screenshot of a real scene as a PNG, and a clear error when it cannot write,
+// on the offscreen GL renderer (what headless screenshots use) and on the software fallback.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,14 +11,13 @@
 namespace orchard {
 namespace {
 
-class PresenterTest : public UiFixture {
+class PresenterTest : public UiFixture, public ::testing::WithParamInterface<bool> {
  protected:
   PresenterTest() { Load("scenes/panel.json"); }
-  // The software renderer: GL drivers keep allocations the leak check would report (see the render tests).
-  SdlPresenter presenter{runtime, PresenterMode::Offscreen, {.allowGl = false}};
+  SdlPresenter presenter{runtime, PresenterMode::Offscreen, {.allowGl = GetParam()}};
 };
 
-TEST_F(PresenterTest, ScreenshotWritesTheFrameAsPng) {
+TEST_P(PresenterTest, ScreenshotWritesTheFrameAsPng) {
   std::filesystem::path file = std::filesystem::temp_directory_path() / "orchard_presenter_test.png";
   presenter.Screenshot(file);
   Image shot = LoadPictureFile(file);
@@ -29,10 +29,10 @@ TEST_F(PresenterTest, ScreenshotWritesTheFrameAsPng) {
   EXPECT_NEAR(panel.g, 128, 3);
   Rgba close = shot.pixel(270, 480 + 150);  // the white close button, 300 reference pixels below the centre
   EXPECT_GT(close.r, 250);
-  EXPECT_EQ(presenter.renderer().kind(), RendererKind::Software);
+  EXPECT_EQ(presenter.renderer().kind(), GetParam() ? RendererKind::OpenGl : RendererKind::Software);
 }
 
-TEST_F(PresenterTest, ScreenshotThatCannotBeWrittenNamesTheFile) {
+TEST_P(PresenterTest, ScreenshotThatCannotBeWrittenNamesTheFile) {
   try {
     presenter.Screenshot("/nonexistent-folder/shot.png");
     FAIL() << "wrote into a missing folder";
@@ -41,11 +41,14 @@ TEST_F(PresenterTest, ScreenshotThatCannotBeWrittenNamesTheFile) {
   }
 }
 
-TEST_F(PresenterTest, OffscreenHasNoWindowEvents) {
+TEST_P(PresenterTest, OffscreenHasNoWindowEvents) {
   WindowState state = presenter.PollEvents(input);
   EXPECT_FALSE(state.closeRequested);
   EXPECT_FALSE(input.pointerDown());
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderer, PresenterTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "OpenGl" : "Software"; });
 
 }  // namespace
 }  // namespace orchard
