@@ -71,7 +71,7 @@ for index, (title, files, cols, rows) in enumerate(pages):
         name = os.path.splitext(os.path.basename(path))[0]
         cells.append({"name": name, "transform": {"position": [round(x, 3), round(y + LABEL / 2, 3), 10], "scale": [round(scale, 4), round(scale, 4), 1]},
                       "components": [{"type": "SpriteRenderer", "fields": dict({"sprite": path + "?ppu=100"}, **tint(name))}]})
-        labels.append(text(name, (x * PX, (y - ch / 2 + LABEL / 2 + 0.02) * PX), (cw * PX, LABEL * PX), name.replace('_half_', ' ½ '), font=22, wrap=False))
+        labels.append(text(name, (x * PX, (y - ch / 2 + LABEL / 2 + 0.02) * PX), (cw * PX, LABEL * PX), name.replace('_half_left', ' 左半').replace('_half_right', ' 右半'), font=22, wrap=False))
     sprite_pages.append({"name": "Page%d" % index, "active": index == 0, "children": cells})
     label_pages.append({"name": "Page%d" % index, "active": index == 0, "children": labels})
 
