@@ -24,6 +24,13 @@ int ScaleStepFor(float wanted) {
 
 float ScaleOfStep(int step) { return std::exp2(static_cast<float>(step) / 2); }
 
+bool IsOpaque(const Image& pixels) {
+  const std::vector<std::uint8_t>& bytes = pixels.bytes();
+  for (size_t alpha = 3; alpha < bytes.size(); alpha += 4)
+    if (bytes[alpha] != 255) return false;
+  return true;
+}
+
 std::string KeyName(SDL_Keycode key) {
   std::string name = SDL_GetKeyName(key);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -133,6 +140,7 @@ TextureAtlas::Region SdlFrameRenderer::TextureFor(const std::shared_ptr<const Sp
   // Blending also keeps rotated copies free of the software renderer's white fringe.
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   TextureAtlas::Region own{texture};
+  own.opaque = IsOpaque(pixels);
   textures_.emplace(key, CachedTexture{picture, own, false});
   return own;
 }
@@ -154,13 +162,23 @@ void SdlFrameRenderer::DropExpiredTextures() {
 void SdlFrameRenderer::Draw(const DrawList& list) {
   DropExpiredTextures();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  Viewport vp = viewportFor(width(), height());
+  const int outputWidth = width(), outputHeight = height();
+  Viewport vp = viewportFor(outputWidth, outputHeight);
   SDL_Color bg = ToSdl(list.view.background);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_FRect viewRect{vp.x, vp.y, vp.w, vp.h};
-  SDL_RenderFillRectF(renderer_, &viewRect);
+  // A clear costs far less than filling a rectangle (a GL driver rasterising on the CPU clears whole tiles), so
+  // when the view fills the output it is cleared to its background at once; otherwise the bars are black.
+  bool viewFillsOutput = vp.x < 0.5f && vp.y < 0.5f && vp.w > static_cast<float>(outputWidth) - 0.5f &&
+                         vp.h > static_cast<float>(outputHeight) - 0.5f;
+  if (viewFillsOutput) {
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_FRect viewRect{vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderFillRectF(renderer_, &viewRect);
+  }
 
   const WorldRect& world = list.view.world;
   float pxPerUnit = vp.h / world.height();
@@ -207,6 +225,17 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
       flush();
       if (setClip(item.clip)) CopyQuad(texture, mapped_, color, toPixels);
       continue;
+    }
+    if (texture && kind_ == RendererKind::OpenGl) {
+      // An opaque picture drawn without fading needs no blending: the GPU (Mesa's on the CPU, headless) then
+      // writes its pixels without reading the ones beneath, which matters for full-screen backgrounds.
+      SDL_BlendMode wanted = region.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+      SDL_BlendMode current = SDL_BLENDMODE_BLEND;
+      SDL_GetTextureBlendMode(texture, &current);
+      if (current != wanted) {
+        flush();
+        SDL_SetTextureBlendMode(texture, wanted);
+      }
     }
     if (texture != batchTexture || !sameClip(item.clip, batchClip)) {
       flush();

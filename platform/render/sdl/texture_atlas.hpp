@@ -20,6 +20,7 @@ class TextureAtlas {
   struct Region {
     SDL_Texture* texture = nullptr;
     float u0 = 0, v0 = 0, uSpan = 1, vSpan = 1;  // where the picture lies in the texture, 0..1
+    bool opaque = false;  // every pixel of the texture is opaque (set for textures of their own only)
   };
 
   explicit TextureAtlas(SDL_Renderer* renderer) : renderer_(renderer) {}

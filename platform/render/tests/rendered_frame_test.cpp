@@ -84,6 +84,32 @@ TEST_P(RenderedFrame, ManyDifferentPicturesOverflowTheSharedTexturesAndStillDraw
   }
 }
 
+TEST_P(RenderedFrame, OpaquePictureFadedStillBlends) {
+  // A picture of its own texture (too big to share one), opaque in every pixel, over a red one: drawn at full
+  // alpha it covers, faded to half it mixes, also when the same picture is drawn both ways in one frame.
+  renderer = FrameRenderer::Create({.window = false, .allowGl = GetParam()}, runtime.log());
+  Image red(300, 300), blue(300, 300);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 300; ++x) {
+      red.setPixel(x, y, {255, 0, 0, 255});
+      blue.setPixel(x, y, {0, 0, 255, 255});
+    }
+  auto under = SpritePicture::FromImage(std::move(red), "red");
+  auto over = SpritePicture::FromImage(std::move(blue), "blue");
+  DrawList list;
+  list.view = MainView(runtime.scene());
+  auto square = [](float x, float y) { return WorldQuad{{{x, y}, {x + 2, y}, {x + 2, y + 2}, {x, y + 2}}}; };
+  for (float y : {1.0f, -3.0f}) list.AddQuad(under, {0, 0, 300, 300}, square(-2, y), {1, 1, 1, 1});
+  list.AddQuad(over, {0, 0, 300, 300}, square(-2, 1), {1, 1, 1, 1});
+  list.AddQuad(over, {0, 0, 300, 300}, square(-2, -3), {1, 1, 1, 0.5f});
+  for (int frame = 0; frame < 2; ++frame) {
+    renderer->Draw(list);
+    Image pixels = renderer->ReadPixels();
+    ExpectColour(pixels, -1, 2, {0, 0, 255, 255});
+    ExpectColour(pixels, -1, -2, {128, 0, 128, 255});
+  }
+}
+
 // ORCHARD_TEST_GL picks the renderer of the program.
 INSTANTIATE_TEST_SUITE_P(Renderer, RenderedFrame, ::testing::Values(ORCHARD_TEST_GL != 0),
                          [](const auto& info) { return info.param ? "OpenGl" : "Software"; });
