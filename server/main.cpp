@@ -90,7 +90,7 @@ int ChangePlayer(const ServerSettings& settings, const std::string& command, con
 int ExportCsv(const ServerSettings& settings, const std::vector<std::string>& positional) {
   const std::filesystem::path dataDir = ResolveDataDir(settings);
   std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);
-  Board board(PhotoNamer::FromSecretFile(dataDir / "photo-name-secret"));
+  Board board(PhotoNamer(store->PhotoNameSecret()));
   board.Load(store->LoadBoard());
   if (positional.size() < 2) {
     WriteBoardCsv(board, std::cout);

@@ -28,9 +28,7 @@ namespace {
 constexpr std::size_t kSecretBytes = 32;
 
 std::string MakeSecretFile(const std::filesystem::path& file) {
-  unsigned char random[kSecretBytes];
-  if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("secret file " + file.string() + ": no random source");
-  const std::string secret = Hex(random, sizeof random);
+  const std::string secret = NewSecret();
   // O_EXCL: two servers starting at once must not each write a different secret.
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd < 0) throw std::runtime_error("secret file " + file.string() + ": cannot create it");
@@ -43,17 +41,27 @@ std::string MakeSecretFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string ReadOrCreateSecret(const std::filesystem::path& file) {
+std::string NewSecret() {
+  unsigned char random[kSecretBytes];
+  if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("secret: no random source");
+  return Hex(random, sizeof random);
+}
+
+std::optional<std::string> ReadSecret(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return MakeSecretFile(file);
+  if (!in) {
+    if (!std::filesystem::exists(file)) return std::nullopt;
+    throw std::runtime_error("secret file " + file.string() + ": cannot read it");
+  }
   std::string secret((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
   if (secret.size() < 16) throw std::runtime_error("secret file " + file.string() + " is too short");
   return secret;
 }
 
-PhotoNamer PhotoNamer::FromSecretFile(const std::filesystem::path& secretFile) {
-  return PhotoNamer(ReadOrCreateSecret(secretFile));
+std::string ReadOrCreateSecret(const std::filesystem::path& file) {
+  std::optional<std::string> secret = ReadSecret(file);
+  return secret ? *std::move(secret) : MakeSecretFile(file);
 }
 
 std::string PhotoNamer::NameFor(std::string_view device) const {

@@ -2,15 +2,17 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace orchard::server {
 
+// The file in an embedded store's data directory that holds its photo-name secret.
+inline constexpr std::string_view kPhotoNameSecretFile = "photo-name-secret";
+
 class PhotoNamer {
  public:
-  // The namer of the secret in `secretFile` (see ReadOrCreateSecret).
-  static PhotoNamer FromSecretFile(const std::filesystem::path& secretFile);
   explicit PhotoNamer(std::string secret) : secret_(std::move(secret)) {}
 
   // "p" followed by 32 lower-case hex digits of HMAC-SHA-256(secret, device): stable for a device and a
@@ -20,6 +22,13 @@ class PhotoNamer {
  private:
   std::string secret_;
 };
+
+// A new random secret: 64 hex digits.
+std::string NewSecret();
+
+// The secret kept in `file`, or nothing when the file does not exist. Throws std::runtime_error naming the
+// file when it cannot be read or is shorter than 16 characters.
+std::optional<std::string> ReadSecret(const std::filesystem::path& file);
 
 // The secret kept in `file`, or a new random one (64 hex digits) written there with mode 0600 when the
 // file does not exist. Throws std::runtime_error naming the file when it cannot be read or made, or is

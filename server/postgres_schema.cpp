@@ -50,6 +50,13 @@ constexpr Migration kMigrations[] = {
       );
       CREATE INDEX score_photos_by_age ON score_photos(uploaded_at);
     )sql"},
+    // The photo-name secret, one row, shared by every process (see PostgresStore::PhotoNameSecret).
+    {2, R"sql(
+      CREATE TABLE score_photo_name_secret(
+        only_row boolean PRIMARY KEY DEFAULT true CHECK (only_row),
+        secret text NOT NULL CHECK (length(secret) >= 16)
+      );
+    )sql"},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "server/photo_names.hpp"
 #include "server/postgres_schema.hpp"
 
 namespace orchard::server {
@@ -91,7 +92,8 @@ class PostgresStore::Lease {
   std::unique_ptr<PostgresConnection> connection_;
 };
 
-PostgresStore::PostgresStore(std::string url) : url_(std::move(url)), description_(DescribePostgresUrl(url_)) {
+PostgresStore::PostgresStore(std::string url, std::filesystem::path adoptSecretFrom)
+    : url_(std::move(url)), description_(DescribePostgresUrl(url_)), adoptSecretFrom_(std::move(adoptSecretFrom)) {
   Lease connection(*this);
   MigratePostgresSchema(*connection);
 }
@@ -119,6 +121,17 @@ auto PostgresStore::InTransaction(std::string_view begin, Work&& work) {
       throw;
     }
   }
+}
+
+std::string PostgresStore::PhotoNameSecret() {
+  std::optional<std::string> proposal;
+  if (!adoptSecretFrom_.empty()) proposal = ReadSecret(adoptSecretFrom_);
+  Lease connection(*this);
+  // Processes starting at once each propose one; the primary key lets the first committed one stand and
+  // the others wait for it, and every process then reads that one.
+  connection->Execute("INSERT INTO score_photo_name_secret(secret) VALUES ($1) ON CONFLICT DO NOTHING",
+                      {proposal ? *proposal : NewSecret()});
+  return connection->Execute("SELECT secret FROM score_photo_name_secret").Text(0, 0);
 }
 
 std::vector<PlayerRecord> PostgresStore::LoadBoard() {

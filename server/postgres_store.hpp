@@ -6,10 +6,12 @@
 // several processes at once never lower it. Every transaction that changes records takes one counter row
 // first: writers across processes commit one after another, and each change gets a number that followers
 // (ChangesSince) see in order. Serialization failures and deadlocks are retried a few times.
+// The photo-name secret is one row of the database, so every process publishes the same photo names.
 // Connections are pooled: one per thread that needs one at a time; a lost connection is dropped and a
 // new one opened by the next operation.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,11 +25,15 @@ namespace orchard::server {
 class PostgresStore final : public ScoreStore {
  public:
   // Connects to `url` (postgresql://user:password@host:port/dbname?...) and migrates the schema.
-  // Throws PostgresError (a StoreError) naming the database, never the password.
-  explicit PostgresStore(std::string url);
+  // `adoptSecretFrom`: a secret file an earlier server kept in its data directory; when the database has
+  // no photo-name secret yet and that file exists, its secret becomes the database's, so photo names
+  // published before an upgrade stay valid. Throws PostgresError (a StoreError) naming the database,
+  // never the password.
+  explicit PostgresStore(std::string url, std::filesystem::path adoptSecretFrom = {});
   ~PostgresStore() override;
 
   std::string Describe() const override;
+  std::string PhotoNameSecret() override;
   std::vector<PlayerRecord> LoadBoard() override;
   std::vector<PlayerRecord> CommitPosts(std::span<const ScorePost> posts) override;
   void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
@@ -46,6 +52,7 @@ class PostgresStore final : public ScoreStore {
 
   std::string url_;
   std::string description_;
+  std::filesystem::path adoptSecretFrom_;
   std::mutex idleMutex_;
   std::vector<std::unique_ptr<PostgresConnection>> idle_;
 };

@@ -9,7 +9,7 @@ ScoreServer::ScoreServer(ServerSettings settings, const StoreFactory& openStore,
     : settings_(std::move(settings)), dataDir_(ResolveDataDir(settings_)), lock_(dataDir_) {
   store_ = openStore(settings_, dataDir_);
   changeCursor_ = store_->ChangeCursor();  // before the load, so nothing committed meanwhile is missed
-  board_ = std::make_unique<Board>(PhotoNamer::FromSecretFile(dataDir_ / "photo-name-secret"));
+  board_ = std::make_unique<Board>(PhotoNamer(store_->PhotoNameSecret()));
   board_->Load(store_->LoadBoard());
   commits_ = std::make_unique<CommitQueue>(*store_, *board_, settings_.maxPendingPosts, settings_.maxBatch);
   photos_ = std::make_unique<SerialWorker>(settings_.maxPendingUploads);

@@ -71,6 +71,12 @@ class ScoreStore {
   // A short description for logs and `/healthz` ("sqlite /path/scores.db"); never holds a password.
   virtual std::string Describe() const = 0;
 
+  // The secret photo names are made with (PhotoNamer): the same for every server process over this store
+  // and kept for good, so field 5 of "GetScore.php" and the stored photos' names do not depend on which
+  // process answers, nor change across restarts. Made on the first call (several processes starting at once
+  // agree on one). Never to be logged or shown.
+  virtual std::string PhotoNameSecret() = 0;
+
   // Every record, in no particular order. Called once at start to build the board.
   virtual std::vector<PlayerRecord> LoadBoard() = 0;
 

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <iostream>
 
+#include "server/photo_names.hpp"
+
 namespace orchard::server {
 namespace {
 
@@ -115,6 +117,8 @@ void SqliteStore::RunCheckpoints() {
 }
 
 std::string SqliteStore::Describe() const { return "sqlite " + (directory_ / "scores.db").string(); }
+
+std::string SqliteStore::PhotoNameSecret() { return ReadOrCreateSecret(directory_ / kPhotoNameSecretFile); }
 
 std::vector<PlayerRecord> SqliteStore::LoadBoard() {
   std::lock_guard lock(scoreMutex_);

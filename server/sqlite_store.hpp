@@ -1,6 +1,7 @@
 // The embedded store: records in "<dir>/scores.db", photos in "<dir>/photos.db" (a file of its own so an
 // upload never holds up a score commit). Both in WAL mode with synchronous=FULL: a commit is on disk when
-// it returns. The caller keeps a second process off the directory (DataDirectoryLock).
+// it returns. The photo-name secret is the file "<dir>/photo-name-secret" (mode 0600), as it always was.
+// The caller keeps a second process off the directory (DataDirectoryLock).
 // A thread of the store's own checkpoints the score database (passive checkpoints, which never block the
 // writer), so the writer's own automatic checkpoint finds little left to copy and a commit rarely waits
 // for one; the writer's checkpoint still bounds the log, which passive ones alone cannot under steady load.
@@ -26,6 +27,7 @@ class SqliteStore final : public ScoreStore {
   ~SqliteStore() override;
 
   std::string Describe() const override;
+  std::string PhotoNameSecret() override;
   std::vector<PlayerRecord> LoadBoard() override;
   std::vector<PlayerRecord> CommitPosts(std::span<const ScorePost> posts) override;
   void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,

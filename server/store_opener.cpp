@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "server/photo_names.hpp"
 #include "server/postgres_store.hpp"
 #include "server/sqlite_store.hpp"
 
@@ -10,7 +11,8 @@ namespace orchard::server {
 std::unique_ptr<ScoreStore> OpenStore(const ServerSettings& settings, const std::filesystem::path& dataDir) {
   if (settings.database.empty()) return std::make_unique<SqliteStore>(dataDir);
   if (settings.database.starts_with("postgresql://") || settings.database.starts_with("postgres://")) {
-    return std::make_unique<PostgresStore>(settings.database);
+    // A deployment that shared a copied secret file keeps its photo names.
+    return std::make_unique<PostgresStore>(settings.database, dataDir / kPhotoNameSecretFile);
   }
   // Only the scheme is named: a URL may hold a password.
   throw std::invalid_argument("--database: no store for this URL (scheme \"" +

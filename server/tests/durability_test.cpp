@@ -71,6 +71,21 @@ TEST_P(DurabilityTest, RecordsSurviveARestart) {
   EXPECT_EQ(Band("limit=30"), before) << "names, order and photo names come back the same";
 }
 
+// A data directory from before the secret moved behind the store keeps its file, so the names the board
+// has published stay valid after an upgrade and across restarts.
+TEST_P(DurabilityTest, ThePhotoNameSecretFileOfTheDataDirectoryIsKeptAcrossRestarts) {
+  StopServer();
+  const std::string secret = "an-existing-secret-from-an-older-server";
+  std::ofstream(dataDir_.Path() / "photo-name-secret") << secret;
+  StartServer(DefaultSettings());
+  ASSERT_EQ(PostScore("dev", "Ann", 4), "Done");
+  const std::string expected = "1;Ann;4;0;1;" + PhotoNamer(secret).NameFor("dev");
+  EXPECT_EQ(Band("limit=30"), expected);
+  StopServer();
+  StartServer(DefaultSettings());
+  EXPECT_EQ(Band("limit=30"), expected);
+}
+
 TEST_P(DurabilityTest, AFullWriteQueueAnswers503NeverDone) {
   StopServer();
   ServerSettings settings = DefaultSettings();

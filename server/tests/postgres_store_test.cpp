@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -236,6 +237,31 @@ TEST_F(PostgresStoreTest, StoresOpeningAtOnceMigrateTheSchemaExactlyOnce) {
   EXPECT_EQ(connection.Execute("SELECT count(*) FROM score_schema_version").Int(0, 0), LatestPostgresSchemaVersion());
 }
 
+TEST_F(PostgresStoreTest, StoresStartingAtOnceAgreeOnOnePhotoNameSecret) {
+  constexpr int kStores = 6;
+  std::vector<std::string> secrets(kStores);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kStores; ++i) {
+    threads.emplace_back([&, i] { secrets[i] = PostgresStore(url_).PhotoNameSecret(); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_GE(secrets[0].size(), 16u);
+  EXPECT_EQ(std::set<std::string>(secrets.begin(), secrets.end()).size(), 1u);
+  EXPECT_EQ(PostgresStore(url_).PhotoNameSecret(), secrets[0]) << "kept for good";
+}
+
+// A deployment that copied one secret file into every data directory keeps its published photo names: the
+// first store adopts its file's secret; after that the database's secret wins over any file.
+TEST_F(PostgresStoreTest, TheFirstStoreAdoptsTheSecretFileOfAnOlderServer) {
+  TemporaryDirectory dirs[2];
+  std::ofstream(dirs[0].Path() / "photo-name-secret") << "the-secret-all-processes-shared\n";
+  std::ofstream(dirs[1].Path() / "photo-name-secret") << "a-different-secret-of-one-process";
+  EXPECT_EQ(PostgresStore(url_, dirs[0].Path() / "photo-name-secret").PhotoNameSecret(),
+            "the-secret-all-processes-shared");
+  EXPECT_EQ(PostgresStore(url_, dirs[1].Path() / "photo-name-secret").PhotoNameSecret(),
+            "the-secret-all-processes-shared");
+}
+
 TEST_F(PostgresStoreTest, ADatabaseWithANewerSchemaIsRefused) {
   { PostgresStore store(url_); }
   Connect(url_).Execute("INSERT INTO score_schema_version(version) VALUES (999)");
@@ -283,16 +309,11 @@ TEST_F(PostgresStoreTest, ALostConnectionFailsOneOperationAndTheNextReconnects) 
   EXPECT_EQ(store.CommitPosts(std::vector<ScorePost>{Post("dev", 3)}).at(0).score, 3);
 }
 
-// Two whole servers over one database, as behind a load balancer: they share the photo-name secret (the
-// deployment copies it), take posts for the same devices at once, and each board converges on the other's.
+// Two whole servers over one database, as behind a load balancer, each with a data directory of its own:
+// they take posts for the same devices at once, each board converges on the other's, and both publish the
+// same photo names (the secret is the database's), under which a photo uploaded through either is served.
 TEST_F(PostgresStoreTest, TwoServersOverOneDatabaseLoseNothingKeepTheBestAndConverge) {
   TemporaryDirectory dirs[2];
-  std::filesystem::copy_file(
-      [&] {
-        ReadOrCreateSecret(dirs[0].Path() / "photo-name-secret");
-        return dirs[0].Path() / "photo-name-secret";
-      }(),
-      dirs[1].Path() / "photo-name-secret");
   AccessLog log{nullptr};
   std::unique_ptr<ScoreServer> servers[2];
   std::uint16_t ports[2];
@@ -355,6 +376,15 @@ TEST_F(PostgresStoreTest, TwoServersOverOneDatabaseLoseNothingKeepTheBestAndConv
   EXPECT_EQ(scoresOf(0), best);
   EXPECT_EQ(scoresOf(1), best);
   EXPECT_EQ(boardOf(0), boardOf(1));
+
+  const auto [upload, type] = UploadBody("fileUpload", "dev0.jpg", TestJpeg());
+  ASSERT_EQ(PostOnce(ports[0], "/Brackenfold/Pulpwing/UpAvatar.php", upload, type).status, 200);
+  // Field 5 as server 0 publishes it, found on server 1's board and asked of server 1.
+  const std::string name = servers[0]->LiveBoard().Namer().NameFor("dev0");
+  EXPECT_NE(boardOf(1).find(";" + name), std::string::npos);
+  const HttpReply photo = GetOnce(ports[1], "/Brackenfold/Pulpwing/avatars/" + name + ".jpg");
+  EXPECT_EQ(photo.status, 200);
+  EXPECT_EQ(photo.body.substr(0, 2), "\xFF\xD8");
   for (std::unique_ptr<ScoreServer>& server : servers) server->Stop();
 }
 
