@@ -20,6 +20,7 @@ void Board::Load(std::vector<PlayerRecord> records) {
   std::unique_lock lock(mutex_);
   players_.clear();
   levels_.clear();
+  removedAt_.clear();
   counts_ = LevelCountTree();
   for (const PlayerRecord& record : records) InsertLocked(record, false);
   for (auto& [level, entries] : levels_) {
@@ -31,23 +32,52 @@ void Board::Load(std::vector<PlayerRecord> records) {
 
 void Board::Apply(std::span<const PlayerRecord> records) {
   std::unique_lock lock(mutex_);
-  for (const PlayerRecord& record : records) {
-    if (auto existing = players_.find(record.device); existing != players_.end()) EraseLocked(existing);
-    InsertLocked(record, true);
-  }
+  for (const PlayerRecord& record : records) ApplyLocked(record);
   ++version_;
 }
 
-void Board::Remove(std::string_view device) {
+void Board::Remove(const RemovedPlayer& removal) {
   std::unique_lock lock(mutex_);
-  if (auto existing = players_.find(std::string(device)); existing != players_.end()) EraseLocked(existing);
+  RemoveLocked(removal);
   ++version_;
+}
+
+void Board::ApplyChanges(const BoardChanges& changes) {
+  std::unique_lock lock(mutex_);
+  for (const PlayerRecord& record : changes.changed) ApplyLocked(record);
+  for (const RemovedPlayer& removal : changes.removed) RemoveLocked(removal);
+  ++version_;
+}
+
+// Equal numbers are one store transaction (a commit's result and a poll that saw that commit): applied,
+// so several posts for one device in one commit land in order.
+void Board::ApplyLocked(const PlayerRecord& record) {
+  if (auto removed = removedAt_.find(record.device); removed != removedAt_.end()) {
+    if (removed->second > record.change) return;
+    removedAt_.erase(removed);
+  }
+  if (auto existing = players_.find(record.device); existing != players_.end()) {
+    if (existing->second.change > record.change) return;
+    EraseLocked(existing);
+  }
+  InsertLocked(record, true);
+}
+
+void Board::RemoveLocked(const RemovedPlayer& removal) {
+  if (auto existing = players_.find(removal.device); existing != players_.end()) {
+    if (existing->second.change > removal.change) return;
+    EraseLocked(existing);
+  }
+  if (removal.change > 0) {
+    std::uint64_t& removedAt = removedAt_[removal.device];
+    removedAt = std::max(removedAt, removal.change);
+  }
 }
 
 void Board::InsertLocked(const PlayerRecord& record, bool keepLevelSorted) {
   const auto player = players_.try_emplace(record.device).first;
-  player->second = Player{record.name, record.score, record.weapon, record.avatar, record.sequence,
-                          namer_.NameFor(record.device)};
+  player->second = Player{record.name,     record.score,  record.weapon, record.avatar,
+                          record.sequence, record.change, namer_.NameFor(record.device)};
   std::vector<Entry>& entries = levels_[record.score];
   const Entry entry{record.sequence, &*player};
   if (keepLevelSorted) {

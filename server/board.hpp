@@ -3,7 +3,14 @@
 // Order: score descending, then sequence (who reached the score first), then device. Rank: 1 + players with
 // a higher score. Field 0 of every reply: the player's position (1-based) in that order. No request scans
 // the board: ranks come from a level count tree and bands walk only the levels they list.
-// Thread safety: any number of readers at once; `Load`, `Apply` and `Remove` take the board exclusively.
+// A board never goes backwards: with several processes over one store, a poll of other processes' changes
+// (a snapshot) may reach the board after a newer result of this process's own commit or operator command.
+// Each record and removal carries the store's change number, and the board keeps whichever state of a
+// player is newest, removals included (a removed player is remembered with its change number, so an older
+// state of it arriving late does not bring it back). Comparing numbers at the board is simpler and sounder
+// than making every store call and its board change one critical section across threads.
+// Thread safety: any number of readers at once; `Load`, `Apply`, `ApplyChanges` and `Remove` take the
+// board exclusively.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +40,13 @@ class Board {
 
   // Replaces the whole board with `records` (one per device).
   void Load(std::vector<PlayerRecord> records);
-  // Puts each record in place of the device's current one, in order; called only after a commit.
+  // Puts each record in place of the device's current one, in order; called only after a commit. A record
+  // older (by `change`) than the board's state of that player, or than its removal, is ignored.
   void Apply(std::span<const PlayerRecord> records);
-  void Remove(std::string_view device);
+  // Drops the player unless the board holds a newer state of it (a later post).
+  void Remove(const RemovedPlayer& removal);
+  // Both of the above for what `ScoreStore::ChangesSince` returned, as one change of the board.
+  void ApplyChanges(const BoardChanges& changes);
 
   // "position;name;score;rank;avatar" for `device`, or "null" when the board does not hold it.
   std::string MyScoreReply(std::string_view device) const;
@@ -64,6 +75,7 @@ class Board {
     std::int32_t weapon = 0;
     std::int32_t avatar = 0;
     std::uint64_t sequence = 0;
+    std::uint64_t change = 0;
     std::string photoName;
   };
   using PlayerMap = std::unordered_map<std::string, Player>;
@@ -75,6 +87,8 @@ class Board {
     }
   };
 
+  void ApplyLocked(const PlayerRecord& record);
+  void RemoveLocked(const RemovedPlayer& removal);
   void InsertLocked(const PlayerRecord& record, bool keepLevelSorted);
   void EraseLocked(PlayerMap::iterator player);
   std::string BuildBandReply(const BandQuery& query) const;
@@ -84,6 +98,9 @@ class Board {
   PlayerMap players_;
   std::map<std::int32_t, std::vector<Entry>, std::greater<>> levels_;  // best level first, never empty
   LevelCountTree counts_;
+  // Removed players and the change that removed them, for stores that number changes (operator removals
+  // are rare, so this stays small).
+  std::unordered_map<std::string, std::uint64_t> removedAt_;
   std::uint64_t version_ = 0;
 
   mutable std::mutex cacheMutex_;

@@ -78,7 +78,7 @@ int ChangePlayer(const ServerSettings& settings, const std::string& command, con
   }
   std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);
   if (command == "remove-player") {
-    const bool removed = store->RemovePlayer(device);
+    const bool removed = store->RemovePlayer(device).has_value();
     std::cout << (removed ? "removed\n" : "no such player\n");
     return removed ? 0 : 1;
   }

@@ -14,7 +14,7 @@ namespace {
 constexpr int kMaxAttempts = 8;
 constexpr int kLoadPageRows = 50'000;
 
-constexpr std::string_view kRecordColumns = "device, name, score, weapon, avatar, sequence, name_locked";
+constexpr std::string_view kRecordColumns = "device, name, score, weapon, avatar, sequence, name_locked, changed_in";
 
 // Takes the change counter row: see postgres_store.hpp for why every change starts with it.
 constexpr std::string_view kNextChange = "UPDATE score_change_counter SET value = value + 1 RETURNING value";
@@ -33,7 +33,7 @@ constexpr std::string_view kUpsert = R"sql(
     sequence = CASE WHEN excluded.score > r.score THEN excluded.sequence ELSE r.sequence END,
     score = GREATEST(r.score, excluded.score),
     changed_in = excluded.changed_in
-  RETURNING device, name, score, weapon, avatar, sequence, name_locked
+  RETURNING device, name, score, weapon, avatar, sequence, name_locked, changed_in
 )sql";
 
 PlayerRecord ReadRecord(const PgResult& rows, int row) {
@@ -43,7 +43,8 @@ PlayerRecord ReadRecord(const PgResult& rows, int row) {
                       static_cast<std::int32_t>(rows.Int(row, 3)),
                       static_cast<std::int32_t>(rows.Int(row, 4)),
                       static_cast<std::uint64_t>(rows.Int(row, 5)),
-                      rows.Bool(row, 6)};
+                      rows.Bool(row, 6),
+                      static_cast<std::uint64_t>(rows.Int(row, 7))};
 }
 
 void AppendRecords(const PgResult& rows, std::vector<PlayerRecord>& records) {
@@ -236,15 +237,18 @@ BoardChanges PostgresStore::ChangesSince(std::uint64_t cursor) {
                                      {since}),
                   changes.changed);
     const PgResult removed =
-        connection.Execute("SELECT device FROM score_removed_players WHERE changed_in > $1::bigint", {since});
-    for (int row = 0; row < removed.Rows(); ++row) changes.removed.push_back(removed.Text(row, 0));
+        connection.Execute("SELECT device, changed_in FROM score_removed_players WHERE changed_in > $1::bigint", {since});
+    for (int row = 0; row < removed.Rows(); ++row) {
+      changes.removed.push_back(RemovedPlayer{removed.Text(row, 0), static_cast<std::uint64_t>(removed.Int(row, 1))});
+    }
     return changes;
   });
 }
 
-bool PostgresStore::RemovePlayer(std::string_view device) {
-  return InTransaction("BEGIN", [&](PostgresConnection& connection) {
-    const std::string change = std::to_string(connection.Execute(kNextChange).Int(0, 0));
+std::optional<RemovedPlayer> PostgresStore::RemovePlayer(std::string_view device) {
+  return InTransaction("BEGIN", [&](PostgresConnection& connection) -> std::optional<RemovedPlayer> {
+    const std::uint64_t changeNumber = static_cast<std::uint64_t>(connection.Execute(kNextChange).Int(0, 0));
+    const std::string change = std::to_string(changeNumber);
     const bool hadRecord = connection.Execute("DELETE FROM score_records WHERE device = $1", {device}).AffectedRows() > 0;
     if (hadRecord) {
       connection.Execute("INSERT INTO score_removed_players(device, changed_in) VALUES ($1, $2::bigint) "
@@ -252,7 +256,8 @@ bool PostgresStore::RemovePlayer(std::string_view device) {
                          {device, change});
     }
     const bool hadPhoto = connection.Execute("DELETE FROM score_photos WHERE device = $1", {device}).AffectedRows() > 0;
-    return hadRecord || hadPhoto;
+    if (!hadRecord && !hadPhoto) return std::nullopt;
+    return RemovedPlayer{std::string(device), changeNumber};
   });
 }
 

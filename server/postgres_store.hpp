@@ -42,7 +42,7 @@ class PostgresStore final : public ScoreStore {
   std::size_t RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) override;
   std::optional<std::uint64_t> ChangeCursor() override;
   BoardChanges ChangesSince(std::uint64_t cursor) override;
-  bool RemovePlayer(std::string_view device) override;
+  std::optional<RemovedPlayer> RemovePlayer(std::string_view device) override;
   std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) override;
 
  private:

@@ -77,8 +77,7 @@ void ScoreServer::SweepOrphanPhotos() {
 void ScoreServer::FollowOtherServers() {
   try {
     BoardChanges changes = store_->ChangesSince(*changeCursor_);
-    if (!changes.changed.empty()) board_->Apply(changes.changed);
-    for (const std::string& device : changes.removed) board_->Remove(device);
+    board_->ApplyChanges(changes);
     changeCursor_ = changes.cursor;
   } catch (const StoreError& error) {
     std::cerr << "orchard-score-server: following other servers failed (retried): " << error.what() << "\n";

@@ -192,8 +192,9 @@ ServiceReply ScoreService::Admin(Route route, const ServiceRequest& request) {
   }
   const std::string device = ParseGetMyScore(request.body);  // the same one-field form
   if (route == Route::kAdminRemove) {
-    if (!store_.RemovePlayer(device)) throw RequestError(404, "no such player");
-    board_.Remove(device);
+    const std::optional<RemovedPlayer> removed = store_.RemovePlayer(device);
+    if (!removed) throw RequestError(404, "no such player");
+    board_.Remove(*removed);
     return Text("removed");
   }
   std::optional<PlayerRecord> record = store_.ResetAndLockName(device, "NoName");

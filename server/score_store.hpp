@@ -38,8 +38,20 @@ struct PlayerRecord {
   std::uint64_t sequence = 0;
   // Set by an operator's name reset: later posts keep `name` as it is.
   bool nameLocked = false;
+  // The store's number of the change that made this state of the record: of two states of one record,
+  // the one with the larger number is the newer. A store that only one process uses leaves it 0 (its
+  // results reach the board in commit order anyway).
+  std::uint64_t change = 0;
 
   bool operator==(const PlayerRecord&) const = default;
+};
+
+// A player an operator removed, and the store's number of that change (ordered as PlayerRecord::change).
+struct RemovedPlayer {
+  std::string device;
+  std::uint64_t change = 0;
+
+  bool operator==(const RemovedPlayer&) const = default;
 };
 
 // A stored photo: the re-encoded JPEG bytes and a strong entity tag (quoted, as sent in `ETag`).
@@ -58,7 +70,7 @@ class StoreError : public std::runtime_error {
 // What other server processes changed on a shared store since a cursor (see ScoreStore::ChangesSince).
 struct BoardChanges {
   std::vector<PlayerRecord> changed;  // records as they stand now, created or changed
-  std::vector<std::string> removed;   // devices whose record was removed
+  std::vector<RemovedPlayer> removed;  // records that were removed
   std::uint64_t cursor = 0;           // pass to the next call
 };
 
@@ -108,13 +120,16 @@ class ScoreStore {
   // `LoadBoard`, and returns the position to follow from, or nothing for a store that only one process
   // uses (then `ChangesSince` is never called). `ChangesSince(cursor)` returns every record created,
   // changed or removed after `cursor` and a new cursor; the server calls it about ten times a second and
-  // applies the result to its board. A record may come back that this process committed itself: applying
-  // it again is harmless, but a store must never return a record older than one it already returned.
+  // applies the result to its board. A record may come back that this process committed itself, and the
+  // result may reach the board after a newer result of this process's own commit: the board keeps the state
+  // with the larger `change`, so a store must number every change of a record (and every removal) in the
+  // order the changes were made.
   virtual std::optional<std::uint64_t> ChangeCursor() { return std::nullopt; }
   virtual BoardChanges ChangesSince(std::uint64_t cursor) { return BoardChanges{{}, {}, cursor}; }
 
-  // Operator commands. `RemovePlayer` deletes the record and the photo of `device`; true when either existed.
-  virtual bool RemovePlayer(std::string_view device) = 0;
+  // Operator commands. `RemovePlayer` deletes the record and the photo of `device`; nothing when neither
+  // existed.
+  virtual std::optional<RemovedPlayer> RemovePlayer(std::string_view device) = 0;
   // Sets the name of `device` to `name` and locks it against later posts; the record after the change, or
   // nothing for an unknown device.
   virtual std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) = 0;

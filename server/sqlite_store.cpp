@@ -201,7 +201,7 @@ std::size_t SqliteStore::RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) {
   return static_cast<std::size_t>(sqlite3_changes(photos_->Handle()));
 }
 
-bool SqliteStore::RemovePlayer(std::string_view device) {
+std::optional<RemovedPlayer> SqliteStore::RemovePlayer(std::string_view device) {
   bool removed = false;
   {
     std::lock_guard lock(scoreMutex_);
@@ -214,7 +214,8 @@ bool SqliteStore::RemovePlayer(std::string_view device) {
   SqliteStatement remove(*photos_, "DELETE FROM photos WHERE device = ?1");
   remove.Bind(1, device);
   remove.Step();
-  return removed || sqlite3_changes(photos_->Handle()) > 0;
+  if (!removed && sqlite3_changes(photos_->Handle()) == 0) return std::nullopt;
+  return RemovedPlayer{std::string(device)};
 }
 
 std::optional<PlayerRecord> SqliteStore::ResetAndLockName(std::string_view device, std::string_view name) {

@@ -34,7 +34,7 @@ class SqliteStore final : public ScoreStore {
                 std::int64_t uploadedAtUnix) override;
   std::optional<StoredPhoto> FindPhoto(std::string_view baseName) override;
   std::size_t RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) override;
-  bool RemovePlayer(std::string_view device) override;
+  std::optional<RemovedPlayer> RemovePlayer(std::string_view device) override;
   std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) override;
 
   // Counts the syncs of the score database (and can make them fail), for tests and `/healthz`.

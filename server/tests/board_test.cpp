@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <random>
+#include <variant>
 
 #include "server/board.hpp"
 #include "server/level_count_tree.hpp"
@@ -34,6 +35,44 @@ class BoardTest : public ::testing::Test {
  protected:
   Board board_{PhotoNamer("a-test-secret-of-enough-length")};
 };
+
+// States of one player reaching the board out of order (a poll's snapshot applied after a newer own
+// result): the board keeps the newest by change number; a store without numbers (0) applies in order.
+struct OrderingCase {
+  const char* what;
+  std::vector<std::variant<PlayerRecord, RemovedPlayer>> steps;  // applied in this order
+  const char* reply;                                             // MyScoreReply("d") afterwards
+};
+
+TEST_F(BoardTest, TheNewestStateOfAPlayerWinsWhateverOrderItArrivesIn) {
+  const auto record = [](const char* name, std::int32_t score, std::uint64_t change) {
+    return PlayerRecord{"d", name, score, 0, 1, change, false, change};
+  };
+  const OrderingCase cases[] = {
+      {"a stale record after a newer one", {record("New", 9, 5), record("Old", 4, 3)}, "1;New;9;1;1"},
+      {"records in order", {record("Old", 4, 3), record("New", 9, 5)}, "1;New;9;1;1"},
+      {"one transaction's states in order", {record("A", 4, 5), record("B", 4, 5)}, "1;B;4;1;1"},
+      {"a removal seen after a later re-post", {record("Back", 2, 7), RemovedPlayer{"d", 5}}, "1;Back;2;1;1"},
+      {"an older state after a removal", {RemovedPlayer{"d", 5}, record("Old", 4, 3)}, "null"},
+      {"a re-post after a removal", {RemovedPlayer{"d", 5}, record("Back", 2, 7), RemovedPlayer{"d", 5}},
+       "1;Back;2;1;1"},
+      {"no change numbers", {record("A", 9, 0), record("B", 3, 0)}, "1;B;3;1;1"},
+      {"no change numbers, removed", {record("A", 9, 0), RemovedPlayer{"d"}}, "null"},
+      {"no change numbers, back after removal", {RemovedPlayer{"d"}, record("A", 9, 0)}, "1;A;9;1;1"},
+  };
+  for (const OrderingCase& c : cases) {
+    Board board{PhotoNamer("a-test-secret-of-enough-length")};
+    for (const auto& step : c.steps) {
+      if (const auto* removal = std::get_if<RemovedPlayer>(&step)) {
+        board.ApplyChanges(BoardChanges{{}, {*removal}, 0});
+      } else {
+        board.Apply(std::vector<PlayerRecord>{std::get<PlayerRecord>(step)});
+      }
+    }
+    EXPECT_EQ(board.MyScoreReply("d"), c.reply) << c.what;
+    EXPECT_EQ(*board.BandReply(BandQuery{30, 0, std::nullopt}) == kNoData, std::string(c.reply) == "null") << c.what;
+  }
+}
 
 TEST_F(BoardTest, RepliesMatchASortedCopyAfterRandomChanges) {
   std::mt19937 random(11);
@@ -83,7 +122,7 @@ TEST_F(BoardTest, CachedBandRepliesFollowEveryChange) {
   EXPECT_EQ(*board_.BandReply(BandQuery{30, 0, 100}), first);
   board_.Apply(std::vector<PlayerRecord>{{"b", "B", 6, 0, 1, 2, false}});
   EXPECT_NE(*board_.BandReply(BandQuery{30, 0, 100}), first);
-  board_.Remove("b");
+  board_.Remove(RemovedPlayer{"b"});
   EXPECT_EQ(*board_.BandReply(BandQuery{30, 0, 100}), first);
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "server/board.hpp"
 #include "server/postgres_schema.hpp"
 #include "server/postgres_store.hpp"
 #include "server/tests/server_fixture.hpp"
@@ -182,7 +183,8 @@ TEST_F(PostgresStoreTest, RemovalsAndNameResetsReachFollowersAndAReturningPlayer
   PostgresStore store(url_), follower(url_);
   const std::uint64_t start = *follower.ChangeCursor();
   store.CommitPosts(std::vector<ScorePost>{Post("gone", 4), Post("rude", 6, "Rude")});
-  ASSERT_TRUE(store.RemovePlayer("gone"));
+  const std::optional<RemovedPlayer> removal = store.RemovePlayer("gone");
+  ASSERT_TRUE(removal);
   ASSERT_TRUE(store.ResetAndLockName("rude", "NoName"));
   EXPECT_FALSE(store.RemovePlayer("never-was"));
   EXPECT_FALSE(store.ResetAndLockName("never-was", "NoName"));
@@ -191,7 +193,7 @@ TEST_F(PostgresStoreTest, RemovalsAndNameResetsReachFollowersAndAReturningPlayer
   ASSERT_EQ(changes.changed.size(), 1u);
   EXPECT_EQ(changes.changed[0].name, "NoName");
   EXPECT_TRUE(changes.changed[0].nameLocked);
-  EXPECT_EQ(changes.removed, std::vector<std::string>{"gone"});
+  EXPECT_EQ(changes.removed, std::vector<RemovedPlayer>{*removal}) << "the same change number for every process";
 
   store.CommitPosts(std::vector<ScorePost>{Post("gone", 2), Post("rude", 7, "Rude again")});
   for (const std::uint64_t since : {start, changes.cursor}) {
@@ -201,6 +203,40 @@ TEST_F(PostgresStoreTest, RemovalsAndNameResetsReachFollowersAndAReturningPlayer
     EXPECT_EQ(changed.at("rude").name, "NoName") << "the name stays locked";
     EXPECT_EQ(changed.at("rude").score, 7);
   }
+}
+
+// The interleavings of a follower's poll with this process's own changes, driven in order: each poll's
+// snapshot is taken before the own change and applied to the board after the change's result.
+TEST_F(PostgresStoreTest, APollTakenBeforeAnOwnChangeIsAppliedAfterItWithoutTakingTheBoardBack) {
+  PostgresStore own(url_), other(url_);
+  Board board(PhotoNamer(own.PhotoNameSecret()));
+  std::uint64_t cursor = *own.ChangeCursor();
+  board.Load(own.LoadBoard());
+  auto poll = [&] {
+    BoardChanges changes = own.ChangesSince(cursor);
+    cursor = changes.cursor;
+    return changes;
+  };
+
+  other.CommitPosts(std::vector<ScorePost>{Post("raised", 5, "Old"), Post("removed", 3), Post("back", 2)});
+  BoardChanges stale = poll();
+  board.Apply(own.CommitPosts(std::vector<ScorePost>{Post("raised", 9, "New")}));
+  const std::optional<RemovedPlayer> removal = own.RemovePlayer("removed");
+  ASSERT_TRUE(removal);
+  board.Remove(*removal);
+  board.ApplyChanges(stale);
+  EXPECT_EQ(board.MyScoreReply("raised"), "1;New;9;1;4") << "a newer commit result stays";
+  EXPECT_EQ(board.MyScoreReply("removed"), "null") << "an older state does not bring a removed player back";
+
+  ASSERT_TRUE(other.RemovePlayer("back"));
+  stale = poll();
+  board.Apply(own.CommitPosts(std::vector<ScorePost>{Post("back", 4)}));
+  board.ApplyChanges(stale);
+  EXPECT_EQ(board.MyScoreReply("back"), "2;N;4;2;4") << "a removal seen late does not undo a later post";
+
+  board.ApplyChanges(poll());
+  EXPECT_EQ(board.Size(), 2u);
+  EXPECT_EQ(board.MyScoreReply("raised"), "1;New;9;1;4");
 }
 
 TEST_F(PostgresStoreTest, PhotosLiveInTheDatabaseAndTheOrphanSweepKeepsPlayersPhotos) {
