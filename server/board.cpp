@@ -43,6 +43,7 @@ void Board::Remove(const RemovedPlayer& removal) {
 }
 
 void Board::ApplyChanges(const BoardChanges& changes) {
+  if (changes.changed.empty() && changes.removed.empty()) return;  // most polls: keep the kept replies
   std::unique_lock lock(mutex_);
   for (const PlayerRecord& record : changes.changed) ApplyLocked(record);
   for (const RemovedPlayer& removal : changes.removed) RemoveLocked(removal);

@@ -123,7 +123,10 @@ TEST_F(BoardTest, CachedBandRepliesFollowEveryChange) {
   board_.Apply(std::vector<PlayerRecord>{{"b", "B", 6, 0, 1, 2, false}});
   EXPECT_NE(*board_.BandReply(BandQuery{30, 0, 100}), first);
   board_.Remove(RemovedPlayer{"b"});
-  EXPECT_EQ(*board_.BandReply(BandQuery{30, 0, 100}), first);
+  const std::shared_ptr<const std::string> kept = board_.BandReply(BandQuery{30, 0, 100});
+  EXPECT_EQ(*kept, first);
+  board_.ApplyChanges(BoardChanges{});
+  EXPECT_EQ(board_.BandReply(BandQuery{30, 0, 100}), kept) << "a poll with nothing new keeps the kept reply";
 }
 
 TEST_F(BoardTest, EqualSequencesFallBackToTheDevice) {
