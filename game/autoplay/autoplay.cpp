@@ -37,14 +37,19 @@ bool CollidesNow(const GameObject& target) {
   return collider && collider->enabled();
 }
 
-void CollectTargets(const Transform& at, Vec2 centre, float degreesPerSecond, std::vector<FlightTarget>& out) {
+struct SeenTarget {
+  const GameObject* object;
+  FlightTarget flight;
+};
+
+void CollectTargets(const Transform& at, Vec2 centre, float degreesPerSecond, std::vector<SeenTarget>& out) {
   const GameObject& object = at.gameObject();
   if (!object.activeInHierarchy()) return;
   const bool fruit = object.tag == "Fruits";
   const bool bomb = object.tag == "Boom" || object.tag == "BoomGold";
   if ((fruit || bomb) && CollidesNow(object)) {
     const Vec3 p = at.position();
-    out.push_back({{p.x, p.y}, RadiusOf(object), bomb, centre, degreesPerSecond});
+    out.push_back({&object, {{p.x, p.y}, RadiusOf(object), bomb, centre, degreesPerSecond, {}}});
   }
   for (const Transform* child : at.children()) CollectTargets(*child, centre, degreesPerSecond, out);
 }
@@ -73,6 +78,14 @@ bool Autoplay::ClickWayOn(ObjectRef panel, const char* button) {
   return true;
 }
 
+Vec2 Autoplay::DriftOf(const GameObject& target, Vec2 position) const {
+  const double seconds = Time::SecondsFromTicks(runtime_.time().now() - lastSightedAt_);
+  if (seconds <= 0) return {};
+  for (const Sighting& seen : lastSightings_)
+    if (seen.target.get() == &target) return (position - seen.position) * static_cast<float>(1 / seconds);
+  return {};
+}
+
 bool Autoplay::KnifeWouldCut() {
   const KnifeScript* knife = runtime_.scene().FindObjectOfType<KnifeScript>();
   const GameManager* gm = runtime_.scene().FindObjectOfType<GameManager>();
@@ -81,8 +94,18 @@ bool Autoplay::KnifeWouldCut() {
   if (!ring || !ring->activeInHierarchy()) return false;
   const Rigidbody2D* ringBody = ring->GetComponent<Rigidbody2D>();
   const Vec3 centre = ring->transform().position();
+  std::vector<SeenTarget> seen;
+  CollectTargets(ring->transform(), {centre.x, centre.y}, ringBody ? ringBody->angularVelocity() : 0.0f, seen);
   std::vector<FlightTarget> targets;
-  CollectTargets(ring->transform(), {centre.x, centre.y}, ringBody ? ringBody->angularVelocity() : 0.0f, targets);
+  sightings_.clear();
+  for (SeenTarget& target : seen) {
+    // A ring without a body of its own does not turn: its targets ride their slots' animations.
+    if (!ringBody) target.flight.velocity = DriftOf(*target.object, target.flight.position);
+    sightings_.push_back({target.object, target.flight.position});
+    targets.push_back(target.flight);
+  }
+  lastSightings_.swap(sightings_);
+  lastSightedAt_ = runtime_.time().now();
   const Rigidbody2D* body = knife->GetComponent<Rigidbody2D>();
   const float mass = body && body->mass > 0 ? body->mass : 1.0f;
   const Vec3 from = knife->transform().position();

@@ -6,11 +6,14 @@
 //    click (its handler missing) is logged once and left alone;
 //  - before a play has started, one tap starts it;
 //  - during play, the waiting knife is thrown by a tap when its predicted line of flight cuts a fruit
-//    and meets no bomb.
+//    and meets no bomb. The targets of a ring that does not turn (a toss ring) move with their slots'
+//    animations: their velocities are read from where they were in the previous frame.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/handles.hpp"
+#include "platform/core/math.hpp"
 #include "platform/core/time.hpp"
 
 namespace orchard {
@@ -27,10 +30,20 @@ class Autoplay {
   int taps() const { return taps_; }
 
  private:
+  struct Sighting {
+    ObjectRef target;
+    Vec2 position;
+  };
+
   bool ClickWayOn(ObjectRef panel, const char* button);
   bool KnifeWouldCut();
+  // Velocity of `target`, now at `position`, from the previous frame's sighting; zero when unseen.
+  Vec2 DriftOf(const GameObject& target, Vec2 position) const;
 
   Runtime& runtime_;
+  std::vector<Sighting> lastSightings_;
+  std::vector<Sighting> sightings_;
+  Ticks lastSightedAt_ = 0;
   Ticks nextClickAt_ = 0;
   std::string stuckAt_;
   int taps_ = 0;

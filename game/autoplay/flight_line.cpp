@@ -23,7 +23,8 @@ Vec2 PredictedPosition(const KnifeFlight& flight, const FlightTarget& target) {
   for (int round = 0; round < 3; ++round) {
     const float rise = at.y - flight.start.y;
     if (rise <= 0) return target.position;
-    at = Turned(target.position, target.ringCentre, target.ringDegreesPerSecond * rise / flight.speed);
+    const float seconds = rise / flight.speed;
+    at = Turned(target.position + target.velocity * seconds, target.ringCentre, target.ringDegreesPerSecond * seconds);
   }
   return at;
 }

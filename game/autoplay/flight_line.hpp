@@ -1,7 +1,8 @@
 #pragma once
 // Whether a knife thrown now would cut a fruit and meet no bomb: the knife flies straight up from its
-// place at a constant speed; each target turns with its ring about the ring's centre at the ring's
-// angular speed, so where it will be when the knife reaches its height is predicted from both.
+// place at a constant speed; each target drifts at its own velocity (a tossed fruit) and turns with its
+// ring about the ring's centre at the ring's angular speed, so where it will be when the knife reaches
+// its height is predicted from both.
 
 #include <vector>
 
@@ -15,6 +16,7 @@ struct FlightTarget {
   bool bomb = false;
   Vec2 ringCentre;      // the point the target turns about
   float ringDegreesPerSecond = 0;  // counter-clockwise positive
+  Vec2 velocity;        // straight-line drift, world units per second
 };
 
 struct KnifeFlight {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/play/fruits/random_fruits.hpp"
 #include "game/play/lives/toss_controller.hpp"
 #include "platform/physics/colliders2d.hpp"
 #include "tests/game/keep_playing.hpp"
@@ -12,12 +13,15 @@ namespace {
 
 class AutoplayScenario : public LevelScene {};
 
-// Every fruit of the ring has been struck (its collider is off); false for a ring with no fruit yet.
+// Every slot of the ring has placed its fruit or bomb (a toss ring's slots place theirs when their group
+// is first tossed) and every fruit has been struck (its collider is off); false for a ring with no fruit.
 bool AllFruitsCut(const GameObject& ring) {
   int fruits = 0;
   int cut = 0;
+  bool slotsFilled = true;
   const std::function<void(const Transform&)> visit = [&](const Transform& at) {
     const GameObject& object = at.gameObject();
+    if (object.GetComponent<RandomFruits>() && at.childCount() == 0) slotsFilled = false;
     if (object.tag == "Fruits") {
       ++fruits;
       const Collider2D* collider = object.GetComponent<Collider2D>();
@@ -26,7 +30,7 @@ bool AllFruitsCut(const GameObject& ring) {
     for (const Transform* child : at.children()) visit(*child);
   };
   visit(ring.transform());
-  return fruits > 0 && cut == fruits;
+  return slotsFilled && fruits > 0 && cut == fruits;
 }
 
 // Follows the active ring frame by frame: how long a ring whose fruits are all cut stays on screen.
@@ -74,9 +78,7 @@ TEST_F(AutoplayScenario, TheAutoplayClearsTheFirstLevelAndNoClearedRingLingers) 
   EXPECT_LT(watch.worstLinger(), kLingerLimit);
 }
 
-// Disabled until every toss ring can be cleared by a knife flying up at x = 0: the side slots of the toss
-// rings (x = ±0.5 and beyond) lie out of the knife's reach, so the first toss ring stays for good.
-TEST_F(AutoplayScenario, DISABLED_OverTenMinutesOneRingInFiveIsATossRingAndNoClearedRingLingers) {
+TEST_F(AutoplayScenario, OverTenMinutesOneRingInFiveIsATossRingAndNoClearedRingLingers) {
   // Ten minutes of seeded autoplay with the bar, the lives and the time kept from ending the play:
   // about a fifth of the rings are toss rings, and every ring whose fruits are all cut is replaced soon.
   Start(5, {.autoplay = true});
@@ -95,6 +97,7 @@ TEST_F(AutoplayScenario, DISABLED_OverTenMinutesOneRingInFiveIsATossRingAndNoCle
   EXPECT_LT(watch.worstLinger(), kLingerLimit);
   RecordProperty("rings", rings);
   RecordProperty("tossRings", toss);
+  RecordProperty("worstLingerMs", static_cast<int>(watch.worstLinger() * 1000));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ KnifeFlight Flight() {
   return flight;
 }
 
-FlightTarget Still(float x, float y, bool bomb = false) { return {{x, y}, 0.4f, bomb, {0, 1.8f}, 0}; }
+FlightTarget Still(float x, float y, bool bomb = false) { return {{x, y}, 0.4f, bomb, {0, 1.8f}, 0, {}}; }
 
 TEST(FlightLine, ThrowsOnlyForAFruitOnThePathWithNoBombOnIt) {
   // Targets standing still: what lies across x = 0 above the knife decides.
@@ -46,12 +46,30 @@ TEST(FlightLine, ATurningRingCarriesItsTargetsWhileTheKnifeRises) {
   // reaches after (2.6 − (−2.5)) / 26 s.
   const float rise = (2.6f + 2.5f) / flight.speed;
   const float quarterTurnRate = -90 / rise;
-  const FlightTarget fruit{{-0.8f, 1.8f}, 0.4f, false, {0, 1.8f}, quarterTurnRate};
+  const FlightTarget fruit{{-0.8f, 1.8f}, 0.4f, false, {0, 1.8f}, quarterTurnRate, {}};
   const Vec2 at = PredictedPosition(flight, fruit);
   EXPECT_NEAR(at.x, 0, 0.15f);
   EXPECT_GT(at.y, 2.2f);
   EXPECT_FALSE(ThrowCutsAndSparesBombs(flight, {Still(-0.8f, 1.8f)}));
   EXPECT_TRUE(ThrowCutsAndSparesBombs(flight, {fruit}));
+}
+
+TEST(FlightLine, ATossedFruitIsMetWhereItsDriftTakesIt) {
+  // A fruit 0.6 units left of the path at height 2, drifting right: thrown now, the knife meets it only
+  // if it drifts fast enough to reach the path in the (2 + 2.5) / 26 s the knife takes to rise.
+  const KnifeFlight flight = Flight();
+  const float rise = (2 + 2.5f) / flight.speed;
+  FlightTarget fruit = Still(-0.6f, 2);
+  EXPECT_FALSE(ThrowCutsAndSparesBombs(flight, {fruit}));
+  fruit.velocity = {0.6f / rise, 0};
+  EXPECT_NEAR(PredictedPosition(flight, fruit).x, 0, 0.01f);
+  EXPECT_TRUE(ThrowCutsAndSparesBombs(flight, {fruit}));
+  fruit.velocity = {-0.6f / rise, 0};
+  EXPECT_FALSE(ThrowCutsAndSparesBombs(flight, {fruit})) << "drifting away";
+  // A bomb drifting into the path spares nothing.
+  FlightTarget bomb = Still(0.9f, 3, true);
+  bomb.velocity = {-0.9f * flight.speed / (3 + 2.5f), 0};
+  EXPECT_FALSE(ThrowCutsAndSparesBombs(flight, {Still(0, 1), bomb}));
 }
 
 }  // namespace
