@@ -134,7 +134,8 @@ TEST_F(MixerScenario, NoRingStaysMoreThanAFewSecondsAfterItsLastFruitIsCut) {
 }
 
 TEST_F(MixerScenario, TheTraceDumpShowsTheMixerCountAndTheRingWithItsTargets) {
-  // A dump after one cut: the "ring" section names the ring in play and marks the struck fruit.
+  // A dump after one cut: the "ring" section names the ring in play with its position and marks the
+  // struck fruit, at its place.
   StartPlayWithRing();
   FruitBlastScript& fruit = *Fruits().front();
   Strike(knife(), fruit.gameObject());
@@ -143,6 +144,8 @@ TEST_F(MixerScenario, TheTraceDumpShowsTheMixerCountAndTheRingWithItsTargets) {
   EXPECT_EQ(section["TotalFruit"], Modules::TotalFruit);
   EXPECT_EQ(section["FruitCount"], mixer().FruitCount);
   EXPECT_EQ(section["ring"]["name"], Ring().name);
+  EXPECT_NEAR(section["ring"]["position"][0].get<float>(), 0, 1e-4);
+  EXPECT_NEAR(section["ring"]["position"][1].get<float>(), 1.8f, 1e-4) << "where the mixer builds rings";
   EXPECT_EQ(section["ring"]["targets"].size(), Targets().size());
   int struck = 0;
   for (const auto& target : section["ring"]["targets"])
@@ -150,6 +153,8 @@ TEST_F(MixerScenario, TheTraceDumpShowsTheMixerCountAndTheRingWithItsTargets) {
       ++struck;
       EXPECT_EQ(target["path"], fruit.gameObject().path());
       EXPECT_EQ(target["children"], 0);
+      const Vec3 at = fruit.transform().position();
+      EXPECT_EQ(target["position"], nlohmann::json({at.x, at.y}));
     }
   EXPECT_EQ(struck, 1);
 }

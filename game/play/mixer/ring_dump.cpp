@@ -13,6 +13,11 @@ namespace orchard {
 
 namespace {
 
+nlohmann::json WorldPosition(const GameObject& object) {
+  const Vec3 at = object.transform().position();
+  return {at.x, at.y};
+}
+
 nlohmann::json DumpRing(GameObject& ring) {
   nlohmann::json targets = nlohmann::json::array();
   for (FruitBlastScript* target : ring.GetComponentsInChildren<FruitBlastScript>()) {
@@ -21,9 +26,10 @@ nlohmann::json DumpRing(GameObject& ring) {
     targets.push_back({{"path", object.path()},
                        {"tag", object.tag},
                        {"struck", collider != nullptr && !collider->enabled()},
-                       {"children", object.transform().childCount()}});
+                       {"children", object.transform().childCount()},
+                       {"position", WorldPosition(object)}});
   }
-  return {{"name", ring.name}, {"targets", targets}};
+  return {{"name", ring.name}, {"position", WorldPosition(ring)}, {"targets", targets}};
 }
 
 }  // namespace
