@@ -146,7 +146,7 @@ InputScript ParseInputScript(std::string_view text, std::string source) {
     if (context.words.size() < 2) fail("a command must follow the time: '<seconds> <command> ...'");
 
     auto time = ParseDecimal(context.words[0]);
-    if (!time) fail("'" + std::string(context.words[0]) + "' is not a time in seconds");
+    if (!time) fail(std::string("'").append(context.words[0]).append("' is not a time in seconds"));
     if (*time < 0 || *time > kLatestTime)
       fail("time " + std::string(context.words[0]) + " is outside 0 to " + std::to_string(static_cast<int>(kLatestTime)) +
            " seconds");
