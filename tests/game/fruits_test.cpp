@@ -117,10 +117,21 @@ TEST_F(FruitScenario, NoKnifePassesAFruitOnItsLineAtAnyHeight) {
   // A fruit held still on the knife's line at heights from just above the knife to the top of the
   // screen: every throw cuts it (the knife never steps past it between two physics steps).
   StartPlayWithRing();
+  const float heights[] = {-1.2f, -0.5f, 0.4f, 1.8f, 3.1f, 4.6f};
+  // A ring of six fruits or more, none of them at its centre (always on the knife's line).
+  const auto centred = [&] {
+    for (FruitBlastScript* fruit : Fruits())
+      if (fruit->transform().parent()->localPosition().x == 0 && fruit->transform().parent()->localPosition().y == 0)
+        return true;
+    return false;
+  };
+  for (int draw = 0; draw < 60 && (Fruits().size() < std::size(heights) || centred()); ++draw) {
+    mixer().InsFruitCon();
+    Frames(12);
+  }
   for (FruitBlastScript* target : Targets())
     if (target->gameObject().tag != "Fruits") target->GetComponent<Collider2D>()->SetEnabled(false);
   auto fruits = Fruits();
-  const float heights[] = {-1.2f, -0.5f, 0.4f, 1.8f, 3.1f, 4.6f};
   ASSERT_GE(fruits.size(), std::size(heights));
   for (size_t i = 0; i < std::size(heights); ++i) {
     GameObject& fruit = fruits[i]->gameObject();
@@ -220,7 +231,7 @@ TEST_F(FruitScenario, EveryRingHoldsAFruitEvenWhenEverySlotMayHoldABomb) {
     EXPECT_EQ(CountTagged(ring, "Fruits"), Modules::TotalFruit);
     if (ring.transform().GetChild(0)->childCount() > 0 && ring.transform().GetChild(0)->GetChild(0)->gameObject().tag == "Boom")
       ++firstSlotBombs;
-    runtime().scene().Destroy(ring, 0.001f);  // freed at the next frame's end, as the mixer removes rings
+    runtime().scene().Destroy(ring);
     Frames(1);
   }
   EXPECT_GT(firstSlotBombs, 20) << "the rule was exercised";

@@ -94,12 +94,13 @@ class LevelScene : public ::testing::Test {
     tapPoint_ = point;
     Frame();
   }
-  // The first tap of a play, then the ring it built hidden: every throw from here on misses unless the
-  // test puts something in the knife's way.
+  // The first tap of a play, then the ring it built destroyed: every throw from here on misses unless
+  // the test puts something in the knife's way.
   void StartPlayWithoutRing() {
     Frames(2);
     Tap();
-    if (GameObject* ring = gm().activeFruitCont.get()) ring->SetActive(false);
+    runtime().scene().Destroy(gm().activeFruitCont);
+    gm().activeFruitCont = ObjectRef{};
     Frame();
   }
   // A key going down in the next frame (Escape is the back key).

@@ -1,15 +1,19 @@
 // The mixer on the real level scene: counting pieces, the ring clear and the next ring 0.8 s later,
 // the end of a play during the clear, pieces of a removed ring, and the share of toss rings.
 
+#include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "game/play/motion/random_rotation.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_renderer.hpp"
+#include "platform/ui/button.hpp"
 #include "tests/game/ring_staging.hpp"
 
 namespace orchard {
@@ -91,6 +95,72 @@ TEST_F(MixerScenario, APlayEndingDuringTheClearUnblocksTheKnifeButBuildsNoRing) 
   EXPECT_EQ(Modules::TotalFruit, 0);
 }
 
+// Ends the play's ring from its own Update, once armed: the removal a frame's update makes.
+class RingRemoverOnUpdate : public Component {
+ public:
+  bool armed = false;
+  void Update() override {
+    if (!armed) return;
+    armed = false;
+    if (MixerScript* mixer = FindObjectOfType<MixerScript>()) mixer->DesFruitCon();
+  }
+};
+
+TEST_F(MixerScenario, ARingHoldingUncutFruitsIsRemovedAtOnceFromAnyCaller) {
+  // DesFruitCon marks the ring at once, whoever calls it: a caller between frames (before the next
+  // physics step), a button handler (in the frame, before its step) or a frame's update (after it). The
+  // ring, its hinged fruits and their bodies are freed at that frame's end, and play goes on.
+  const struct {
+    const char* caller;
+    std::function<void()> remove;
+  } cases[] = {
+      {"between frames", [this] { mixer().DesFruitCon(); }},
+      {"a button handler",
+       [this] {
+         ButtonBinding removal;
+         removal.target = mixer().gameObject();
+         removal.component = "MixerScript";
+         removal.method = "DesFruitCon";
+         Ui("Home").GetComponent<Button>()->onClick = {removal};
+         Tap({120, 490});  // the button's centre on the reference screen
+       }},
+      {"an update",
+       [this] {
+         runtime().registry().add<RingRemoverOnUpdate>("RingRemoverOnUpdate");
+         mixer().gameObject().AddComponent<RingRemoverOnUpdate>()->armed = true;
+         Frame();
+       }},
+  };
+  StartPlayWithRing();
+  for (const auto& c : cases) {
+    // A turning ring, its fruits hinged to its body.
+    for (int draw = 0; draw < 60 && !Ring().GetComponent<RandomRotation>(); ++draw) {
+      mixer().InsFruitCon();
+      Frames(12);
+    }
+    const ObjectRef ring = Ring();
+    ASSERT_TRUE(ring->GetComponent<RandomRotation>()) << c.caller;
+    ASSERT_GT(Fruits().size(), 0u) << c.caller;
+    const ObjectRef fruit = Fruits().front()->gameObject();
+    c.remove();
+    EXPECT_TRUE(!ring || ring->markedForDestroy()) << c.caller;
+    Frame();
+    EXPECT_FALSE(ring) << c.caller << ": freed at the end of the frame";
+    EXPECT_FALSE(fruit) << c.caller;
+    EXPECT_FALSE(gm().activeFruitCont) << c.caller;
+    EXPECT_EQ(Modules::TotalFruit, 0) << c.caller;
+    // The world steps on: the next ring turns and carries its fruits.
+    do {
+      mixer().InsFruitCon();
+      Frames(12);
+    } while (!Ring().GetComponent<RandomRotation>());
+    const Vec3 before = Fruits().front()->transform().position();
+    Frames(30);
+    const Vec3 after = Fruits().front()->transform().position();
+    EXPECT_GT(std::hypot(after.x - before.x, after.y - before.y), 0.05f) << c.caller;
+  }
+}
+
 TEST_F(MixerScenario, PiecesOfARemovedRingNeverCountForTheNextOne) {
   // Mended: a fruit is cut, the play ends at once and a new ring is built; the old piece lands uncounted.
   StartPlayWithRing();
@@ -102,8 +172,11 @@ TEST_F(MixerScenario, PiecesOfARemovedRingNeverCountForTheNextOne) {
   ASSERT_TRUE(RunUntil([&] { return !counted; }, 300)) << "the piece reaches the mixer and is removed";
   EXPECT_EQ(mixer().FruitCount, 0);
   EXPECT_FALSE(mixer().IsInvoking("FruitDesIns"));
-  mixer().InsFruitCon();
-  Frames(3);
+  // A turning ring (a toss ring counts its fruits only as its groups are tossed).
+  do {
+    mixer().InsFruitCon();
+    Frames(3);
+  } while (!Ring().GetComponent<RandomRotation>());
   EXPECT_EQ(mixer().FruitCount, 0);
   EXPECT_GT(Modules::TotalFruit, 0);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/play/fruits/random_fruits.hpp"
 #include "game/play/motion/random_rotation.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/physics/hinge_joint2d.hpp"
@@ -107,6 +108,32 @@ TEST_F(RingReachScenario, EveryTurningRingCurveSweepsEachFruitAcrossTheLineInOne
       const Curve& curve = spin.animationCurves[index];
       Watch(curve.keys().back().time - curve.keys().front().time);
       ExpectEveryFruitCrossed(ring->name + " curve " + std::to_string(index));
+    }
+  }
+}
+
+TEST_F(RingReachScenario, NoBombSlotOfATurningRingShieldsAFruitOnTheOtherSide) {
+  // A knife flying up x = 0 meets the bottom of the ring, then its top: a bomb at one while a fruit is at
+  // the other would keep that fruit from ever being cut. So no bomb slot lies opposite another slot
+  // (within a bomb's radius and the blade's half-width), and none sits at the centre, always on the line.
+  constexpr float kBombClearance = 0.36f + 0.1f;
+  StartPlayWithRing();
+  for (const ObjectRef& ring : gm().FruitStorageRotate) {
+    for (const Transform* bombSlot : ring->transform().children()) {
+      const RandomFruits* mayBomb = bombSlot->gameObject().GetComponent<RandomFruits>();
+      if (!mayBomb || !mayBomb->haveBoom) continue;
+      const Vec3 b = bombSlot->localPosition();
+      const float bombRadius = std::hypot(b.x, b.y);
+      EXPECT_GT(bombRadius, kBombClearance) << ring->name << "/" << bombSlot->gameObject().name << " is on the line";
+      for (const Transform* other : ring->transform().children()) {
+        const Vec3 f = other->localPosition();
+        if (other == bombSlot || std::hypot(f.x, f.y) < 0.01f) continue;
+        // Turned so that the other slot is straight up (or down): where the bomb slot is then.
+        const float turn = std::atan2(f.x, f.y);
+        const float bombX = b.x * std::cos(turn) - b.y * std::sin(turn);
+        EXPECT_GE(std::abs(bombX), kBombClearance)
+            << ring->name << ": " << bombSlot->gameObject().name << " shields " << other->gameObject().name;
+      }
     }
   }
 }

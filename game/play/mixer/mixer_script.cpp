@@ -25,10 +25,6 @@ constexpr Vec3 kRingSpawn{0, 1.8f, 0};
 constexpr float kSplashLifetime = 1.0f;
 constexpr float kPieceRemoval = 0.02f;
 constexpr float kNextRingDelay = 0.8f;
-// A ring is removed at the end of the next frame rather than marked at once: the physics world drops
-// the body of a marked object at its next step and then fails on that body when the object is freed,
-// which happens whenever the ring goes before a step (a button, a script, a test between frames).
-constexpr float kRingRemoval = 0.001f;
 
 }  // namespace
 
@@ -135,7 +131,7 @@ void MixerScript::InsFruitCon() {
     runtime().log().Error(gameObject().path() + ": MixerScript: no GameManager in the scene; no ring is built");
     return;
   }
-  Destroy(screen->activeFruitCont, kRingRemoval);
+  Destroy(screen->activeFruitCont);
   screen->activeFruitCont = ObjectRef{};
   const int32_t lev = SavedProgress(runtime()).GetInt(keys::kLevCount, 0);
   const auto choice = ChooseRing(runtime().random(), static_cast<int32_t>(screen->FruitStorageRotate.size()),
@@ -160,7 +156,7 @@ void MixerScript::InsFruitCon() {
 void MixerScript::DesFruitCon() {
   FruitCount = 0;
   if (GameManager* screen = level()) {
-    Destroy(screen->activeFruitCont, kRingRemoval);
+    Destroy(screen->activeFruitCont);
     screen->activeFruitCont = ObjectRef{};
   }
   Modules::TotalFruit = 0;
