@@ -96,7 +96,7 @@ void FruitBlastScript::Cut(KnifeScript& knife, GameManager& level) {
   GameObject& left = Child(gameObject(), 2);
   GameObject& label = Child(gameObject(), 3);
   if (label.transform().childCount() > 0)
-    if (Text* text = Child(label, 0).GetComponent<Text>()) text->text = "+" + std::to_string(points);
+    if (Text* text = Child(label, 0).GetComponent<Text>()) text->text = std::string("+").append(std::to_string(points));
 
   level.ScoreCount += points;
   level.ScoreSet();
