@@ -58,7 +58,11 @@ struct ComponentFilter {
 
 template <class T>
 const ComponentFilter& FilterFor() {
-  static const ComponentFilter filter{[](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+  static const ComponentFilter filter{[](const Component& c) {
+                                        // Every component is a Component; the cast would be a non-null compare.
+                                        if constexpr (std::is_same_v<T, Component>) return true;
+                                        else return dynamic_cast<const T*>(&c) != nullptr;
+                                      },
                                       &typeid(T)};
   return filter;
 }
