@@ -14,6 +14,7 @@
 #include "server/board.hpp"
 #include "server/commit_queue.hpp"
 #include "server/data_directory_lock.hpp"
+#include "server/event_store.hpp"
 #include "server/http_server.hpp"
 #include "server/score_service.hpp"
 #include "server/serial_worker.hpp"
@@ -38,6 +39,7 @@ class ScoreServer {
   ScoreStore& Store() { return *store_; }
   Board& LiveBoard() { return *board_; }
   CommitQueue& Commits() { return *commits_; }
+  EventStore& Events() { return *events_; }
 
  private:
   void RunBackgroundWork();
@@ -51,6 +53,7 @@ class ScoreServer {
   std::unique_ptr<Board> board_;
   std::unique_ptr<CommitQueue> commits_;
   std::unique_ptr<SerialWorker> photos_;
+  std::unique_ptr<EventStore> events_;
   std::unique_ptr<ScoreService> service_;
   std::unique_ptr<HttpServer> http_;
 
