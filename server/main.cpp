@@ -13,7 +13,7 @@
 #include "server/admin_client.hpp"
 #include "server/csv_export.hpp"
 #include "server/data_directory_lock.hpp"
-#include "server/event_store_opener.hpp"
+#include "server/event_store.hpp"
 #include "server/photo_names.hpp"
 #include "server/protocol_requests.hpp"
 #include "server/score_server.hpp"
@@ -81,8 +81,9 @@ int ChangePlayer(const ServerSettings& settings, const std::string& command, con
   }
   std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);
   if (command == "remove-player") {
+    std::unique_ptr<EventStore> eventStore = store->OpenEventStore();
     const std::size_t events =
-        OpenEventStore(settings, dataDir)->RemovePlayerEvents(PhotoNamer(store->PhotoNameSecret()).NameFor(device));
+        eventStore ? eventStore->RemovePlayerEvents(PhotoNamer(store->PhotoNameSecret()).NameFor(device)) : 0;
     const bool removed = store->RemovePlayer(device).has_value() || events > 0;
     std::cout << (removed ? "removed\n" : "no such player\n");
     return removed ? 0 : 1;
@@ -95,9 +96,10 @@ int ChangePlayer(const ServerSettings& settings, const std::string& command, con
 // Reads the store directly, as export-csv does: a running server may keep serving meanwhile.
 int EventsSummary(const ServerSettings& settings) {
   const std::filesystem::path dataDir = ResolveDataDir(settings);
-  std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);  // opens (and migrates) the database first
-  const std::vector<EventDaySummary> days = OpenEventStore(settings, dataDir)->SummariseByDay();
-  std::cout << FormatEventSummary(days);
+  std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);
+  std::unique_ptr<EventStore> events = store->OpenEventStore();
+  if (!events) throw std::runtime_error("events-summary: " + store->Describe() + " keeps no events");
+  std::cout << FormatEventSummary(events->SummariseByDay());
   return 0;
 }
 

@@ -3,8 +3,6 @@
 #include <chrono>
 #include <iostream>
 
-#include "server/event_store_opener.hpp"
-
 namespace orchard::server {
 
 ScoreServer::ScoreServer(ServerSettings settings, const StoreFactory& openStore, AccessLog& log)
@@ -15,7 +13,7 @@ ScoreServer::ScoreServer(ServerSettings settings, const StoreFactory& openStore,
   board_->Load(store_->LoadBoard());
   commits_ = std::make_unique<CommitQueue>(*store_, *board_, settings_.maxPendingPosts, settings_.maxBatch);
   photos_ = std::make_unique<SerialWorker>(settings_.maxPendingUploads);
-  events_ = OpenEventStore(settings_, dataDir_);
+  events_ = store_->OpenEventStore();
   ServiceSettings service = settings_.service;
   service.adminToken = ReadOrCreateSecret(dataDir_ / "admin-token");
   service_ = std::make_unique<ScoreService>(std::move(service), *store_, *board_, *commits_, *photos_, events_.get());

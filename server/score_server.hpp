@@ -39,7 +39,8 @@ class ScoreServer {
   ScoreStore& Store() { return *store_; }
   Board& LiveBoard() { return *board_; }
   CommitQueue& Commits() { return *commits_; }
-  EventStore& Events() { return *events_; }
+  // The event store; null when the score store keeps no events.
+  EventStore* Events() { return events_.get(); }
 
  private:
   void RunBackgroundWork();
