@@ -1,5 +1,7 @@
 #include "game/register.hpp"
 
+#include "game/bridges/facebook_controller.hpp"
+#include "game/bridges/ga_controller.hpp"
 #include "game/play/fruits/fruit_blast_script.hpp"
 #include "game/play/fruits/fruit_cutted.hpp"
 #include "game/play/fruits/random_fruits.hpp"
@@ -41,6 +43,10 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<TrignometricRotation>("TrignometricRotation");
   registry.add<TrignometricScale>("TrignometricScale");
   registry.add<RotateWeapon>("RotateWeapon");
+
+  // Social network and analytics.
+  registry.add<FacebookController>("FacebookController");
+  registry.add<GAController>("GAController");
 }
 
 }  // namespace orchard

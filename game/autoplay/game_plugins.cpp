@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/autoplay/autoplay.hpp"
+#include "game/bridges/social_analytics_setup.hpp"
 #include "game/register.hpp"
 #include "platform/anim/animator_system.hpp"
 #include "platform/anim/register_anim.hpp"
@@ -25,10 +26,16 @@ void SetUpAnimation(AppSession& session) {
 }  // namespace
 
 std::vector<std::string_view> TakeGameOptions(const std::vector<std::string_view>& arguments, GameOptions& options) {
+  constexpr std::string_view kCollector = "--event-collector";
   std::vector<std::string_view> rest;
-  for (std::string_view argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
     if (argument == "--autoplay")
       options.autoplay = true;
+    else if (argument == kCollector && i + 1 < arguments.size())
+      options.eventCollector = std::string(arguments[++i]);
+    else if (argument.substr(0, kCollector.size() + 1) == std::string(kCollector) + "=")
+      options.eventCollector = std::string(argument.substr(kCollector.size() + 1));
     else
       rest.push_back(argument);
   }
@@ -40,6 +47,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
   plugins.setUp = [options](AppSession& session) {
     SetUpAnimation(session);
     registerGameComponents(session.runtime().registry());
+    SetUpSocialAndAnalytics(session, options.eventCollector);
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);

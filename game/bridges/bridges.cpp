@@ -13,11 +13,11 @@ void RequestInterstitial(Runtime& runtime) {
 }
 
 void LogProgression(Runtime& runtime, ProgressionStatus status, const std::string& name, std::optional<int> score) {
-  if (AnalyticsBridge* analytics = runtime.services().get<AnalyticsBridge>())
-    analytics->Progression(status, name, score);
+  if (AnalyticsSdk* analytics = runtime.services().get<AnalyticsSdk>())
+    analytics->AddProgressionEvent(status, name, score);
   else
-    runtime.log().Info(std::string("analytics: progression ") + (status == ProgressionStatus::Start ? "start" : "complete") +
-                       " \"" + name + "\" not sent: the analytics bridge is not built yet");
+    runtime.log().Info("analytics: progression " + std::string(ProgressionStatusName(status)) + " \"" + name +
+                       "\" not sent: this build has no analytics SDK");
 }
 
 void LogSocialEvents(Runtime& runtime, std::initializer_list<std::string_view> events) {

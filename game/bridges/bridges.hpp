@@ -3,14 +3,16 @@
 // analytics SDK and the social-network controller. Each call goes through here; while a bridge is
 // missing the call logs one clear line and does nothing else.
 //
-// Advert and analytics bridges are runtime services (runtime.services().add<AdBridge>(...)); the social
-// controller is the scene object published as Modules.FBController, whose events are methods called by
-// their exact names.
+// The advert bridge and the analytics SDK (platform/analytics) are runtime services
+// (runtime.services().add<AdBridge>(...)); the social controller (FacebookController) is the scene object
+// published as Modules.FBController, whose events are methods called by their exact names.
 
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/analytics/analytics_sdk.hpp"
 
 namespace orchard {
 
@@ -24,18 +26,9 @@ class AdBridge {
   virtual void Ad2Func() = 0;
 };
 
-enum class ProgressionStatus { Start, Complete };
-
-// The analytics SDK's progression events.
-class AnalyticsBridge {
- public:
-  virtual ~AnalyticsBridge() = default;
-  virtual void Progression(ProgressionStatus status, const std::string& name, std::optional<int> score) = 0;
-};
-
 // AndroidTool.single.Ad2Func(): an interstitial advert request.
 void RequestInterstitial(Runtime& runtime);
-// A progression event, e.g. (Start, "game").
+// A progression event, e.g. (Start, "game"), to the analytics SDK; logged and dropped when the build has none.
 void LogProgression(Runtime& runtime, ProgressionStatus status, const std::string& name,
                     std::optional<int> score = std::nullopt);
 // Calls each named app-event method on the social controller (Modules.FBController), in order; skipped

@@ -128,6 +128,14 @@ class Modules : public Component {
   static void CheckNewBadge(Runtime& runtime);
   static void CheckShowXSpeed(Runtime& runtime);
   static void CheckShowNewFruits(Runtime& runtime);
+
+  // --- social ---
+  // The share button's link share (ButtonManager.ShareFacebook): the store link linkStoreNow, the title
+  // "Orchard Rush", a one-line description and the icon linkIconGame, answered by RewardShareFB. Nothing
+  // when the build has no social-network SDK.
+  static void ClickShareFB(Runtime& runtime);
+  // A share grants no reward: the answer changes nothing.
+  static void RewardShareFB();
 };
 
 }  // namespace orchard
