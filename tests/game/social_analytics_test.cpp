@@ -1,0 +1,68 @@
+// The social and analytics events of scripted plays on the real level scene, as the event log in the data
+// directory keeps them.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game/bridges/facebook_controller.hpp"
+#include "platform/analytics/event_log.hpp"
+#include "platform/analytics/event_record.hpp"
+#include "tests/game/level_fixture.hpp"
+
+namespace orchard {
+namespace {
+
+class SocialAnalyticsScenario : public LevelScene {
+ protected:
+  // "kind name" of every line of events.jsonl, in order; each line must read as an event.
+  std::vector<std::string> Logged() {
+    std::vector<std::string> events;
+    std::ifstream file(DataDir() / kEventLogFile);
+    for (std::string line; std::getline(file, line);) {
+      const EventRecord event = EventFromJson(nlohmann::json::parse(line));
+      events.push_back(event.kind + " " + event.name + (event.status ? " " + *event.status : "") + " level " +
+                       std::to_string(event.level.value_or(-1)));
+    }
+    return events;
+  }
+};
+
+TEST_F(SocialAnalyticsScenario, ALostRoundThenAClearedLevelLogTheirEventsInOrder) {
+  // A round starts and every knife misses until the game over; then the level bar is made full and two
+  // more cuts land on it (the level-complete panel waits), each sending the level's events again.
+  Start();
+  StartPlayWithoutRing();
+  // One knife in the air at a time (a flight lasts 1.5 s) and no tap once the panel is up: two misses
+  // landing after the last life, or a throw behind the panel, are faults of their own (one game over).
+  ASSERT_TRUE(RunUntil([&] {
+    if (Ui("GameOver").activeSelf()) return true;
+    if (!knife().cantPlay && runtime().time().frameCount() % 120 == 0) Tap();
+    return false;
+  }, 60 * 60));
+  gm().SliderValue = 1.05f;
+  Frames(120);
+  gm().SliderSet(1);
+  gm().SliderSet(1);
+  EXPECT_EQ(Logged(), (std::vector<std::string>{
+                          "progression game start level 1", "app game_start level 1", "app game_end level 1",
+                          "app game_end_endless level 1", "app game_end level 1", "app game_end_levels level 1",
+                          "app game_end level 1", "app game_end_levels level 1"}));
+}
+
+TEST_F(SocialAnalyticsScenario, AReloadedSceneKeepsTheFirstControllerAndSendsNothingTwice) {
+  // The level scene is loaded again in the same process: the controller from the first load stays the one.
+  Start();
+  Frames(2);
+  GameObject* first = Modules::FBController.get();
+  ASSERT_NE(first, nullptr);
+  runtime().LoadSceneNow("scenes/level.json");
+  Frames(2);
+  EXPECT_EQ(Modules::FBController.get(), first);
+  EXPECT_EQ(runtime().scene().FindObjectsOfType<FacebookController>().size(), 1u);
+  Tap();
+  EXPECT_EQ(Logged(), (std::vector<std::string>{"progression game start level 1", "app game_start level 1"}));
+}
+
+}  // namespace
+}  // namespace orchard
