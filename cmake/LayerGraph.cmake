@@ -6,12 +6,14 @@
 # bench/ is all tests. "Uses" is transitive: a module may include the headers of every module it reaches
 # through USES. Outside libraries are not: a module includes only the outside libraries its own line names.
 
-# orchard_outside_library(NAME PATTERN...): an outside library and the regular expressions its <...> includes
-# match. The first library whose pattern matches an include claims it; an include no library claims is the
-# system's or the standard library's.
+# orchard_outside_library(NAME HEADERS regex... [TARGETS regex...]): an outside library, the <...> includes
+# that are its headers and the CMake targets that link it. The first library whose pattern matches an
+# include claims it; an include no library claims is the system's or the standard library's.
 function(orchard_outside_library name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;TARGETS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY ORCHARD_OUTSIDE_LIBRARIES ${name})
-  set_property(GLOBAL PROPERTY ORCHARD_OUTSIDE_PATTERNS_${name} ${ARGN})
+  set_property(GLOBAL PROPERTY ORCHARD_OUTSIDE_PATTERNS_${name} ${ARG_HEADERS})
+  set_property(GLOBAL PROPERTY ORCHARD_OUTSIDE_TARGETS_${name} ${ARG_TARGETS})
 endfunction()
 
 # orchard_layer(MODULE [USES module...] [LIBS outside...] [TESTS_USE module...] [TESTS_LIBS outside...])
@@ -117,6 +119,21 @@ function(orchard_outside_library_of include out)
     get_property(patterns GLOBAL PROPERTY ORCHARD_OUTSIDE_PATTERNS_${library})
     foreach(pattern IN LISTS patterns)
       if(include MATCHES "^${pattern}$")
+        set(${out} ${library} PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# The outside library the CMake target LINK links, or "" when it is none of them.
+function(orchard_outside_library_linked_by link out)
+  get_property(libraries GLOBAL PROPERTY ORCHARD_OUTSIDE_LIBRARIES)
+  foreach(library IN LISTS libraries)
+    get_property(patterns GLOBAL PROPERTY ORCHARD_OUTSIDE_TARGETS_${library})
+    foreach(pattern IN LISTS patterns)
+      if(link MATCHES "^${pattern}$")
         set(${out} ${library} PARENT_SCOPE)
         return()
       endif()

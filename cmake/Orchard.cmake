@@ -92,7 +92,8 @@ function(orchard_link_layer target module)
 endfunction()
 
 # Called once every folder is configured: each library, test and benchmark of a module links only libraries
-# of modules its module reaches in cmake/layers.cmake, and every orchard_ library it names exists.
+# of modules its module reaches in cmake/layers.cmake and outside libraries its line names, and every
+# orchard_ library it names exists.
 function(orchard_check_layer_links)
   set(problems "")
   orchard_check_layer_rules(problems)
@@ -101,8 +102,13 @@ function(orchard_check_layer_links)
     get_target_property(module ${target} ORCHARD_MODULE)
     get_target_property(is_test ${target} ORCHARD_IS_TEST)
     orchard_layer_reach(${module} ${is_test} reached)
+    orchard_layer_libs(${module} ${is_test} libs)
     get_target_property(links ${target} LINK_LIBRARIES)
     foreach(link IN LISTS links)
+      orchard_outside_library_linked_by("${link}" library)
+      if(library AND NOT library IN_LIST libs)
+        list(APPEND problems "${target} (${module}) links ${link}, but cmake/layers.cmake does not let ${module} use ${library}")
+      endif()
       if(NOT TARGET ${link})
         if(link MATCHES "^orchard_")
           list(APPEND problems "${target} (${module}) links ${link}, which this build does not have")

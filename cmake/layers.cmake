@@ -4,26 +4,28 @@
 #
 # A folder with code joins with one line: orchard_layer(<folder> USES <modules> LIBS <outside libraries>).
 
-# Outside libraries, by the headers they are included as (first match wins).
-orchard_outside_library(SDL2_image    "SDL_image\\.h" "SDL2/SDL_image\\.h")
-orchard_outside_library(SDL2_ttf      "SDL_ttf\\.h" "SDL2/SDL_ttf\\.h")
-orchard_outside_library(SDL2          "SDL[A-Za-z0-9_]*\\.h" "SDL2/.*")
-orchard_outside_library(GL            "GL/.*" "GLES[0-9]*/.*" "EGL/.*")
-orchard_outside_library(box2d         "box2d/.*")
-orchard_outside_library(OpenAL        "AL/.*")
-orchard_outside_library(vorbis        "vorbis/.*" "ogg/.*")
-orchard_outside_library(fontconfig    "fontconfig/.*")
-orchard_outside_library(curl          "curl/.*")
-orchard_outside_library(sockets       "sys/socket\\.h" "netinet/.*" "arpa/inet\\.h" "netdb\\.h")
-orchard_outside_library(Boost         "boost/.*")
-orchard_outside_library(SQLite        "sqlite3\\.h")
-orchard_outside_library(PostgreSQL    "libpq-fe\\.h")
-orchard_outside_library(JPEG          "jpeglib\\.h" "jerror\\.h")
-orchard_outside_library(OpenSSL       "openssl/.*")
-orchard_outside_library(utf8proc      "utf8proc\\.h")
-orchard_outside_library(nlohmann_json "nlohmann/.*")
-orchard_outside_library(GTest         "gtest/.*" "gmock/.*")
-orchard_outside_library(benchmark     "benchmark/.*")
+# Outside libraries: the headers they are included as (first match wins) and the targets that link them.
+orchard_outside_library(SDL2_image    HEADERS "SDL_image\\.h" "SDL2/SDL_image\\.h"
+                                      TARGETS "SDL2_image::.*" "PkgConfig::SDL2_IMAGE")
+orchard_outside_library(SDL2_ttf      HEADERS "SDL_ttf\\.h" "SDL2/SDL_ttf\\.h"
+                                      TARGETS "SDL2_ttf::.*" "PkgConfig::SDL2_TTF")
+orchard_outside_library(SDL2          HEADERS "SDL[A-Za-z0-9_]*\\.h" "SDL2/.*" TARGETS "SDL2::.*")
+orchard_outside_library(GL            HEADERS "GL/.*" "GLES[0-9]*/.*" "EGL/.*" TARGETS "OpenGL::.*")
+orchard_outside_library(box2d         HEADERS "box2d/.*" TARGETS "box2d::.*")
+orchard_outside_library(OpenAL        HEADERS "AL/.*" TARGETS "PkgConfig::OPENAL" "OpenAL::.*")
+orchard_outside_library(vorbis        HEADERS "vorbis/.*" "ogg/.*" TARGETS "PkgConfig::VORBIS.*" "PkgConfig::OGG")
+orchard_outside_library(fontconfig    HEADERS "fontconfig/.*" TARGETS "PkgConfig::FONTCONFIG" "Fontconfig::.*")
+orchard_outside_library(curl          HEADERS "curl/.*" TARGETS "CURL::.*" "PkgConfig::(LIB)?CURL")
+orchard_outside_library(sockets       HEADERS "sys/socket\\.h" "netinet/.*" "arpa/inet\\.h" "netdb\\.h")
+orchard_outside_library(Boost         HEADERS "boost/.*" TARGETS "Boost::.*")
+orchard_outside_library(SQLite        HEADERS "sqlite3\\.h" TARGETS "SQLite::.*")
+orchard_outside_library(PostgreSQL    HEADERS "libpq-fe\\.h" TARGETS "PkgConfig::LIBPQ" "PostgreSQL::.*")
+orchard_outside_library(JPEG          HEADERS "jpeglib\\.h" "jerror\\.h" TARGETS "JPEG::.*")
+orchard_outside_library(OpenSSL       HEADERS "openssl/.*" TARGETS "OpenSSL::.*")
+orchard_outside_library(utf8proc      HEADERS "utf8proc\\.h" TARGETS "PkgConfig::UTF8PROC")
+orchard_outside_library(nlohmann_json HEADERS "nlohmann/.*" TARGETS "nlohmann_json::.*")
+orchard_outside_library(GTest         HEADERS "gtest/.*" "gmock/.*" TARGETS "GTest::.*")
+orchard_outside_library(benchmark     HEADERS "benchmark/.*" TARGETS "benchmark::.*")
 
 # What the design forbids, whatever edges are added below.
 orchard_layer_rule(platform      NEVER_USES game server tools bench tests)   # the game is over the platform

@@ -1,5 +1,5 @@
 # A graph that breaks its own rules (expected.txt lists each break); no code.
-orchard_outside_library(box2d "box2d/.*")
+orchard_outside_library(box2d HEADERS "box2d/.*")
 orchard_layer_rule(platform      NEVER_USES game)
 orchard_layer_rule(platform/core NEVER_LIBS box2d)
 orchard_layer_rule(game/state    NEVER_USES game)
