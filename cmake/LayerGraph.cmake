@@ -12,7 +12,7 @@
 function(orchard_outside_library name)
   cmake_parse_arguments(ARG "" "" "HEADERS;TARGETS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY ORCHARD_OUTSIDE_LIBRARIES ${name})
-  set_property(GLOBAL PROPERTY ORCHARD_OUTSIDE_PATTERNS_${name} ${ARG_HEADERS})
+  set_property(GLOBAL PROPERTY ORCHARD_OUTSIDE_HEADERS_${name} ${ARG_HEADERS})
   set_property(GLOBAL PROPERTY ORCHARD_OUTSIDE_TARGETS_${name} ${ARG_TARGETS})
 endfunction()
 
@@ -112,28 +112,14 @@ function(orchard_layer_libs module tests out)
   set(${out} "${libs}" PARENT_SCOPE)
 endfunction()
 
-# The outside library an angle-bracket include names, or "" for a system or standard header.
-function(orchard_outside_library_of include out)
+# The outside library whose KIND patterns (HEADERS: <...> includes; TARGETS: CMake link targets) match
+# NAME, or "" when none does (for a header: a system or standard header).
+function(orchard_outside_library_of kind name out)
   get_property(libraries GLOBAL PROPERTY ORCHARD_OUTSIDE_LIBRARIES)
   foreach(library IN LISTS libraries)
-    get_property(patterns GLOBAL PROPERTY ORCHARD_OUTSIDE_PATTERNS_${library})
+    get_property(patterns GLOBAL PROPERTY ORCHARD_OUTSIDE_${kind}_${library})
     foreach(pattern IN LISTS patterns)
-      if(include MATCHES "^${pattern}$")
-        set(${out} ${library} PARENT_SCOPE)
-        return()
-      endif()
-    endforeach()
-  endforeach()
-  set(${out} "" PARENT_SCOPE)
-endfunction()
-
-# The outside library the CMake target LINK links, or "" when it is none of them.
-function(orchard_outside_library_linked_by link out)
-  get_property(libraries GLOBAL PROPERTY ORCHARD_OUTSIDE_LIBRARIES)
-  foreach(library IN LISTS libraries)
-    get_property(patterns GLOBAL PROPERTY ORCHARD_OUTSIDE_TARGETS_${library})
-    foreach(pattern IN LISTS patterns)
-      if(link MATCHES "^${pattern}$")
+      if(name MATCHES "^${pattern}$")
         set(${out} ${library} PARENT_SCOPE)
         return()
       endif()
