@@ -38,16 +38,29 @@ function(orchard_add_subdirectories area)
   endforeach()
 endfunction()
 
-# The module of cmake/layers.cmake the calling folder belongs to (its tests/ folder included); fails when
-# the folder has no line there.
-function(orchard_calling_module out test_out)
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  orchard_module_of("${folder}" module is_test)
-  if(NOT module)
-    message(FATAL_ERROR "${folder} is in no module of cmake/layers.cmake: add orchard_layer(${folder} USES ...)")
-  endif()
+# The module of cmake/layers.cmake that SOURCES (paths from the calling folder) lie in, and whether they are
+# all tests of it. Fails when a source lies in no module, or the sources span two.
+function(orchard_sources_module out test_out)
+  set(module "")
+  set(all_tests TRUE)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${source})
+    orchard_module_of("${source}" source_module is_test)
+    get_filename_component(folder ${source} DIRECTORY)
+    if(NOT source_module)
+      message(FATAL_ERROR "${folder} is in no module of cmake/layers.cmake: add orchard_layer(${folder} USES ...)")
+    endif()
+    if(module AND NOT module STREQUAL source_module)
+      message(FATAL_ERROR "${source} is in ${source_module}, the other sources of its target in ${module}: one target, one module")
+    endif()
+    set(module ${source_module})
+    if(NOT is_test)
+      set(all_tests FALSE)
+    endif()
+  endforeach()
   set(${out} ${module} PARENT_SCOPE)
-  set(${test_out} ${is_test} PARENT_SCOPE)
+  set(${test_out} ${all_tests} PARENT_SCOPE)
 endfunction()
 
 # Marks TARGET as a library (or with IS_TEST ON, a test or benchmark) of MODULE, for the checks of
@@ -60,17 +73,12 @@ function(orchard_record_layer target module is_test)
   endif()
 endfunction()
 
-# orchard_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [MODULE module])
+# orchard_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A static library whose headers are included as "platform/core/scene.hpp" and the like, from the repository
-# root. It belongs to the module of cmake/layers.cmake its folder is in, or to MODULE.
+# root. It belongs to the module of cmake/layers.cmake its sources are in.
 function(orchard_library name)
-  cmake_parse_arguments(ARG "" "MODULE" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-  if(ARG_MODULE)
-    set(module ${ARG_MODULE})
-    set(is_test OFF)
-  else()
-    orchard_calling_module(module is_test)
-  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  orchard_sources_module(module is_test ${ARG_SOURCES})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ORCHARD_WARNINGS})
@@ -78,9 +86,10 @@ function(orchard_library name)
   orchard_record_layer(${name} ${module} ${is_test})
 endfunction()
 
-# orchard_link_layer(TARGET MODULE): TARGET links, publicly, the libraries of every module MODULE's line in
-# cmake/layers.cmake uses. A used module without a library in this build is a configure error.
-function(orchard_link_layer target module)
+# orchard_link_layer(TARGET): the library TARGET links, publicly, the libraries of every module its module's
+# line in cmake/layers.cmake uses. A used module without a library in this build is a configure error.
+function(orchard_link_layer target)
+  get_target_property(module ${target} ORCHARD_MODULE)
   get_property(uses GLOBAL PROPERTY ORCHARD_LAYER_USES_${module})
   foreach(used IN LISTS uses)
     get_property(libraries GLOBAL PROPERTY ORCHARD_LAYER_TARGETS_${used})
@@ -127,19 +136,15 @@ function(orchard_check_layer_links)
   endif()
 endfunction()
 
-# orchard_test(NAME SOURCES ... LIBS ... [LABELS ...] [MODULE module])
-# A GoogleTest program registered with CTest, one CTest entry per test case; a test of the module its folder
-# is in, or of MODULE.
+# orchard_test(NAME SOURCES ... LIBS ... [LABELS ...])
+# A GoogleTest program registered with CTest, one CTest entry per test case; a test of the module its sources
+# are in.
 function(orchard_test name)
   if(NOT ORCHARD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MODULE" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(ARG_MODULE)
-    set(module ${ARG_MODULE})
-  else()
-    orchard_calling_module(module is_test)
-  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  orchard_sources_module(module is_test ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ORCHARD_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -160,7 +165,7 @@ function(orchard_benchmark name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  orchard_calling_module(module is_test)
+  orchard_sources_module(module is_test ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ORCHARD_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)

@@ -44,16 +44,19 @@ orchard_layer(platform/image     USES platform/device LIBS SDL2 SDL2_image)
 orchard_layer(platform/store     USES platform/device LIBS SQLite)
 orchard_layer(platform/physics   USES platform/core LIBS box2d)
 orchard_layer(platform/audio     USES platform/core LIBS OpenAL vorbis)
+orchard_layer(platform/trace     USES platform/core LIBS nlohmann_json)
 orchard_layer(platform/render    USES platform/core platform/image LIBS SDL2)
 orchard_layer(platform/anim      USES platform/core LIBS nlohmann_json TESTS_USE platform/ui)
 orchard_layer(platform/ui        USES platform/render platform/input LIBS SDL2 SDL2_ttf fontconfig)
 orchard_layer(platform/app       USES platform/core platform/device platform/input platform/physics platform/audio
-                                      platform/store LIBS nlohmann_json)
+                                      platform/store platform/trace LIBS nlohmann_json)
 # The shell plugs the window and the UI into the app: it implements platform/app's interfaces.
 orchard_layer(platform/shell     USES platform/app platform/ui)
-# Adapters of the device's services.
-orchard_layer(platform/net       USES platform/core platform/device LIBS curl)
-orchard_layer(platform/host      USES platform/core)
+# Adapters of the device's services: over the trace, so that the app can hold them. The desktop host draws
+# its stand-in adverts with the UI in window runs, so it sits over the shell.
+orchard_layer(platform/net       USES platform/trace platform/image LIBS curl TESTS_USE platform/app)
+orchard_layer(platform/host      USES platform/trace TESTS_USE platform/host/desktop)
+orchard_layer(platform/host/desktop USES platform/host platform/shell)
 orchard_layer(platform/social    USES platform/core)
 orchard_layer(platform/analytics USES platform/core)
 orchard_layer(platform/picker    USES platform/core platform/image)
