@@ -76,9 +76,10 @@ orchard_layer(game/play          USES game/state game/bridges game/progress plat
                                       platform/anim platform/ui platform/store LIBS nlohmann_json)
 orchard_layer(game/progress      USES game/state game/bridges game/play platform/anim platform/ui platform/store)
 orchard_layer(game/autoplay      USES game/play game/progress platform/app platform/physics platform/ui)
-# Screens that come with later work.
-orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/ui)
-orchard_layer(game/presentation  USES game/state game/bridges game/progress platform/ui platform/anim platform/audio)
+# The world ranking: score requests over the net layer and the run's score server, set up with the session.
+orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/app)
+# Small presentation behaviours: deactivation, sounds, the loading caption.
+orchard_layer(game/presentation  USES platform/ui platform/audio)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
 # run with.
 orchard_layer(game/app           USES game/autoplay game/play game/progress game/state platform/shell platform/anim)
