@@ -57,9 +57,9 @@ orchard_layer(platform/shell     USES platform/app platform/ui)
 orchard_layer(platform/net       USES platform/trace platform/image LIBS curl TESTS_USE platform/app)
 orchard_layer(platform/host      USES platform/trace TESTS_USE platform/host/desktop)
 orchard_layer(platform/host/desktop USES platform/host platform/shell)
-orchard_layer(platform/social    USES platform/core)
-orchard_layer(platform/analytics USES platform/core)
-orchard_layer(platform/picker    USES platform/core platform/image)
+orchard_layer(platform/social    USES platform/trace)
+orchard_layer(platform/analytics USES platform/trace)
+orchard_layer(platform/picker    USES platform/trace platform/image)
 
 # The game, one library per folder (game/CMakeLists.txt links each to the libraries of the modules it uses).
 # state is the bottom: the record of the process (Modules), saved progress, level records.
