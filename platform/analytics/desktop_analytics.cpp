@@ -1,7 +1,7 @@
 #include "platform/analytics/desktop_analytics.hpp"
 
 #include "platform/analytics/event_log.hpp"
-#include "platform/app/trace_events.hpp"
+#include "platform/trace/trace_events.hpp"
 
 namespace orchard {
 

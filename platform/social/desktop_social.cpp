@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "platform/app/trace_events.hpp"
+#include "platform/trace/trace_events.hpp"
 #include "platform/device/atomic_file.hpp"
 
 namespace orchard {

@@ -6,7 +6,6 @@
 #include "game/bridges/bridges.hpp"
 #include "game/bridges/facebook_controller.hpp"
 #include "game/bridges/ga_controller.hpp"
-#include "game/register.hpp"
 #include "game/state/modules.hpp"
 #include "platform/analytics/recording_analytics.hpp"
 #include "platform/core/engine.hpp"
@@ -26,7 +25,8 @@ class FacebookControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Modules::RestoreStartValues();
-    registerGameComponents(runtime_.registry());
+    runtime_.registry().add<FacebookController>("FacebookController");
+    runtime_.registry().add<GAController>("GAController");
     runtime_.services().add<SocialSdk>(&social_);
     runtime_.services().add<AnalyticsSdk>(&analytics_);
     runtime_.trace().SetSink(&log_);

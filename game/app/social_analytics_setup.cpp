@@ -1,4 +1,4 @@
-#include "game/bridges/social_analytics_setup.hpp"
+#include "game/app/social_analytics_setup.hpp"
 
 #include <chrono>
 #include <memory>

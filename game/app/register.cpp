@@ -1,4 +1,4 @@
-#include "game/register.hpp"
+#include "game/app/register.hpp"
 
 #include "game/bridges/facebook_controller.hpp"
 #include "game/bridges/ga_controller.hpp"
