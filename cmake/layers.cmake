@@ -66,7 +66,7 @@ orchard_layer(platform/picker    USES platform/trace platform/image)
 orchard_layer(game/state         USES platform/core platform/device platform/image platform/render platform/store
                                       platform/social LIBS nlohmann_json)
 # The named-component calls and the bridges to the device's services.
-orchard_layer(game/bridges       USES game/state platform/social platform/analytics)
+orchard_layer(game/bridges       USES game/state platform/social platform/analytics platform/store)
 # play and progress need each other, and the graph says so rather than hiding it behind a call by name: the
 # knife, the fruits and the mixer act on the level screen (GameManager: the level bar, the score, the ring
 # templates, the game-over panel), and the level screen reads whether a play runs (KnifeScript.Playable),

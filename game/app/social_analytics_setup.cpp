@@ -3,6 +3,8 @@
 #include <chrono>
 #include <memory>
 
+#include "game/state/saved_progress.hpp"
+
 #include "platform/analytics/curl_event_sender.hpp"
 #include "platform/analytics/desktop_analytics.hpp"
 #include "platform/analytics/event_delivery.hpp"
@@ -59,7 +61,7 @@ void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::strin
   if (collectorUrl) modules->queue = std::make_unique<EventQueue>(dataDirectory / kEventQueueFile, log);
   EventLogOptions eventOptions;
   eventOptions.file = dataDirectory / kEventLogFile;
-  eventOptions.levelNow = [&store]() -> std::optional<std::int32_t> { return store.GetInt("LevCount", 0); };
+  eventOptions.levelNow = [&store]() -> std::optional<std::int32_t> { return store.GetInt(keys::kLevCount, 0); };
   eventOptions.queue = modules->queue.get();
   eventOptions.log = log;
   modules->events = std::make_unique<EventLog>(std::move(eventOptions));
@@ -76,7 +78,10 @@ void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::strin
 
   DesktopSocialOptions social;
   social.loginFile = dataDirectory / kSocialLoginFile;
-  social.playerName = [&store] { return store.GetString("yourName", ""); };
+  social.playerName = [&store] {
+    const std::string name = store.GetString(keys::kYourName, "");
+    return name == "NoName" ? std::string() : name;  // the name of a player who never gave one
+  };
   social.avatarPicture = [modules = modules.get(), &runtime, log]() -> std::shared_ptr<const Image> {
     if (modules->profilePicture) return modules->profilePicture;
     try {

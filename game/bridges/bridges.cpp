@@ -1,7 +1,9 @@
 #include "game/bridges/bridges.hpp"
 
 #include "game/state/modules.hpp"
+#include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/store/settings_store.hpp"
 
 namespace orchard {
 
@@ -18,6 +20,10 @@ void LogProgression(Runtime& runtime, ProgressionStatus status, const std::strin
   else
     runtime.log().Info("analytics: progression " + std::string(ProgressionStatusName(status)) + " \"" + name +
                        "\" not sent: this build has no analytics SDK");
+}
+
+void LogRoundClosedByPlayer(Runtime& runtime) {
+  LogProgression(runtime, ProgressionStatus::Complete, "game", SavedProgress(runtime).GetInt(keys::kLevCount, 0));
 }
 
 void LogSocialEvents(Runtime& runtime, std::initializer_list<std::string_view> events) {

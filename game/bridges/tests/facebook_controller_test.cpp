@@ -10,6 +10,9 @@
 #include "platform/analytics/recording_analytics.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/social/recording_social.hpp"
+#include "platform/store/settings_store.hpp"
+
+#include <filesystem>
 
 namespace orchard {
 namespace {
@@ -188,6 +191,22 @@ TEST_F(FacebookControllerTest, TheGamesBridgeCallsReachTheSdksOrAreSkipped) {
             (std::vector<std::string>{"LogAppEvent game_start", "LogAppEvent game_end", "LogAppEvent game_end_endless",
                                       "LogAppEvent game_end_levels", "LogAppEvent ad_shown_interstitial",
                                       "LogAppEvent omc_shown", "LogAppEvent rewarded_shown"}));
+}
+
+TEST_F(FacebookControllerTest, ARoundClosedByThePlayerCompletesWithTheSavedLevelNeverAFail) {
+  // No-thanks after a lost round on level 5, and on a store that has no level yet.
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orchard_round_closed";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  SettingsStore store(dir, SettingsStoreOptions{[](const std::string&) {}});
+  runtime_.services().add(&store);
+  LogRoundClosedByPlayer(runtime_);
+  store.SetInt("LevCount", 5);
+  LogRoundClosedByPlayer(runtime_);
+  runtime_.services().remove<SettingsStore>();
+  EXPECT_EQ(analytics_.progressions,
+            (std::vector<RecordingAnalytics::Progression>{{ProgressionStatus::Complete, "game", 0},
+                                                          {ProgressionStatus::Complete, "game", 5}}));
 }
 
 }  // namespace
