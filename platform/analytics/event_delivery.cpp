@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kFirstPause = 1;
 constexpr double kLongestPause = 60;
+constexpr double kIdleLook = 1;
 
 }  // namespace
 
@@ -20,7 +21,10 @@ void EventDelivery::Poll(double nowSeconds) {
   if (inFlight_.empty()) {
     if (nowSeconds < nextAttempt_) return;
     inFlight_ = queue_.Oldest(kEventBatchSize);
-    if (inFlight_.empty()) return;
+    if (inFlight_.empty()) {
+      nextAttempt_ = nowSeconds + kIdleLook;  // an idle queue is looked at once a second, not every frame
+      return;
+    }
     sender_.Start(EventBatchBody(device_, inFlight_));
     return;
   }

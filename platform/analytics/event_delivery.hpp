@@ -1,7 +1,7 @@
 #pragma once
 // Delivery of the queued events to the collector, in batches, polled once a frame.
 //
-// One batch is in flight at a time: the oldest events (at most kEventBatchSize). Delivered → removed from
+// An empty queue is looked at again a second later. One batch is in flight at a time: the oldest events (at most kEventBatchSize). Delivered → removed from
 // the queue. Failed (offline, server down, 5xx) → kept and retried after a pause that doubles from 1 s up
 // to 60 s and goes back to 1 s after a success; nothing is lost while the queue holds. Refused (the
 // collector says the batch itself is bad) → removed, logged and counted, since resending cannot help.
