@@ -83,7 +83,7 @@ orchard_layer(game/presentation  USES platform/ui platform/audio)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
 # run with.
 orchard_layer(game/app           USES game/autoplay game/bridges game/play game/progress game/state platform/shell
-                                      platform/anim platform/social platform/analytics)
+                                      platform/anim platform/ui platform/social platform/analytics)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
 orchard_layer(tests/game         USES game/app game/bridges platform/analytics)

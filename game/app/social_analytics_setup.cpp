@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "game/app/copied_notice.hpp"
 #include "game/state/saved_progress.hpp"
 
 #include "platform/analytics/curl_event_sender.hpp"
@@ -93,6 +94,7 @@ void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::strin
     return modules->profilePicture;
   };
   social.copyToClipboard = [](const std::string& text) { CopyToSystemClipboard(text); };
+  social.showNotice = [&runtime](const std::string& text) { ShowCopiedNotice(runtime, text); };
   social.recordAppEvent = [events = modules->events.get()](const std::string& name) {
     events->Record(kAppEventKind, name, std::nullopt, std::nullopt);
   };

@@ -5,9 +5,11 @@
 
 #include <fstream>
 
+#include "game/app/copied_notice.hpp"
 #include "game/bridges/facebook_controller.hpp"
 #include "platform/analytics/event_log.hpp"
 #include "platform/analytics/event_record.hpp"
+#include "platform/ui/text.hpp"
 #include "tests/game/level_fixture.hpp"
 
 namespace orchard {
@@ -62,6 +64,25 @@ TEST_F(SocialAnalyticsScenario, AReloadedSceneKeepsTheFirstControllerAndSendsNot
   EXPECT_EQ(runtime().scene().FindObjectsOfType<FacebookController>().size(), 1u);
   Tap();
   EXPECT_EQ(Logged(), (std::vector<std::string>{"progression game start level 1", "app game_start level 1"}));
+}
+
+TEST_F(SocialAnalyticsScenario, AShareShowsACopiedNoticeForTwoSecondsAndPlayGoesOn) {
+  // The share button's link share, then an invitation from the controller, on the desktop's local network.
+  Start();
+  Frames(2);
+  Modules::ClickShareFB(runtime());
+  Frame();
+  Text* notice = Ui(kCopiedNoticeName).GetComponent<Text>();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->text, "copied the link to the clipboard");
+  EXPECT_FALSE(notice->raycastTarget);
+  runtime().SendMessage(*Modules::FBController.get(), "InviteFriends");
+  Frame();
+  EXPECT_EQ(Ui(kCopiedNoticeName).GetComponent<Text>()->text, "copied the invitation to the clipboard");
+  Frames(2 * 60 + 2);
+  EXPECT_EQ(Find("CamShake/Main Camera/Canvas").transform().Find(kCopiedNoticeName), nullptr);
+  Tap();
+  EXPECT_EQ(knife().Playable, 1) << "the notice takes no tap";
 }
 
 }  // namespace
