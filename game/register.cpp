@@ -1,5 +1,6 @@
 #include "game/register.hpp"
 
+#include "game/bridges/android_tool.hpp"
 #include "game/play/fruits/fruit_blast_script.hpp"
 #include "game/play/fruits/fruit_cutted.hpp"
 #include "game/play/fruits/random_fruits.hpp"
@@ -41,6 +42,9 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<TrignometricRotation>("TrignometricRotation");
   registry.add<TrignometricScale>("TrignometricScale");
   registry.add<RotateWeapon>("RotateWeapon");
+
+  // The host bridge.
+  registry.add<AndroidTool>("AndroidTool");
 }
 
 }  // namespace orchard
