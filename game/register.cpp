@@ -13,6 +13,13 @@
 #include "game/play/motion/random_rotation.hpp"
 #include "game/play/motion/rotate_weapon.hpp"
 #include "game/play/motion/trignometric_motions.hpp"
+#include "game/presentation/auto_deactive.hpp"
+#include "game/presentation/check_audio_in_cam.hpp"
+#include "game/presentation/deactive_me.hpp"
+#include "game/presentation/play_audio.hpp"
+#include "game/presentation/play_list_audio.hpp"
+#include "game/presentation/random_wow_audio.hpp"
+#include "game/presentation/text_loading.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/component_registry.hpp"
@@ -45,6 +52,15 @@ void registerGameComponents(ComponentRegistry& registry) {
 
   // The host bridge.
   registry.add<AndroidTool>("AndroidTool");
+
+  // Presentation helpers: timed hiding, the loading caption, sounds.
+  registry.add<AutoDeactive>("AutoDeactive");
+  registry.add<DeactiveMe>("DeactiveMe");
+  registry.add<TextLoading>("TextLoading");
+  registry.add<PlayAudio>("PlayAudio");
+  registry.add<PlayListAudio>("PlayListAudio");
+  registry.add<RandomWowAudio>("RandomWowAudio");
+  registry.add<CheckAudioInCam>("CheckAudioInCam");
 }
 
 }  // namespace orchard
