@@ -14,6 +14,7 @@
 #include "platform/app/app_session.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/device/tests/test_files.hpp"
+#include "platform/host/desktop/desktop_host.hpp"
 #include "platform/host/recording_host.hpp"
 #include "tests/game/level_fixture.hpp"
 
@@ -94,6 +95,33 @@ TEST_F(HostBridgeScenario, TheBridgeKeepsItsObjectAndItsCallbacksAcrossASceneLoa
   EXPECT_EQ(rewards, 1);
   auto& host = dynamic_cast<RecordingHost&>(*runtime().services().get<HostActivity>());
   EXPECT_EQ(host.methods(), (std::vector<std::string>{"ChaPing", "GameVideo1"}));
+}
+
+TEST_F(HostBridgeScenario, TheDesktopHostsInterstitialCoversTheLevelAndKeepsTapsFromTheKnife) {
+  // The first tap's interstitial is a desktop stand-in: taps on it throw nothing; once it is gone
+  // (1.5 s) the next tap throws.
+  Start();
+  registerDesktopHostComponents(runtime().registry());
+  auto desktop = std::make_unique<DesktopHost>(runtime());
+  runtime().services().add<HostActivity>(desktop.get());
+  const auto frame = [&] {
+    Frame();
+    desktop->Tick(kFrameSeconds);
+  };
+  frame();
+  Tap();
+  ASSERT_EQ(desktop->showing(), DesktopHost::Showing::Advert);
+  ASSERT_EQ(knife().Playable, 1);
+  for (int i = 0; i < 30; ++i) frame();
+  Tap();
+  frame();
+  EXPECT_FALSE(knife().clicked) << "a tap on the stand-in is no throw";
+  for (int i = 0; i < 90 && desktop->showing() != DesktopHost::Showing::Nothing; ++i) frame();
+  ASSERT_EQ(desktop->showing(), DesktopHost::Showing::Nothing) << desktop->secondsLeft();
+  frame();
+  Tap();
+  EXPECT_TRUE(knife().clicked);
+  desktop.reset();
 }
 
 }  // namespace

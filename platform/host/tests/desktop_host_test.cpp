@@ -204,5 +204,23 @@ TEST_F(DesktopHostRun, TheStandInSurvivesASceneChange) {
   EXPECT_EQ(journal.FramesOf("AdSuccessCallBack 1").size(), 1u);
 }
 
+TEST(DesktopHost, AStandInThatCannotBeBuiltIsLoggedAndTheRequestStillReturns) {
+  // A runtime without the UI component types: the request shows nothing and throws nothing.
+  Journal journal;
+  Runtime bare;
+  bare.log().SetEchoToStderr(false);
+  bare.trace().SetSink(&journal);
+  DesktopHost host(bare);
+  EXPECT_NO_THROW(host.Call(hm::kInterstitial, {}));
+  EXPECT_EQ(host.showing(), Showing::Nothing);
+  EXPECT_FALSE(host.IsCoveringGame());
+  ASSERT_EQ(journal.HostMethods(), std::vector<std::string>{"ChaPing"});
+  bool logged = false;
+  for (const TraceEvent& event : journal.events)
+    logged |= event.fields.value("text", "").starts_with("desktop host: the stand-in could not be built: ");
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(bare.scene().Find(StandInView::kRootName), nullptr) << "no half-built stand-in is left";
+}
+
 }  // namespace
 }  // namespace orchard
