@@ -2,10 +2,13 @@
 // logs each "AdSuccessCallBack <text>" it gets and each application pause and resume), frame by frame.
 
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/app/app_loop.hpp"
 #include "platform/app/app_session.hpp"
@@ -202,6 +205,36 @@ TEST_F(DesktopHostRun, TheStandInSurvivesASceneChange) {
   EXPECT_EQ(host().showing(), Showing::Nothing);
   Frames(2);
   EXPECT_EQ(journal.FramesOf("AdSuccessCallBack 1").size(), 1u);
+}
+
+TEST(DesktopHostSession, AWholeRunPausesWhileTheStandInCovers) {
+  // AppSession::Run with the desktop host: an interstitial asked for in frame 30's input phase counts
+  // down from that frame's tick on (90 frames: 30 to 119); the game is paused from frame 31 to 119.
+  testing::TemporaryDirectory dir;
+  AppOptions options;
+  options.headless = true;
+  options.frames = 150;
+  options.dataDir = dir.path();
+  options.scene = "scenes/demo.json";
+  options.trace = dir.path() / "trace.jsonl";
+  AppPlugins plugins;
+  AddPresentation(plugins);
+  plugins.makeHost = MakeDesktopHost;
+  AppSession session(options, std::move(plugins));
+  session.runtime().log().SetEchoToStderr(false);
+  session.hooks().Add(FramePhase::Input, [&session](double) {
+    if (session.runtime().time().frameCount() == 30) session.host().Call(hm::kInterstitial, {});
+  });
+  EXPECT_EQ(session.Run(), "frames");
+  std::vector<std::pair<std::string, int>> pauses;
+  std::istringstream lines(testing::ReadFile(*options.trace));
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json event = nlohmann::json::parse(line);
+    if (event["kind"] == "log" && event["text"].get<std::string>().starts_with("application "))
+      pauses.emplace_back(event["text"], event["frame"]);
+  }
+  const std::vector<std::pair<std::string, int>> expected{{"application paused", 31}, {"application resumed", 120}};
+  EXPECT_EQ(pauses, expected);
 }
 
 TEST(DesktopHost, AStandInThatCannotBeBuiltIsLoggedAndTheRequestStillReturns) {
