@@ -16,9 +16,9 @@
 //
 // Run(): loads the scene, runs frames until quit or a limit, then shuts down: the runtime destroys
 // every object (OnDisable and OnDestroy run), then the rest closes in the reverse order of its
-// creation: the click dispatcher, the presenter (graphics), the host, the modules handed to KeepUntilShutdown
-// (last handed, first closed), the audio device and the settings store; the trace's last
-// line is {"kind":"quit","reason":...} with the reason the loop gave.
+// creation: the click dispatcher, the presenter (graphics), the host, the modules handed to
+// KeepUntilShutdown (last handed, first closed), the audio device and the settings store; the trace's
+// last line is {"kind":"quit","reason":...} with the reason the loop gave.
 //
 // A window run without a window module says so on stderr and runs on, undrawn, on the real-time clock
 // until it quits (the game, the script or a frame or time limit).
@@ -73,7 +73,7 @@ class AppSession {
   InputState& input() { return *input_; }
   SettingsStore& store() { return *store_; }
   FrameHooks& hooks() { return hooks_; }
-  // The host activity (also the runtime's HostActivity service).
+  // The host activity (also the runtime's HostActivity service), until the shutdown.
   HostActivity& host() { return *host_; }
   // Keeps `module` alive until the shutdown described above.
   void KeepUntilShutdown(std::shared_ptr<void> module) { modules_.push_back(std::move(module)); }
