@@ -2,13 +2,11 @@
 // logs each "AdSuccessCallBack <text>" it gets and each application pause and resume), frame by frame.
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/app/app_loop.hpp"
 #include "platform/app/app_session.hpp"
@@ -19,7 +17,7 @@
 #include "platform/host/desktop/desktop_host.hpp"
 #include "platform/host/desktop/desktop_host_plugin.hpp"
 #include "platform/host/host_methods.hpp"
-#include "platform/ui/presentation/presentation.hpp"
+#include "platform/shell/presentation.hpp"
 
 namespace orchard {
 namespace {
@@ -216,25 +214,19 @@ TEST(DesktopHostSession, AWholeRunPausesWhileTheStandInCovers) {
   options.frames = 150;
   options.dataDir = dir.path();
   options.scene = "scenes/demo.json";
-  options.trace = dir.path() / "trace.jsonl";
   AppPlugins plugins;
   AddPresentation(plugins);
   plugins.makeHost = MakeDesktopHost;
+  Journal journal;
   AppSession session(options, std::move(plugins));
+  session.runtime().trace().SetSink(&journal);
   session.runtime().log().SetEchoToStderr(false);
   session.hooks().Add(FramePhase::Input, [&session](double) {
     if (session.runtime().time().frameCount() == 30) session.host().Call(hm::kInterstitial, {});
   });
   EXPECT_EQ(session.Run(), "frames");
-  std::vector<std::pair<std::string, int>> pauses;
-  std::istringstream lines(testing::ReadFile(*options.trace));
-  for (std::string line; std::getline(lines, line);) {
-    const nlohmann::json event = nlohmann::json::parse(line);
-    if (event["kind"] == "log" && event["text"].get<std::string>().starts_with("application "))
-      pauses.emplace_back(event["text"], event["frame"]);
-  }
-  const std::vector<std::pair<std::string, int>> expected{{"application paused", 31}, {"application resumed", 120}};
-  EXPECT_EQ(pauses, expected);
+  EXPECT_EQ(journal.FramesOf("application paused"), std::vector<int>{31});
+  EXPECT_EQ(journal.FramesOf("application resumed"), std::vector<int>{120});
 }
 
 TEST(DesktopHost, AStandInThatCannotBeBuiltIsLoggedAndTheRequestStillReturns) {
