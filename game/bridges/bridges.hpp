@@ -1,11 +1,10 @@
 #pragma once
-// The game's calls into the platform bridges that later work builds: the host activity's adverts, the
-// analytics SDK and the social-network controller. Each call goes through here; while a bridge is
-// missing the call logs one clear line and does nothing else.
+// The game's calls into the analytics SDK and the social-network controller. Each call goes through here; while a bridge is missing the call logs one
+// clear line and does nothing else. (Adverts go through AndroidTool, android_tool.hpp.)
 //
-// The advert bridge and the analytics SDK (platform/analytics) are runtime services
-// (runtime.services().add<AdBridge>(...)); the social controller (FacebookController) is the scene object
-// published as Modules.FBController, whose events are methods called by their exact names.
+// The analytics SDK (platform/analytics) is a runtime service; the social controller (FacebookController)
+// is the scene object published as Modules.FBController, whose events are methods called by their exact
+// names.
 
 #include <initializer_list>
 #include <optional>
@@ -18,16 +17,6 @@ namespace orchard {
 
 class Runtime;
 
-// The host activity's advert bridge ("AndroidObj").
-class AdBridge {
- public:
-  virtual ~AdBridge() = default;
-  // An interstitial advert request.
-  virtual void Ad2Func() = 0;
-};
-
-// AndroidTool.single.Ad2Func(): an interstitial advert request.
-void RequestInterstitial(Runtime& runtime);
 // A progression event, e.g. (Start, "game"), to the analytics SDK; logged and dropped when the build has none.
 void LogProgression(Runtime& runtime, ProgressionStatus status, const std::string& name,
                     std::optional<int> score = std::nullopt);
