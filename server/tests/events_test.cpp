@@ -111,6 +111,7 @@ TEST_P(EventsTest, BadBatchesAreRefusedWholeAndStoreNothing) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"not JSON", "{\"device\":"},
       {"a list", "[]"},
+      {"lists nested 30 000 deep", std::string(30'000, '[') + std::string(30'000, ']')},
       {"no device", Json{{"events", {good}}}.dump()},
       {"a device with a blank", Batch("a b", {good})},
       {"no events", Json{{"device", "d"}}.dump()},
