@@ -2,6 +2,7 @@
 // "Done", a killed server keeps every answered post, and one data directory serves one server.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,13 +54,45 @@ TEST_P(DurabilityTest, AFailedCommitIsNeverDoneHealthReportsItAndReadsGoOn) {
 }
 
 TEST_P(DurabilityTest, ASecondServerOnTheSameDataDirectoryRefusesToStart) {
-  try {
-    ScoreServer second(DefaultSettings(), GetParam().factory, log_);
-    FAIL() << "the second server started";
-  } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("in use"), std::string::npos) << error.what();
+  auto expectRefused = [&](const char* when) {
+    try {
+      ScoreServer second(DefaultSettings(), GetParam().factory, log_);
+      ADD_FAILURE() << "the second server started " << when;
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find("in use"), std::string::npos) << error.what();
+    }
+  };
+  expectRefused("beside the first");
+  // Whatever can be deleted from the directory is not what holds it.
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir_.Path())) {
+    if (entry.path().filename().string().find(".db") == std::string::npos) std::filesystem::remove(entry.path());
   }
+  expectRefused("after every file but the databases was deleted");
   EXPECT_EQ(PostScore("dev", "N", 1), "Done") << "the first server is unharmed";
+}
+
+// Device ids are in these files: only the server's own user may read them, whatever the umask.
+TEST_P(DurabilityTest, TheDataDirectoryAndItsFilesAreTheOwnersOnly) {
+  StopServer();
+  const mode_t previous = ::umask(022);
+  ServerSettings settings = DefaultSettings();
+  settings.dataDir = dataDir_.Path() / "fresh";
+  StartServer(settings);
+  ASSERT_EQ(PostScore("dev", "N", 1), "Done");
+  const auto [body, type] = UploadBody("fileUpload", "dev.jpg", TestJpeg());
+  ASSERT_EQ(PostOnce(port_, Path("UpAvatar.php"), body, type).status, 200);
+  ::umask(previous);
+  auto modeOf = [](const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+  };
+  EXPECT_EQ(modeOf(settings.dataDir), std::filesystem::perms::owner_all);
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(settings.dataDir)) {
+    ++files;
+    EXPECT_EQ(modeOf(entry.path()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << entry.path();
+  }
+  EXPECT_GE(files, 5u) << "both databases, their write-ahead logs and the admin token";
 }
 
 TEST_P(DurabilityTest, RecordsSurviveARestart) {
@@ -71,10 +104,11 @@ TEST_P(DurabilityTest, RecordsSurviveARestart) {
   EXPECT_EQ(Band("limit=30"), before) << "names, order and photo names come back the same";
 }
 
-// A data directory from before the secret moved behind the store keeps its file, so the names the board
-// has published stay valid after an upgrade and across restarts.
-TEST_P(DurabilityTest, ThePhotoNameSecretFileOfTheDataDirectoryIsKeptAcrossRestarts) {
+// A data directory from before the secret was kept in scores.db has it in a file of its own: the file is
+// adopted on the first start, and from then on a backup of the databases alone carries the secret.
+TEST_P(DurabilityTest, AnOlderDataDirectorysSecretFileIsAdoptedIntoTheDatabase) {
   StopServer();
+  SqliteConnection(dataDir_.Path() / "scores.db", "unix", false).Execute("DELETE FROM photo_name_secret");
   const std::string secret = "an-existing-secret-from-an-older-server";
   std::ofstream(dataDir_.Path() / "photo-name-secret") << secret;
   StartServer(DefaultSettings());
@@ -82,8 +116,34 @@ TEST_P(DurabilityTest, ThePhotoNameSecretFileOfTheDataDirectoryIsKeptAcrossResta
   const std::string expected = "1;Ann;4;0;1;" + PhotoNamer(secret).NameFor("dev");
   EXPECT_EQ(Band("limit=30"), expected);
   StopServer();
+  std::filesystem::remove(dataDir_.Path() / "photo-name-secret");
   StartServer(DefaultSettings());
-  EXPECT_EQ(Band("limit=30"), expected);
+  EXPECT_EQ(Band("limit=30"), expected) << "the database carries the secret now";
+}
+
+// Photos whose published names can no longer be made: the server refuses to start rather than silently
+// unpublish them all, says how to restore the secret, and makes new names only when told to.
+TEST_P(DurabilityTest, PhotosWithoutTheirSecretStopTheStartUntilNewNamesAreAccepted) {
+  ASSERT_EQ(PostScore("dev", "Ann", 4), "Done");
+  const auto [body, type] = UploadBody("fileUpload", "dev.jpg", TestJpeg());
+  ASSERT_EQ(PostOnce(port_, Path("UpAvatar.php"), body, type).status, 200);
+  StopServer();
+  SqliteConnection(dataDir_.Path() / "scores.db", "unix", false).Execute("DELETE FROM photo_name_secret");
+  try {
+    ScoreServer refused(DefaultSettings(), GetParam().factory, log_);
+    ADD_FAILURE() << "the server started with a new secret";
+  } catch (const StoreError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("photo-name-secret"), std::string::npos) << message;
+    EXPECT_NE(message.find("--accept-new-photo-names yes"), std::string::npos) << message;
+  }
+  ServerSettings accepting = DefaultSettings();
+  accepting.acceptNewPhotoNames = true;
+  StartServer(accepting);
+  const std::string band = Band("limit=30");
+  const std::string newName = band.substr(band.rfind(';') + 1);
+  EXPECT_EQ(newName, server_->LiveBoard().Namer().NameFor("dev"));
+  EXPECT_EQ(GetOnce(port_, Path("avatars/" + newName + ".jpg")).status, 200) << "the photo shows under its new name";
 }
 
 TEST_P(DurabilityTest, AFullWriteQueueAnswers503NeverDone) {
@@ -279,14 +339,19 @@ TEST_F(ProcessTest, TheAccessLogHasOneEscapedLinePerRequest) {
     HttpConnection raw(server.Port());
     raw.SendRaw("GET /a%0A\xff\xfe" "b HTTP/1.1\r\nHost: x\r\n\r\n");
     ASSERT_TRUE(raw.ReadReply());
+    HttpConnection badChunk(server.Port());
+    badChunk.SendRaw("POST /Brackenfold/Pulpwing/GetScore.php HTTP/1.1\r\nHost: x\r\n"
+                     "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n");
+    ASSERT_TRUE(badChunk.ReadReply());
     server.Signal(SIGTERM);  // the log's last lines are written on the way out
   }
   std::ifstream in(logFile);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find(" 127.0.0.1 \"POST /Brackenfold/Pulpwing/GetScore.php\" 200 4 "), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("\"GET /a%0A\\xff\\xfeb\" 404 0 "), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("\"POST /Brackenfold/Pulpwing/GetScore.php\" 400 0 "), std::string::npos) << lines[2];
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DurabilityTest, ::testing::Values(TestStores().front()),
