@@ -190,17 +190,18 @@ TEST_P(DurabilityTest, AFullWriteQueueAnswers503NeverDone) {
 // The real program in a child process, so it can be killed.
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::filesystem::path& dataDir, const std::string& accessLog = "off") {
+  explicit ServerProcess(const std::filesystem::path& dataDir, const std::string& accessLog = "off",
+                         const std::vector<std::string>& extraArguments = {}) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(pipeEnds[1], 2);
       ::close(pipeEnds[0]);
-      const std::string dir = dataDir.string();
-      ::execl(ORCHARD_SCORE_SERVER_BINARY, ORCHARD_SCORE_SERVER_BINARY, "--data-dir", dir.c_str(), "--port", "0",
-              "--access-log", accessLog.c_str(), "--workers", "2", "--rate", "0", nullptr);
-      ::_exit(127);
+      std::vector<std::string> arguments = {"--data-dir", dataDir.string(), "--port", "0", "--access-log", accessLog,
+                                            "--workers", "2", "--rate", "0"};
+      arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+      Exec(arguments);
     }
     ::close(pipeEnds[1]);
     // The first line says where it listens: "orchard-score-server: serving on 127.0.0.1:PORT (...)".
@@ -215,13 +216,7 @@ class ServerProcess {
   // Runs the program with `arguments` to the end; its exit status.
   static int Run(const std::vector<std::string>& arguments) {
     const pid_t pid = ::fork();
-    if (pid == 0) {
-      std::vector<char*> argv{const_cast<char*>(ORCHARD_SCORE_SERVER_BINARY)};
-      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-      argv.push_back(nullptr);
-      ::execv(ORCHARD_SCORE_SERVER_BINARY, argv.data());
-      ::_exit(127);
-    }
+    if (pid == 0) Exec(arguments);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -233,7 +228,11 @@ class ServerProcess {
   std::uint16_t Port() const { return port_; }
   // Sends `signal` and returns the wait status.
   int Signal(int signal) {
-    ::kill(pid_, signal);
+    Send(signal);
+    return Wait();
+  }
+  void Send(int signal) { ::kill(pid_, signal); }
+  int Wait() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -241,6 +240,14 @@ class ServerProcess {
   }
 
  private:
+  [[noreturn]] static void Exec(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(ORCHARD_SCORE_SERVER_BINARY)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(ORCHARD_SCORE_SERVER_BINARY, argv.data());
+    ::_exit(127);
+  }
+
   pid_t pid_ = -1;
   int output_ = -1;
   std::uint16_t port_ = 0;
@@ -308,6 +315,76 @@ TEST_F(ProcessTest, SigtermStopsGracefullyAndKeepsTheRecords) {
   }
   ServerProcess restarted(dataDir_.Path());
   EXPECT_EQ(PostOnce(restarted.Port(), "/Brackenfold/Pulpwing/GetMyScore.php", "idDevice=dev").body, "1;N;4;1;1");
+}
+
+// Twenty uploads whose checks would each take far longer than a stop may (one running, the rest queued)
+// and two posts the writer cannot commit yet: on SIGTERM the uploads are refused at once, the posts are
+// then committed and answered "Done", and only then does the process exit.
+TEST_F(ProcessTest, SigtermRefusesQueuedUploadsThenCommitsPendingPostsThenExits) {
+  using Clock = std::chrono::steady_clock;
+  ServerProcess server(dataDir_.Path(), "off",
+                       {"--photo-workers", "1", "--max-photo-scans", "1000000", "--photo-decode-seconds", "3600",
+                        "--max-pending-uploads-per-address", "32"});
+  const auto [upload, uploadType] = UploadBody("fileUpload", "slow.jpg", CostlyJpeg(30'000));
+  std::mutex mutex;
+  std::vector<std::pair<Clock::time_point, int>> uploads;
+  std::vector<std::pair<Clock::time_point, std::string>> posts;
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 20; ++i) {
+    clients.emplace_back([&, body = upload, type = uploadType] {
+      const HttpReply reply = PostOnce(server.Port(), "/Brackenfold/Pulpwing/UpAvatar.php", body, type);
+      std::lock_guard lock(mutex);
+      uploads.emplace_back(Clock::now(), reply.status);
+    });
+  }
+  // Another connection holds the write lock, so both posts wait inside the writer.
+  SqliteConnection blocker(dataDir_.Path() / "scores.db", "unix", false);
+  blocker.Execute("BEGIN IMMEDIATE");
+  for (const char* device : {"p1", "p2"}) {
+    clients.emplace_back([&, device] {
+      const HttpReply reply = PostOnce(server.Port(), "/Brackenfold/Pulpwing/PostScore.php", ScoreForm(device, "N", 5));
+      std::lock_guard lock(mutex);
+      posts.emplace_back(Clock::now(), reply.body);
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // every request read and waiting
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(uploads.empty() && posts.empty()) << "nothing is answered before the stop";
+  }
+  const Clock::time_point stop = Clock::now();
+  server.Send(SIGTERM);
+  for (int wait = 0; wait < 3000; ++wait) {
+    {
+      std::lock_guard lock(mutex);
+      if (uploads.size() == 20) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(uploads.size(), 20u) << "the uploads are refused within seconds, not after their checks";
+    EXPECT_TRUE(posts.empty()) << "the posts wait for their commit";
+  }
+  blocker.Execute("ROLLBACK");
+  const int status = server.Wait();
+  const Clock::time_point exited = Clock::now();
+  for (std::thread& client : clients) client.join();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(exited - stop, std::chrono::seconds(10)) << "the running check was abandoned";
+  for (const auto& [when, reply] : uploads) EXPECT_EQ(reply, 503);
+  ASSERT_EQ(posts.size(), 2u);
+  for (const auto& [when, reply] : posts) {
+    EXPECT_EQ(reply, "Done");
+    EXPECT_LE(when, exited);
+  }
+  ServerProcess restarted(dataDir_.Path());
+  for (const char* device : {"p1", "p2"}) {
+    const std::string reply =
+        PostOnce(restarted.Port(), "/Brackenfold/Pulpwing/GetMyScore.php", std::string("idDevice=") + device).body;
+    EXPECT_EQ(reply.substr(1), ";N;5;1;1") << device;
+  }
 }
 
 TEST_F(ProcessTest, OperatorCommandsReachARunningServerAndWorkOnAStoppedOne) {
