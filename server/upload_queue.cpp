@@ -4,7 +4,8 @@
 
 namespace orchard::server {
 
-UploadQueue::UploadQueue(UploadQueueSettings settings) : settings_(settings) {
+UploadQueue::UploadQueue(UploadQueueSettings settings)
+    : settings_(settings), maxRunningPerAddress_(static_cast<std::size_t>(std::max(1, settings.threads - 1))) {
   for (int i = 0; i < std::max(1, settings_.threads); ++i) threads_.emplace_back([this] { Run(); });
 }
 
@@ -49,10 +50,10 @@ void UploadQueue::Run() {
     Queued next;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      auto first = queue_.end();
+      wake_.wait(lock, [&] { return stopping_ || (first = NextRunnable()) != queue_.end(); });
       if (stopping_) return;
-      auto first = queue_.begin();
-      startedTag_ = first->first.first;
+      startedTag_ = std::max(startedTag_, first->first.first);
       next = std::move(first->second);
       queue_.erase(first);
       Address& state = addresses_[next.address];
@@ -64,10 +65,19 @@ void UploadQueue::Run() {
   }
 }
 
+std::map<UploadQueue::Key, UploadQueue::Queued>::iterator UploadQueue::NextRunnable() {
+  auto next = queue_.begin();
+  while (next != queue_.end() && addresses_[next->second.address].running >= maxRunningPerAddress_) ++next;
+  return next;
+}
+
 void UploadQueue::Release(const std::string& address) {
-  std::lock_guard lock(mutex_);
-  auto found = addresses_.find(address);
-  if (--found->second.running == 0 && found->second.queued == 0) addresses_.erase(found);
+  {
+    std::lock_guard lock(mutex_);
+    auto found = addresses_.find(address);
+    if (--found->second.running == 0 && found->second.queued == 0) addresses_.erase(found);
+  }
+  wake_.notify_all();  // a task of this address may start now
 }
 
 }  // namespace orchard::server

@@ -1,7 +1,9 @@
 // The photo checks and writes: a small pool of threads fed from a queue that no one client can fill or
 // jump. Decoding a photo is the costliest thing a client can ask of the server, so every client address
-// has a share of the queue, and the next upload started is the one whose address has had the least
-// service: an honest upload from another address goes before an abusive client's queued files.
+// has a share of the queue, the next upload started is the one whose address has had the least service
+// (an honest upload from another address goes before an abusive client's queued files), and one address
+// never holds every thread at once (with two threads or more), so another address's upload need not wait
+// for a slow check to end.
 #pragma once
 
 #include <atomic>
@@ -58,9 +60,12 @@ class UploadQueue {
   using Key = std::pair<std::uint64_t, std::uint64_t>;  // tag, arrival
 
   void Run();
+  // The first queued task whose address may start one more, or the end of the queue.
+  std::map<Key, Queued>::iterator NextRunnable();
   void Release(const std::string& address);
 
   const UploadQueueSettings settings_;
+  const std::size_t maxRunningPerAddress_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::map<Key, Queued> queue_;

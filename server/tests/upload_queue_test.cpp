@@ -66,6 +66,29 @@ TEST(UploadQueue, AnotherAddressIsServedBeforeTheQueuedFilesOfABusyOne) {
   EXPECT_EQ(journal.entries, expected);
 }
 
+// With two threads, a slow check of one address leaves the other thread to everyone else.
+TEST(UploadQueue, OneAddressNeverHoldsEveryThread) {
+  Journal journal;
+  Gate gate;
+  UploadQueue queue({2, 64, 8});
+  gate.Occupy(queue, "abuser");
+  ASSERT_EQ(queue.Post("abuser", journal.Note("abuser 2")), Submit::kQueued);
+  ASSERT_EQ(queue.Post("honest", journal.Note("honest")), Submit::kQueued);
+  for (int wait = 0; wait < 10'000; ++wait) {
+    {
+      std::lock_guard lock(journal.mutex);
+      if (!journal.entries.empty()) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  {
+    std::lock_guard lock(journal.mutex);
+    EXPECT_EQ(journal.entries, std::vector<std::string>{"honest"}) << "the abuser's second file waits for its first";
+  }
+  gate.release.set_value();
+  queue.Stop();
+}
+
 TEST(UploadQueue, OneAddressGetsOnlyItsShareOfTheQueue) {
   Journal journal;
   Gate gate;
