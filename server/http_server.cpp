@@ -224,7 +224,7 @@ class Session : public std::enable_shared_from_this<Session> {
                               Std(request[http::field::content_type]), Std(request[http::field::if_none_match]),
                               request.body(), Std(request["X-Orchard-Admin-Token"]), client_,
                               fromLoopback_ && !forwarded};
-    // The reply may come from the commit writer or the photo worker; a tracked executor keeps this
+    // The reply may come from the commit writer or the photo queue; a tracked executor keeps this
     // worker's loop alive until it is delivered.
     auto executor = asio::prefer(worker_.context.get_executor(), asio::execution::outstanding_work.tracked);
     shared_.service.Handle(view, [self = shared_from_this(), executor](ServiceReply reply) {
