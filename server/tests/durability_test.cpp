@@ -40,7 +40,8 @@ TEST_P(DurabilityTest, AFailedCommitIsNeverDoneHealthReportsItAndReadsGoOn) {
   EXPECT_NE(refused.body, "Done");
   const HttpReply health = GetOnce(port_, "/healthz");
   EXPECT_EQ(health.status, 503);
-  EXPECT_NE(health.body.find("fault"), std::string::npos);
+  EXPECT_EQ(health.body, "fault\n") << "the probe learns the state; the log has the detail";
+  EXPECT_EQ(health.Header("x-orchard-reason").find(dataDir_.Path().string()), std::string::npos);
   EXPECT_EQ(MyScore("kept"), "1;K;9;1;1");
   EXPECT_EQ(MyScore("lost"), "null");
 
