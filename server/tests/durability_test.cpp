@@ -423,6 +423,8 @@ TEST_F(ProcessTest, TheAccessLogHasOneEscapedLinePerRequest) {
     ASSERT_TRUE(badChunk.ReadReply());
     server.Signal(SIGTERM);  // the log's last lines are written on the way out
   }
+  EXPECT_EQ(std::filesystem::status(logFile).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::ifstream in(logFile);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
