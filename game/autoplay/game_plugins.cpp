@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/autoplay/autoplay.hpp"
+#include "game/ranking/score_server_setup.hpp"
 #include "game/register.hpp"
 #include "platform/anim/animator_system.hpp"
 #include "platform/anim/register_anim.hpp"
@@ -40,6 +41,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
   plugins.setUp = [options](AppSession& session) {
     SetUpAnimation(session);
     registerGameComponents(session.runtime().registry());
+    SetUpScoreServer(session);
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);

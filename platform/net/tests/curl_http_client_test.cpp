@@ -131,7 +131,7 @@ TEST(CurlBeforeServer, RequestsMadeBeforeTheServerRunsWaitInTheBacklogAndSucceed
 
 TEST(CurlFiles, FileAddressesGivePicturesAndMissingFilesAnError) {
   // The picker's file is read through file://; a missing file is a network-level error.
-  const auto dir = testing::FreshDirectory("orchard_net");
+  const testing::ScratchDirectory dir("orchard_net");
   WriteFile(dir / "picked.png", EncodePng(Gradient(12, 7)));
   CurlHttpClient client(nullptr);
   auto picked = client.Get("file://" + (dir / "picked.png").string());
@@ -154,7 +154,7 @@ TEST(CurlFiles, FileAddressesGivePicturesAndMissingFilesAnError) {
 
 TEST(CurlFiles, AReplyLargerThanTheLimitFailsAndPostsMayNotReadFiles) {
   // The body limit guards memory; a POST may not read local files.
-  const auto dir = testing::FreshDirectory("orchard_net");
+  const testing::ScratchDirectory dir("orchard_net");
   WriteFile(dir / "big.bin", std::vector<std::uint8_t>(5000, 'x'));
   CurlHttpClient client(nullptr, CurlHttpClientOptions{.maxBodyBytes = 4096});
   auto big = client.Get("file://" + (dir / "big.bin").string());

@@ -4,6 +4,7 @@
 // count and time.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,23 +19,39 @@
 
 namespace orchard::testing {
 
-// A data directory of the running test alone, emptied.
+// A data directory of the running test alone (and of this process: test runs of other checkouts may run
+// the same test at once), emptied.
 inline std::filesystem::path FreshDirectory(const std::string& area) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / area /
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / area / std::to_string(getpid()) /
                                     (std::string(info->test_suite_name()) + "." + info->name());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
 }
 
+// Removes a FreshDirectory and the folder of this process when nothing else is left in it.
+inline void RemoveFreshDirectory(const std::filesystem::path& dir) {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  std::filesystem::remove(dir.parent_path(), ignored);
+}
+
+// A FreshDirectory removed when the test ends.
+struct ScratchDirectory {
+  explicit ScratchDirectory(const std::string& area) : path(FreshDirectory(area)) {}
+  ~ScratchDirectory() { RemoveFreshDirectory(path); }
+  std::filesystem::path operator/(const std::string& name) const { return path / name; }
+  std::filesystem::path path;
+};
+
 class ScoreServerProcess {
  public:
   // Opens the socket; the server runs once Launch is called (requests may be made before).
   ScoreServerProcess() : server_([](const std::string&) {}) {}
   void Launch() {
-    ASSERT_TRUE(server_.Launch({ScoreServerBesideThisProgram(), FreshDirectory("orchard_score_server"),
-                                {"--avatars", "10", "--max-weapon", "7"}}));
+    dataDir_ = FreshDirectory("orchard_score_server");
+    ASSERT_TRUE(server_.Launch({ScoreServerBesideThisProgram(), dataDir_, {"--avatars", "10", "--max-weapon", "7"}}));
   }
   std::string baseUrl() const { return server_.baseUrl(); }
   std::string link(const std::string& path) const { return baseUrl() + "Brackenfold/Pulpwing/" + path; }
@@ -45,11 +62,14 @@ class ScoreServerProcess {
   }
   ~ScoreServerProcess() {
     if (server_.launched()) kill(server_.pid(), SIGCONT);
+    server_.Stop();
+    if (!dataDir_.empty()) RemoveFreshDirectory(dataDir_);
   }
   EmbeddedScoreServer& server() { return server_; }
 
  private:
   EmbeddedScoreServer server_;
+  std::filesystem::path dataDir_;
 };
 
 // Polls until the request is done, at most `limit` of wall time (5 ms apart); true when it finished.
