@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/autoplay/autoplay.hpp"
+#include "game/ranking/gallery_picker_setup.hpp"
 #include "game/ranking/score_server_setup.hpp"
 #include "game/register.hpp"
 #include "platform/anim/animator_system.hpp"
@@ -42,6 +43,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
     SetUpAnimation(session);
     registerGameComponents(session.runtime().registry());
     SetUpScoreServer(session);
+    SetUpGalleryPicker(session);
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);
