@@ -6,7 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/app/trace_events.hpp"
+#include "platform/trace/trace_events.hpp"
 
 namespace orchard {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/autoplay/game_plugins.hpp"
+#include "game/app/game_plugins.hpp"
 #include "game/ranking/record_grammar.hpp"
 #include "game/ranking/request_wait.hpp"
 #include "game/ranking/score_links.hpp"

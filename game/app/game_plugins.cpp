@@ -1,15 +1,15 @@
-#include "game/autoplay/game_plugins.hpp"
+#include "game/app/game_plugins.hpp"
 
 #include <memory>
 
 #include "game/autoplay/autoplay.hpp"
+#include "game/app/register.hpp"
 #include "game/ranking/gallery_picker_setup.hpp"
 #include "game/ranking/score_server_setup.hpp"
-#include "game/register.hpp"
 #include "platform/anim/animator_system.hpp"
 #include "platform/anim/register_anim.hpp"
 #include "platform/core/runtime.hpp"
-#include "platform/ui/presentation/presentation.hpp"
+#include "platform/shell/presentation.hpp"
 
 namespace orchard {
 
