@@ -1,6 +1,8 @@
 // Modules.PostScore, Modules.UpAvatar and the photo download in headless runs of the level scene, against
 // the real orchard-score-server on loopback: polled once a frame, given up on by the game's clock.
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "game/app/game_plugins.hpp"
@@ -46,6 +48,7 @@ class ScoreRequests : public ::testing::Test {
     options.deviceId = "ranking-test";
     options.scoreServer = choice;
     options.scoreServerUrl = std::move(url);
+    options.trace = dataDir_ / "trace.jsonl";
     session_ = std::make_unique<AppSession>(options, MakeGamePlugins({}));
     runtime().log().SetEchoToStderr(false);
     runtime().registry().add<RequestOwner>("RequestOwner");
@@ -89,7 +92,8 @@ class ScoreRequests : public ::testing::Test {
 };
 
 TEST_F(ScoreRequests, PostScoreSendsTheStoredRecordAndReportsDone) {
-  // A stored name with separators is posted stripped, with the photo's avatar number 0.
+  // A stored name with separators is posted stripped, with the photo's avatar number 0, and the request
+  // is traced as it is sent.
   ScoreServerProcess server;
   server.Launch();
   StartWith(server);
@@ -112,6 +116,16 @@ TEST_F(ScoreRequests, PostScoreSendsTheStoredRecordAndReportsDone) {
   EXPECT_EQ(reply.records[0].Number(2), 37);
   EXPECT_EQ(reply.records[0].Text(3), "4");
   EXPECT_EQ(reply.records[0].Number(4), 0);
+
+  loop_.reset();
+  session_.reset();  // closes the trace
+  std::ifstream trace(dataDir_ / "trace.jsonl");
+  std::string line, http;
+  while (std::getline(trace, line))
+    if (line.find("\"kind\":\"http\"") != std::string::npos) http += line + "\n";
+  EXPECT_NE(http.find("\"method\":\"POST\""), std::string::npos) << http;
+  EXPECT_NE(http.find("PostScore.php"), std::string::npos) << http;
+  EXPECT_NE(http.find("\"name\":\"LiNa\""), std::string::npos) << http;
 }
 
 TEST_F(ScoreRequests, APausedServerIsGivenUpOnAfterTenSecondsOfGameTime) {
