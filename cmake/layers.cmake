@@ -59,7 +59,9 @@ orchard_layer(platform/host      USES platform/trace TESTS_USE platform/host/des
 orchard_layer(platform/host/desktop USES platform/host platform/shell)
 orchard_layer(platform/social    USES platform/trace)
 orchard_layer(platform/analytics USES platform/trace)
-orchard_layer(platform/picker    USES platform/trace platform/image platform/device LIBS SDL2)
+orchard_layer(platform/picker    USES platform/trace platform/image platform/device)
+# The desktop picker takes files dropped onto the window and shows its file browser with the UI.
+orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2)
 
 # The game, one library per folder (game/CMakeLists.txt links each to the libraries of the modules it uses).
 # state is the bottom: the record of the process (Modules), saved progress, level records.
@@ -77,7 +79,8 @@ orchard_layer(game/play          USES game/state game/bridges game/progress plat
 orchard_layer(game/progress      USES game/state game/bridges game/play platform/anim platform/ui platform/store)
 orchard_layer(game/autoplay      USES game/play game/progress platform/app platform/physics platform/ui)
 # The world ranking: score requests over the net layer and the run's score server, set up with the session.
-orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/app platform/picker)
+orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/app
+                                      platform/picker/desktop)
 # Small presentation behaviours: deactivation, sounds, the loading caption.
 orchard_layer(game/presentation  USES platform/ui platform/audio)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests

@@ -4,13 +4,14 @@
 
 #include "platform/app/app_session.hpp"
 #include "platform/core/runtime.hpp"
-#include "platform/picker/desktop_gallery_picker.hpp"
+#include "platform/picker/desktop/desktop_gallery_picker.hpp"
 
 namespace orchard {
 
 void SetUpGalleryPicker(AppSession& session) {
   Runtime& runtime = session.runtime();
-  auto picker = std::make_shared<DesktopGalleryPicker>(session.dataDirectory(),
+  registerPickerComponents(runtime.registry());
+  auto picker = std::make_shared<DesktopGalleryPicker>(runtime, session.dataDirectory(),
                                                        [&runtime](const std::string& line) { runtime.log().Info(line); });
   runtime.services().add<GalleryPicker>(picker.get());
   session.hooks().Add(FramePhase::Input, [picker = picker.get()](double) { picker->Pump(); });

@@ -1,14 +1,14 @@
-// The desktop picker: a chosen file becomes a centred square in the data directory, and bad or huge files
-// give a clear message and change nothing.
+// A chosen file becomes a centred square in the data directory, and bad or huge files give a clear
+// message and change nothing; the recording fake raises events like a real picker.
 
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/image/image_codec.hpp"
-#include "platform/picker/desktop_gallery_picker.hpp"
 #include "platform/picker/picked_image.hpp"
 #include "platform/picker/recording_gallery_picker.hpp"
+#include "platform/picker/tests/event_log.hpp"
 
 namespace orchard {
 namespace {
@@ -34,19 +34,6 @@ Image Columns(int width, int height) {
     for (int x = 0; x < width; ++x) image.setPixel(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0, 255});
   return image;
 }
-
-// Records the events, in order.
-struct EventLog : GalleryPickerListener {
-  void OnImageSelect(const std::string& path, ImageOrientation) override { events.push_back("select " + path); }
-  void OnImageLoad(const std::string& path, std::shared_ptr<const Image> tex, ImageOrientation) override {
-    events.push_back("load " + path);
-    picture = std::move(tex);
-  }
-  void OnError(const std::string& message) override { events.push_back("error " + message); }
-  void OnCancel() override { events.push_back("cancel"); }
-  std::vector<std::string> events;
-  std::shared_ptr<const Image> picture;
-};
 
 TEST(PickedImage, AWideAndATallPictureAreCutToTheirCentredSquare) {
   const auto dir = Scratch();
@@ -96,39 +83,9 @@ TEST(PickedImage, BadMissingOrHugeFilesSayWhyAndLeaveTheKeptPictureAlone) {
   }
 }
 
-TEST(DesktopGalleryPicker, ADroppedFileReachesTheSubscribedListenersAsSelectThenLoad) {
-  const auto dir = Scratch();
-  WriteBytes(dir / "photo.png", EncodePng(Columns(30, 20)));
-  WriteBytes(dir / "notes.png", {'x'});
-  std::vector<std::string> log;
-  DesktopGalleryPicker picker(dir, [&](const std::string& line) { log.push_back(line); });
-  EventLog cell, closed;
-  picker.Subscribe(&cell);
-  picker.BrowseImage(true, 1.0f);
-  picker.Choose(dir / "photo.png");
-  picker.Choose(dir / "notes.png");
-  EXPECT_TRUE(cell.events.empty()) << "events come in Pump, on the game thread";
-  picker.Pump();
-  const std::string written = (dir / kPickedAvatarFileName).string();
-  ASSERT_EQ(cell.events.size(), 3u);
-  EXPECT_EQ(cell.events[0], "select " + written);
-  EXPECT_EQ(cell.events[1], "load " + written);
-  EXPECT_NE(cell.events[2].find("error not a usable picture"), std::string::npos) << cell.events[2];
-  ASSERT_NE(cell.picture, nullptr);
-  EXPECT_EQ(cell.picture->width(), 20);
-  EXPECT_EQ(LoadPictureFile(written).width(), 20);
-  EXPECT_TRUE(closed.events.empty());
-
-  picker.Unsubscribe(&cell);
-  picker.Choose(dir / "photo.png");
-  picker.Pump();
-  EXPECT_EQ(cell.events.size(), 3u) << "no listener: the drop is logged and ignored";
-  EXPECT_NE(log.back().find("ignored"), std::string::npos);
-}
-
 TEST(RecordingGalleryPicker, RaisesEventsOnlyToListenersSubscribedAtThatMoment) {
   RecordingGalleryPicker picker;
-  EventLog first, second;
+  testing::PickerEventLog first, second;
   picker.Subscribe(&first);
   picker.BrowseImage(true, 1.0f);
   picker.RaiseCancel();

@@ -1,9 +1,14 @@
-#include "platform/picker/desktop_gallery_picker.hpp"
+#include "platform/picker/desktop/desktop_gallery_picker.hpp"
 
 #include <SDL.h>
 
 #include <cmath>
+#include <utility>
 
+#include "platform/core/runtime.hpp"
+#include "platform/core/scene_file.hpp"
+#include "platform/picker/desktop/picker_browser_panel.hpp"
+#include "platform/picker/file_browser.hpp"
 #include "platform/picker/picked_image.hpp"
 
 namespace orchard {
@@ -26,8 +31,12 @@ class DesktopGalleryPicker::DropWatch {
   DesktopGalleryPicker& picker_;
 };
 
-DesktopGalleryPicker::DesktopGalleryPicker(std::filesystem::path dataDirectory, LogSink log)
-    : target_(std::move(dataDirectory) / kPickedAvatarFileName), log_(std::move(log)) {
+void registerPickerComponents(ComponentRegistry& registry) {
+  registry.add<PickerBrowserPanel>("PickerBrowserPanel");
+}
+
+DesktopGalleryPicker::DesktopGalleryPicker(Runtime& runtime, std::filesystem::path dataDirectory, LogSink log)
+    : runtime_(runtime), target_(std::move(dataDirectory) / kPickedAvatarFileName), log_(std::move(log)) {
   dropWatch_ = std::make_unique<DropWatch>(*this);
 }
 
@@ -35,7 +44,18 @@ DesktopGalleryPicker::~DesktopGalleryPicker() = default;
 
 void DesktopGalleryPicker::BrowseImage(bool cropping, float aspectRatio) {
   square_ = cropping && std::fabs(aspectRatio - 1.0f) < 1e-6f;
-  log_("picker: drop a PNG or JPEG picture onto the game window to use it");
+  if (panel_) return;
+  try {
+    GameObject& panelTemplate = runtime_.sceneFiles().LoadTemplate(kPickerBrowserTemplate);
+    GameObject* panel = runtime_.scene().Instantiate(ObjectRef(panelTemplate));
+    panel_ = ObjectRef(panel);
+    panel->GetComponent<PickerBrowserPanel>()->Show(
+        FileBrowser(StartingPlaces()), [this](const std::filesystem::path& file) { Choose(file); },
+        [this] { cancelled_ = true; });
+  } catch (const std::exception& error) {
+    log_(std::string("picker: the file browser cannot be shown (") + error.what() +
+         "); a PNG or JPEG file dropped onto the window still works");
+  }
 }
 
 void DesktopGalleryPicker::Choose(const std::filesystem::path& file) {
@@ -48,6 +68,9 @@ void DesktopGalleryPicker::Pump() {
   {
     std::lock_guard lock(chosenMutex_);
     chosen.swap(chosen_);
+  }
+  if (std::exchange(cancelled_, false)) {
+    listeners_.Raise([](GalleryPickerListener& l) { l.OnCancel(); });
   }
   for (const std::filesystem::path& file : chosen) {
     if (listeners_.empty()) {
