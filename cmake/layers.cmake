@@ -54,7 +54,7 @@ orchard_layer(platform/app       USES platform/core platform/device platform/inp
 orchard_layer(platform/shell     USES platform/app platform/ui)
 # Adapters of the device's services: over the trace, so that the app can hold them. The desktop host draws
 # its stand-in adverts with the UI in window runs, so it sits over the shell.
-orchard_layer(platform/net       USES platform/trace platform/image LIBS curl TESTS_USE platform/app)
+orchard_layer(platform/net       USES platform/trace platform/image LIBS curl TESTS_USE platform/app TESTS_LIBS sockets)
 orchard_layer(platform/host      USES platform/trace TESTS_USE platform/host/desktop)
 orchard_layer(platform/host/desktop USES platform/host platform/shell)
 orchard_layer(platform/social    USES platform/trace)

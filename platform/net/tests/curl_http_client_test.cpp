@@ -2,7 +2,14 @@
 
 #include "platform/net/curl_http_client.hpp"
 
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +172,50 @@ TEST(CurlFiles, AReplyLargerThanTheLimitFailsAndPostsMayNotReadFiles) {
   auto post = client.PostForm("file://" + (dir / "big.bin").string(), {{"a", "b"}});
   ASSERT_TRUE(PollUntilDone(client, *post));
   EXPECT_NE(post->error(), "");
+}
+
+// A free loopback port (taken and given back; the test's server binds it next).
+int FreeLoopbackPort() {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+TEST(CurlHttps, APeerWithACertificateTheSystemDoesNotTrustIsRefused) {
+  // openssl's test server on loopback with a self-signed certificate: the handshake fails, no body is read.
+  const testing::ScratchDirectory dir("orchard_net");
+  const std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+                         " -out " + cert + " >/dev/null 2>&1").c_str()),
+            0);
+  const std::string accept = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+  std::vector<std::string> arguments{"openssl", "s_server", "-accept", accept, "-cert", cert, "-key", key, "-www", "-quiet"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t server = 0;
+  ASSERT_EQ(posix_spawnp(&server, "openssl", nullptr, nullptr, argv.data(), environ), 0);
+
+  CurlHttpClient client(nullptr);
+  std::unique_ptr<HttpRequest> request;
+  // The server needs a moment to listen: a refused connection is tried again, a bounded number of times.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    request = client.Get("https://" + accept + "/");
+    ASSERT_TRUE(PollUntilDone(client, *request));
+    if (request->error().find("onnect") == std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  EXPECT_NE(request->error().find("certificate"), std::string::npos) << request->error();
+  EXPECT_EQ(request->text(), "");
+  EXPECT_EQ(request->picture(), nullptr);
 }
 
 }  // namespace
