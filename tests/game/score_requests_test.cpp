@@ -216,6 +216,27 @@ TEST_F(ScoreRequests, AnUploadedPhotoComesBackAsItsLowerLeftCornerAtMost128Pixel
   EXPECT_LT(pixels.pixel(sprite->pixels().x, sprite->pixels().y).r, 100);
 }
 
+TEST_F(ScoreRequests, APhotoDownloadFromAPausedServerIsGivenUpOnAfterThirtySeconds) {
+  // Photo waits are bounded too, so downloads cannot pile up on a server that never answers.
+  ScoreServerProcess server;
+  server.Launch();
+  StartWith(server);
+  server.Pause();
+  float endedAfter = -1;
+  bool gotSprite = true;
+  const float startedAt = Seconds();
+  owner_->StartCoroutine([](Runtime& runtime, float& ended, bool& sprite) -> Routine {
+    RequestWait wait = RequestWait::GetPhoto(runtime, Modules::linkGetAvatar + "ranking-test.jpg");
+    while (wait.Waiting()) co_await wait.Next();
+    sprite = wait.PhotoSprite() != nullptr;
+    ended = runtime.time().time();
+  }(runtime(), endedAfter, gotSprite));
+  ASSERT_TRUE(RunUntil([&] { return endedAfter >= 0; }, 60 * 32));
+  EXPECT_FALSE(gotSprite);
+  EXPECT_NEAR(endedAfter - startedAt, kPhotoWaitSeconds, 0.2f);
+  EXPECT_EQ(session_->net().RunningCount(), 0u);
+}
+
 TEST_F(ScoreRequests, TheEmbeddedServerAnswersAPostMadeBeforeItIsStarted) {
   // The game's own server: the socket exists at set-up, the process starts in the first frame; a post
   // made before that waits in the backlog and is answered.
