@@ -9,6 +9,7 @@
 #include "platform/anim/animator_system.hpp"
 #include "platform/anim/register_anim.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/host/desktop/desktop_host_plugin.hpp"
 #include "platform/shell/presentation.hpp"
 
 namespace orchard {
@@ -47,6 +48,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);
+  AddDesktopHost(plugins);
   return plugins;
 }
 
