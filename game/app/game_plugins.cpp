@@ -5,6 +5,8 @@
 #include "game/autoplay/autoplay.hpp"
 #include "game/app/register.hpp"
 #include "game/app/social_analytics_setup.hpp"
+#include "game/ranking/gallery_picker_setup.hpp"
+#include "game/ranking/score_server_setup.hpp"
 #include "platform/anim/animator_system.hpp"
 #include "platform/anim/register_anim.hpp"
 #include "platform/core/runtime.hpp"
@@ -48,6 +50,9 @@ AppPlugins MakeGamePlugins(GameOptions options) {
   plugins.setUp = [options](AppSession& session) {
     SetUpAnimation(session);
     registerGameComponents(session.runtime().registry());
+    SetUpScoreServer(session);
+    SetUpGalleryPicker(session);
+    // After the score server: its events path is the default collector.
     SetUpSocialAndAnalytics(session, options.eventCollector);
     if (options.autoplay) AddAutoplay(session);
   };

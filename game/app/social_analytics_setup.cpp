@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "game/app/copied_notice.hpp"
+#include "game/ranking/score_links.hpp"
+#include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
 
 #include "platform/analytics/curl_event_sender.hpp"
@@ -14,7 +16,6 @@
 #include "platform/app/app_session.hpp"
 #include "platform/app/options.hpp"
 #include "platform/core/runtime.hpp"
-#include "platform/device/data_directory.hpp"
 #include "platform/device/device.hpp"
 #include "platform/image/image_codec.hpp"
 #include "platform/social/desktop_social.hpp"
@@ -25,6 +26,14 @@ namespace orchard {
 namespace {
 
 constexpr const char* kProfilePicture = "art/avatars/avatar_1.svg";
+
+// The run's score server takes the events beside its posts; nothing when the run is offline.
+std::optional<std::string> ScoreServerCollector() {
+  constexpr std::string_view kPostPath = "PostScore.php";
+  const std::string& post = Modules::linkPostScore;
+  if (!HasScoreServer() || !post.ends_with(kPostPath)) return std::nullopt;
+  return post.substr(0, post.size() - kPostPath.size()) + "events";
+}
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -48,13 +57,13 @@ struct SocialAnalyticsModules {
 
 }  // namespace
 
-void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::string>& collectorUrl) {
+void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::string>& givenCollector) {
+  const std::optional<std::string> collectorUrl = givenCollector ? givenCollector : ScoreServerCollector();
   if (collectorUrl && collectorUrl->rfind("http://", 0) != 0 && collectorUrl->rfind("https://", 0) != 0)
     throw UsageError("--event-collector: " + *collectorUrl + " is not an http:// or https:// address");
   Runtime& runtime = session.runtime();
   SettingsStore& store = session.store();
-  const std::filesystem::path dataDirectory =
-      ResolveDataDirectory(DataDirectorySourcesFromEnvironment(session.options().dataDir));
+  const std::filesystem::path& dataDirectory = session.dataDirectory();
   const LogSink log = [&runtime](const std::string& line) { runtime.log().Info(line); };
 
   auto modules = std::make_shared<SocialAnalyticsModules>();
@@ -67,6 +76,7 @@ void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::strin
   eventOptions.log = log;
   modules->events = std::make_unique<EventLog>(std::move(eventOptions));
   if (collectorUrl) {
+    log("analytics: events go to " + *collectorUrl);
     const Device* device = runtime.services().get<Device>();
     modules->sender = std::make_unique<CurlEventSender>(*collectorUrl);
     modules->delivery = std::make_unique<EventDelivery>(*modules->queue, *modules->sender,

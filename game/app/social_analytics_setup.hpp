@@ -15,9 +15,10 @@ class AppSession;
 inline constexpr const char* kEventQueueFile = "events-queue.sqlite";
 inline constexpr const char* kSocialLoginFile = "social-login";
 
-// `collectorUrl`: http:// or https:// address of the event collector (the score server's
-// "Brackenfold/Pulpwing/events"), or nothing to keep events on this machine only. Throws UsageError for
-// another scheme.
-void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::string>& collectorUrl);
+// `givenCollector`: http:// or https:// address of the event collector (--event-collector); when not given,
+// the events path of the run's score server ("Brackenfold/Pulpwing/events" beside "PostScore.php", the
+// embedded server included), and none for an offline run (events stay on this machine). Call after the
+// score server is set up. Throws UsageError for another scheme.
+void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::string>& givenCollector);
 
 }  // namespace orchard
