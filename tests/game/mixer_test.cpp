@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/play/lives/toss_controller.hpp"
 #include "game/play/motion/random_rotation.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -93,6 +94,65 @@ TEST_F(MixerScenario, APlayEndingDuringTheClearUnblocksTheKnifeButBuildsNoRing) 
   EXPECT_FALSE(gm().activeFruitCont);
   EXPECT_EQ(LitLayers(), 0);
   EXPECT_EQ(Modules::TotalFruit, 0);
+}
+
+TEST_F(MixerScenario, ALastPieceLandingWithinAFifthOfASecondOfAThrowStillBlocksTheNextKnife) {
+  // A knife is thrown; 0.1 s later, before its successor exists, the ring's last counted piece lands:
+  // taps all through the 0.8 s change throw nothing (the successor is held too), then a tap throws.
+  StartPlayWithRing();
+  Modules::TotalFruit = mixer().FruitCount + 1;
+  Tap();
+  KnifeScript* flying = &knife();
+  ASSERT_TRUE(flying->clicked);
+  Frames(5);
+  GameObject* piece = runtime().scene().CreateObject("LastPiece");
+  piece->tag = "Cutted";
+  runtime().DispatchTriggerEnter(mixer().gameObject(), {piece->ref(), {}});
+  ASSERT_TRUE(gm().ringChanging);
+  ASSERT_EQ(&knife(), flying) << "the block reached the flying knife: no successor yet";
+  const float clearedAt = Seconds();
+  while (Seconds() - clearedAt < 0.75f) Tap();
+  EXPECT_EQ(Throws(), 1);
+  ASSERT_TRUE(RunUntil([&] { return !gm().ringChanging; }, 30));
+  Tap();
+  EXPECT_EQ(Throws(), 2);
+}
+
+TEST_F(MixerScenario, EveryTossGroupIsThrownBeforeItsRingIsCleared) {
+  // A toss ring of four groups: only the first is tossed and cut, and its pieces all land, yet the ring
+  // stays; the tosses go on, each group is cut as it rises, and the ring is cleared only after the last.
+  StartPlayWithRing();
+  mixer().DesFruitCon();
+  GameObject& ring = *runtime().scene().Instantiate(gm().FruitStorageToss.back(), {0, 1.8f, 0}, {0, 0, 0});
+  ring.SetActive(true);
+  gm().activeFruitCont = &ring;
+  TossController& toss = *ring.GetComponent<TossController>();
+  const auto tossedGroups = [&] {
+    int shown = 0;
+    for (Transform* group : ring.transform().children()) shown += group->gameObject().activeSelf() ? 1 : 0;
+    return shown;
+  };
+  const auto cutWhatRises = [&] {
+    for (FruitBlastScript* fruit : Fruits())
+      if (fruit->transform().childCount() == FruitBlastScript::kFruitChildren && fruit->transform().position().y > -1)
+        Strike(knife(), fruit->gameObject());
+  };
+  ASSERT_TRUE(RunUntil([&] { return tossedGroups() == 1; }, 120));
+  toss.CancelInvoke("TossFruits");
+  for (int frame = 0; frame < 60 * 5; ++frame) {
+    cutWhatRises();
+    Frame();
+  }
+  ASSERT_GT(mixer().FruitCount, 0) << "the first group's pieces reached the mixer";
+  EXPECT_GE(mixer().FruitCount, Modules::TotalFruit) << "every fruit tossed so far is in";
+  EXPECT_FALSE(gm().ringChanging) << "three groups were never thrown";
+  EXPECT_TRUE(gm().activeFruitCont == &ring);
+  toss.Invoke("TossFruits", 0.1f);
+  ASSERT_TRUE(RunUntil([&] {
+    cutWhatRises();
+    return gm().ringChanging;
+  }, 60 * 30));
+  EXPECT_EQ(tossedGroups(), static_cast<int>(ring.transform().childCount()));
 }
 
 // Ends the play's ring from its own Update, once armed: the removal a frame's update makes.
