@@ -131,6 +131,8 @@ TEST_F(FruitScenario, NoKnifePassesAFruitOnItsLineAtAnyHeight) {
     Frames(12);
   }
   ASSERT_TRUE(centred());
+  // This ring stays in play for the six throws: its pieces never reach the count that clears it.
+  Modules::TotalFruit = 1000;
   for (FruitBlastScript* target : Targets())
     if (target->gameObject().tag != "Fruits") target->GetComponent<Collider2D>()->SetEnabled(false);
   auto fruits = Fruits();

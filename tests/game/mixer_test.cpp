@@ -1,7 +1,9 @@
 // The mixer on the real level scene: counting pieces, the ring clear and the next ring 0.8 s later,
 // the end of a play during the clear, pieces of a removed ring, and the share of toss rings.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -15,6 +17,8 @@
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/button.hpp"
+#include "game/state/saved_progress.hpp"
+#include "tests/game/keep_playing.hpp"
 #include "tests/game/ring_staging.hpp"
 
 namespace orchard {
@@ -241,22 +245,38 @@ TEST_F(MixerScenario, PiecesOfARemovedRingNeverCountForTheNextOne) {
   EXPECT_GT(Modules::TotalFruit, 0);
 }
 
-TEST_F(MixerScenario, NoRingStaysMoreThanAFewSecondsAfterItsLastFruitIsCut) {
-  // A long seeded play where every fruit is struck as soon as it is on the screen: 30 rings in a row,
-  // turning and tossed, each replaced within 4 s of its last cut (the pieces always reach the mixer).
-  StartPlayWithRing(21);
+class RingTurnover : public MixerScenario, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RingTurnover, EveryRingIsReplacedWithinTwoSecondsOfItsLastCut) {
+  // A long seeded play at the given level where every fruit is struck as soon as it is on the screen:
+  // 30 rings in a row, turning and tossed, each replaced within 2.2 s of its last cut (its pieces reach
+  // the mixer along drawn chutes, then the 0.8 s change). The figures are printed for the record.
+  PrepareStore([](SettingsStore& earlier) {
+    earlier.SetInt(keys::kFirst, 1);
+    earlier.SetInt(keys::kLevCount, GetParam());
+  });
+  Start(21);
+  Frames(2);
+  Tap();
   ObjectRef ring = Ring();
+  std::string ringName = ring->name;
   float lastCut = Seconds();
   int rings = 0;
+  float longest = 0, total = 0;
   for (int frame = 0; frame < 60 * 140 && rings < 30; ++frame) {
     if (!(gm().activeFruitCont == ring)) {
-      EXPECT_LE(Seconds() - lastCut, 4.0f) << "ring " << rings << " (" << ring->name << ")";
+      const float waited = Seconds() - lastCut;
+      EXPECT_LE(waited, 2.2f) << "ring " << rings << " (" << ringName << ")";
+      longest = std::max(longest, waited);
+      total += waited;
       ring = gm().activeFruitCont;
+      ringName = ring ? ring->name : "none";
       ++rings;
     }
+    KeepPlaying(runtime());
     for (FruitBlastScript* fruit : Fruits()) {
       const bool whole = fruit->transform().childCount() == FruitBlastScript::kFruitChildren;
-      if (whole && fruit->transform().position().y > -4.0f && !knife().cantPlay) {
+      if (whole && fruit->transform().position().y > -1.5f && !gm().ringChanging) {
         Strike(knife(), fruit->gameObject());
         lastCut = Seconds();
       }
@@ -264,7 +284,11 @@ TEST_F(MixerScenario, NoRingStaysMoreThanAFewSecondsAfterItsLastFruitIsCut) {
     Frame();
   }
   EXPECT_EQ(rings, 30);
+  std::printf("level %d: %d rings, last cut to next ring: mean %.2f s, longest %.2f s\n", GetParam(), rings,
+              rings ? total / static_cast<float>(rings) : 0.0f, longest);
 }
+
+INSTANTIATE_TEST_SUITE_P(SeveralLevels, RingTurnover, ::testing::Values(1, 7, 50, 120));
 
 TEST_F(MixerScenario, TheTraceDumpShowsTheMixerCountAndTheRingWithItsTargets) {
   // A dump after one cut: the "ring" section names the ring in play with its position and marks the
