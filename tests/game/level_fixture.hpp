@@ -135,6 +135,8 @@ class LevelScene : public ::testing::Test {
     return done();
   }
   float Seconds() { return runtime().time().time(); }
+  // Work of the test at a fixed phase of every frame (after the fixture's own).
+  void AddFrameHook(FramePhase phase, FrameHooks::Hook hook) { session_->hooks().Add(phase, std::move(hook)); }
   // Knives thrown since the start (each counted in the frame of its throw).
   int Throws() const { return throws_; }
   // Log lines with exactly this text so far ("游戏结束", "此处有广告" ...).
