@@ -1,4 +1,4 @@
-#include "game/register.hpp"
+#include "game/app/register.hpp"
 
 #include "game/play/fruits/fruit_blast_script.hpp"
 #include "game/play/fruits/fruit_cutted.hpp"

@@ -1,13 +1,13 @@
-#include "game/autoplay/game_plugins.hpp"
+#include "game/app/game_plugins.hpp"
 
 #include <memory>
 
 #include "game/autoplay/autoplay.hpp"
-#include "game/register.hpp"
+#include "game/app/register.hpp"
 #include "platform/anim/animator_system.hpp"
 #include "platform/anim/register_anim.hpp"
 #include "platform/core/runtime.hpp"
-#include "platform/ui/presentation/presentation.hpp"
+#include "platform/shell/presentation.hpp"
 
 namespace orchard {
 
