@@ -1,6 +1,7 @@
 #include "game/progress/modal_panel.hpp"
 
 #include "platform/core/runtime.hpp"
+#include "platform/render/sprite.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/ui_image.hpp"
 
@@ -10,6 +11,9 @@ namespace {
 
 // Beyond the parent's rectangle on every side, so the dim also covers letterbox bands and a shaken view.
 constexpr Vec2 kOverscan{400, 400};
+// A white picture tinted by dimColor (the renderers blend pictures, and an image needs one to be drawn
+// the same by all of them).
+constexpr const char* kBackdropPicture = "art/panels/backdrop.svg";
 
 }  // namespace
 
@@ -21,6 +25,11 @@ void ModalPanel::MakeBackdrop() {
   rect->anchorMax = {1, 1};
   rect->sizeDelta = kOverscan;
   UiImage* dim = made->AddComponent<UiImage>();
+  try {
+    dim->sprite = runtime().assets().Load<Sprite>(kBackdropPicture);
+  } catch (const std::exception& error) {
+    runtime().log().Error(gameObject().path() + ": ModalPanel: " + error.what() + "; the backdrop is a plain colour");
+  }
   dim->color = dimColor;
   dim->raycastTarget = true;
   dim->blocksTaps = true;

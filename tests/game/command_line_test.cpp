@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/autoplay/game_plugins.hpp"
+#include "game/app/game_plugins.hpp"
 #include "platform/app/app_main.hpp"
 
 namespace orchard {
