@@ -31,12 +31,14 @@ TEST_F(ApplicationPauseScenario, GameTimeStandsStillWhilePausedAndGoesOnWhereItW
   StartPlayWithRing();
   Tap();
   KnifeScript& flying = knife();
+  const ObjectRef flyingObject(&flying.gameObject());
   ASSERT_TRUE(flying.clicked);
   Frames(3);
   runtime().SetApplicationPause(true);
   Frame();
   const Snapshot before = Take(flying);
   for (int i = 0; i < 120; ++i) i % 10 == 0 ? Tap() : Frame();
+  ASSERT_TRUE(flyingObject) << "the thrown knife's 1.5 s ran out during the pause";
   const Snapshot paused = Take(flying);
   EXPECT_EQ(paused.timeRun, before.timeRun);
   EXPECT_EQ(paused.ringAngle, before.ringAngle);

@@ -127,13 +127,15 @@ TEST_F(MixerScenario, EveryTossGroupIsThrownBeforeItsRingIsCleared) {
   // stays; the tosses go on, each group is cut as it rises, and the ring is cleared only after the last.
   StartPlayWithRing();
   mixer().DesFruitCon();
-  GameObject& ring = *runtime().scene().Instantiate(gm().FruitStorageToss.back(), {0, 1.8f, 0}, {0, 0, 0});
-  ring.SetActive(true);
-  gm().activeFruitCont = &ring;
-  TossController& toss = *ring.GetComponent<TossController>();
+  GameObject& built = *runtime().scene().Instantiate(gm().FruitStorageToss.back(), {0, 1.8f, 0}, {0, 0, 0});
+  built.SetActive(true);
+  gm().activeFruitCont = &built;
+  const ObjectRef ring(&built);
+  const int groups = built.transform().childCount();
+  TossController& toss = *built.GetComponent<TossController>();
   const auto tossedGroups = [&] {
     int shown = 0;
-    for (Transform* group : ring.transform().children()) shown += group->gameObject().activeSelf() ? 1 : 0;
+    for (Transform* group : built.transform().children()) shown += group->gameObject().activeSelf() ? 1 : 0;
     return shown;
   };
   const auto cutWhatRises = [&] {
@@ -147,16 +149,15 @@ TEST_F(MixerScenario, EveryTossGroupIsThrownBeforeItsRingIsCleared) {
     cutWhatRises();
     Frame();
   }
+  ASSERT_TRUE(gm().activeFruitCont == ring && !gm().ringChanging) << "cleared with three groups never thrown";
   ASSERT_GT(mixer().FruitCount, 0) << "the first group's pieces reached the mixer";
   EXPECT_GE(mixer().FruitCount, Modules::TotalFruit) << "every fruit tossed so far is in";
-  EXPECT_FALSE(gm().ringChanging) << "three groups were never thrown";
-  EXPECT_TRUE(gm().activeFruitCont == &ring);
   toss.Invoke("TossFruits", 0.1f);
   ASSERT_TRUE(RunUntil([&] {
     cutWhatRises();
     return gm().ringChanging;
   }, 60 * 30));
-  EXPECT_EQ(tossedGroups(), static_cast<int>(ring.transform().childCount()));
+  EXPECT_EQ(tossedGroups(), groups);
 }
 
 // Ends the play's ring from its own Update, once armed: the removal a frame's update makes.
