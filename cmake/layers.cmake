@@ -49,7 +49,7 @@ orchard_layer(platform/render    USES platform/core platform/image LIBS SDL2)
 orchard_layer(platform/anim      USES platform/core LIBS nlohmann_json TESTS_USE platform/ui)
 orchard_layer(platform/ui        USES platform/render platform/input LIBS SDL2 SDL2_ttf fontconfig)
 orchard_layer(platform/app       USES platform/core platform/device platform/input platform/physics platform/audio
-                                      platform/store platform/trace LIBS nlohmann_json)
+                                      platform/store platform/trace platform/host LIBS nlohmann_json)
 # The shell plugs the window and the UI into the app: it implements platform/app's interfaces.
 orchard_layer(platform/shell     USES platform/app platform/ui)
 # Adapters of the device's services: over the trace, so that the app can hold them. The desktop host draws
@@ -66,7 +66,7 @@ orchard_layer(platform/picker    USES platform/trace platform/image)
 orchard_layer(game/state         USES platform/core platform/device platform/image platform/render platform/store
                                  LIBS nlohmann_json)
 # The named-component calls and the bridges to the device's services.
-orchard_layer(game/bridges       USES game/state)
+orchard_layer(game/bridges       USES game/state platform/host)
 # play and progress need each other, and the graph says so rather than hiding it behind a call by name: the
 # knife, the fruits and the mixer act on the level screen (GameManager: the level bar, the score, the ring
 # templates, the game-over panel), and the level screen reads whether a play runs (KnifeScript.Playable),
@@ -82,7 +82,8 @@ orchard_layer(game/ranking       USES game/state game/bridges game/progress plat
 orchard_layer(game/presentation  USES platform/ui platform/audio)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
 # run with.
-orchard_layer(game/app           USES game/autoplay game/play game/progress game/state platform/shell platform/anim)
+orchard_layer(game/app           USES game/autoplay game/play game/progress game/state game/presentation platform/shell
+                                      platform/host/desktop platform/anim)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
 orchard_layer(tests/game         USES game/app)
@@ -98,4 +99,4 @@ orchard_layer(tools/sound-synth  TESTS_USE platform/audio)
 orchard_layer(bench/game-presentation USES game/app)
 orchard_layer(bench/render       USES platform/ui)
 orchard_layer(bench/runtime      USES platform/physics)
-orchard_layer(bench/score-server USES tools/score-seed)
+orchard_layer(bench/score-server USES tools/score-seed server LIBS sockets)  # bench-upload-flood is a client
