@@ -58,7 +58,9 @@ AppPlugins MakeGamePlugins(GameOptions options) {
   };
   AddPresentation(plugins);
   AddDesktopHost(plugins);
-  plugins.usage = "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers panels\n";
+  plugins.usage =
+      "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers panels\n"
+      "  --event-collector URL  where the analytics events go (default: the run's score server; offline: none)\n";
   return plugins;
 }
 

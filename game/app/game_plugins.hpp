@@ -15,7 +15,7 @@ namespace orchard {
 struct GameOptions {
   // --autoplay: the game taps for itself (see autoplay.hpp).
   bool autoplay = false;
-  // --event-collector URL: where the analytics events go (else they stay in the data directory).
+  // --event-collector URL: where the analytics events go (else the run's score server, or none offline).
   std::optional<std::string> eventCollector = std::nullopt;
 };
 

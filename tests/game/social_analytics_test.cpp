@@ -85,5 +85,23 @@ TEST_F(SocialAnalyticsScenario, AShareShowsACopiedNoticeForTwoSecondsAndPlayGoes
   EXPECT_EQ(knife().Playable, 1) << "the notice takes no tap";
 }
 
+TEST(EventCollectorOption, IsTakenInBothFormsAndANonHttpAddressStopsTheRun) {
+  GameOptions options;
+  EXPECT_EQ(TakeGameOptions({"--headless", "--event-collector", "https://events.example/in", "--frames", "1"}, options),
+            (std::vector<std::string_view>{"--headless", "--frames", "1"}));
+  EXPECT_EQ(options.eventCollector, "https://events.example/in");
+  GameOptions equals;
+  TakeGameOptions({"--event-collector=http://127.0.0.1:9/events"}, equals);
+  EXPECT_EQ(equals.eventCollector, "http://127.0.0.1:9/events");
+
+  AppOptions app;
+  app.headless = true;
+  app.frames = 1;
+  app.dataDir = std::filesystem::path(::testing::TempDir()) / "orchard_event_collector_option";
+  GameOptions bad;
+  bad.eventCollector = "file:///etc/passwd";
+  EXPECT_THROW(AppSession(app, MakeGamePlugins(bad)), UsageError);
+}
+
 }  // namespace
 }  // namespace orchard
