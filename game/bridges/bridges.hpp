@@ -7,6 +7,7 @@
 // controller is the scene object published as Modules.FBController, whose events are methods called by
 // their exact names.
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ class AdBridge {
   virtual ~AdBridge() = default;
   // An interstitial advert request.
   virtual void Ad2Func() = 0;
+  // A rewarded-video request; `onWatched` runs for each success message the host sends for it.
+  virtual void RequestRewardedVideo(std::function<void()> onWatched) = 0;
 };
 
 enum class ProgressionStatus { Start, Complete };
@@ -35,6 +38,9 @@ class AnalyticsBridge {
 
 // AndroidTool.single.Ad2Func(): an interstitial advert request.
 void RequestInterstitial(Runtime& runtime);
+// AndroidTool.single.CallAdEvent(VideoClick, ...): a rewarded video whose every reported success runs
+// `onWatched` (never the request itself).
+void RequestRewardedVideo(Runtime& runtime, std::function<void()> onWatched);
 // A progression event, e.g. (Start, "game").
 void LogProgression(Runtime& runtime, ProgressionStatus status, const std::string& name,
                     std::optional<int> score = std::nullopt);

@@ -89,6 +89,7 @@ void GameManager::VisitFields(FieldVisitor& v) {
   v.field("bgTop4", bgTop4);
   v.field("bgOther", bgOther);
   v.field("containAvatar", containAvatar);
+  v.field("exitStoppedTimer", exitStoppedTimer, FieldFlag::NoFile);
 }
 
 void GameManager::Awake() {
@@ -225,6 +226,9 @@ void GameManager::ButHomeClick() {
   const KnifeScript* knife = FindObjectOfType<KnifeScript>();
   if (knife && knife->Playable == 1) {
     if (GameObject* exit = ExitMen.get()) exit->SetActive(true);
+    const GameObject* bar = barTimer.get();
+    const TimerController* timer = bar ? bar->GetComponent<TimerController>() : nullptr;
+    exitStoppedTimer = exitStoppedTimer || (timer && timer->timeStart);
     StopTimerBar(barTimer);
   } else if (GameObject* quit = QuitGame.get()) {
     quit->SetActive(true);

@@ -72,6 +72,8 @@ class GameManager : public Component {
   AssetRef<Sprite> bgTop4;
   AssetRef<Sprite> bgOther;
   ObjectRef containAvatar;
+  // The exit question stopped a running timer bar (its "no" starts it again only then).
+  bool exitStoppedTimer = false;
 
   static void Methods(MethodTable<GameManager>& m);
   void VisitFields(FieldVisitor& v) override;

@@ -52,12 +52,19 @@ void TimerController::Update() {
     playAudio = true;
   }
   if (timeRun <= 0) {
-    if (KnifeScript* knife = FindObjectOfType<KnifeScript>())
-      knife->SetGameOver();
-    else
-      runtime().log().Error(gameObject().path() + ": TimerController: time is up but there is no knife");
     timeRun = 0;
     timeStart = false;
+    KnifeScript* knife = FindObjectOfType<KnifeScript>();
+    if (!knife) {
+      runtime().log().Error(gameObject().path() + ": TimerController: time is up but there is no knife");
+    } else if (knife->Playable == 0) {
+      // The bar refilled by a round end counts on the main screen: no play to end, only the tick stops.
+      if (AudioSource* warning = GetComponent<AudioSource>()) warning->Stop();
+      playAudio = false;
+      timePause = 0;
+    } else {
+      knife->SetGameOver();
+    }
   }
   ShowFill();
 }
