@@ -1,5 +1,6 @@
 #include "game/register.hpp"
 
+#include "game/bridges/android_tool.hpp"
 #include "game/play/bonus/x_speed_controller.hpp"
 #include "game/play/coins/coin_script.hpp"
 #include "game/play/coins/random_drink_sprite.hpp"
@@ -15,6 +16,13 @@
 #include "game/play/motion/random_rotation.hpp"
 #include "game/play/motion/rotate_weapon.hpp"
 #include "game/play/motion/trignometric_motions.hpp"
+#include "game/presentation/auto_deactive.hpp"
+#include "game/presentation/check_audio_in_cam.hpp"
+#include "game/presentation/deactive_me.hpp"
+#include "game/presentation/play_audio.hpp"
+#include "game/presentation/play_list_audio.hpp"
+#include "game/presentation/random_wow_audio.hpp"
+#include "game/presentation/text_loading.hpp"
 #include "game/progress/button_manager.hpp"
 #include "game/progress/coin_shop.hpp"
 #include "game/progress/game_manager.hpp"
@@ -62,6 +70,18 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<CoinScript>("CoinScript");
   registry.add<RandomDrinkSprite>("RandomDrinkSprite");
   registry.add<CoinDestroy>("CoinDestroy");
+
+  // The host bridge.
+  registry.add<AndroidTool>("AndroidTool");
+
+  // Presentation helpers: timed hiding, the loading caption, sounds.
+  registry.add<AutoDeactive>("AutoDeactive");
+  registry.add<DeactiveMe>("DeactiveMe");
+  registry.add<TextLoading>("TextLoading");
+  registry.add<PlayAudio>("PlayAudio");
+  registry.add<PlayListAudio>("PlayListAudio");
+  registry.add<RandomWowAudio>("RandomWowAudio");
+  registry.add<CheckAudioInCam>("CheckAudioInCam");
 }
 
 }  // namespace orchard

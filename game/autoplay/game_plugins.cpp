@@ -7,6 +7,7 @@
 #include "platform/anim/animator_system.hpp"
 #include "platform/anim/register_anim.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/host/desktop/desktop_host_plugin.hpp"
 #include "platform/ui/presentation/presentation.hpp"
 
 namespace orchard {
@@ -43,6 +44,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);
+  AddDesktopHost(plugins);
   return plugins;
 }
 

@@ -1,13 +1,12 @@
 #pragma once
-// The game's calls into the platform bridges that later work builds: the host activity's adverts, the
-// analytics SDK and the social-network controller. Each call goes through here; while a bridge is
-// missing the call logs one clear line and does nothing else.
+// The game's calls into the platform bridges that later work builds: the analytics SDK and the
+// social-network controller. Each call goes through here; while a bridge is missing the call logs one
+// clear line and does nothing else. (Adverts go through AndroidTool, android_tool.hpp.)
 //
-// Advert and analytics bridges are runtime services (runtime.services().add<AdBridge>(...)); the social
+// The analytics bridge is a runtime service (runtime.services().add<AnalyticsBridge>(...)); the social
 // controller is the scene object published as Modules.FBController, whose events are methods called by
 // their exact names.
 
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -16,16 +15,6 @@
 namespace orchard {
 
 class Runtime;
-
-// The host activity's advert bridge ("AndroidObj").
-class AdBridge {
- public:
-  virtual ~AdBridge() = default;
-  // An interstitial advert request.
-  virtual void Ad2Func() = 0;
-  // A rewarded-video request; `onWatched` runs for each success message the host sends for it.
-  virtual void RequestRewardedVideo(std::function<void()> onWatched) = 0;
-};
 
 enum class ProgressionStatus { Start, Complete };
 
@@ -36,11 +25,6 @@ class AnalyticsBridge {
   virtual void Progression(ProgressionStatus status, const std::string& name, std::optional<int> score) = 0;
 };
 
-// AndroidTool.single.Ad2Func(): an interstitial advert request.
-void RequestInterstitial(Runtime& runtime);
-// AndroidTool.single.CallAdEvent(VideoClick, ...): a rewarded video whose every reported success runs
-// `onWatched` (never the request itself).
-void RequestRewardedVideo(Runtime& runtime, std::function<void()> onWatched);
 // A progression event, e.g. (Start, "game").
 void LogProgression(Runtime& runtime, ProgressionStatus status, const std::string& name,
                     std::optional<int> score = std::nullopt);

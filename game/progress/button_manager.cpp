@@ -3,6 +3,7 @@
 
 #include "game/progress/button_manager.hpp"
 
+#include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/bridges/named_components.hpp"
 #include "game/play/coins/coin_script.hpp"
@@ -184,10 +185,10 @@ void ButtonManager::WatchVideo() {
   Modules::typeReward = kRewardRevive;
   runtime().log().Info("此处有视频广告");
   Runtime& run = runtime();
-  RequestRewardedVideo(run, [&run] {
+  AndroidTool::single(run).CallAdEvent(AndroidToolEnum::VideoClick, AdCallBack([&run] {
     Modules::RebornMe(run);
     Modules::countTimeRebornCoin += 1;
-  });
+  }));
 }
 
 void ButtonManager::ContinueBuyCoin(ObjectRef audioCoin) {
@@ -224,7 +225,8 @@ void ButtonManager::WatchVideoGetCoin() {
   Modules::typeReward = kRewardCoins;
   runtime().log().Info("此处有视频广告");
   Runtime& run = runtime();
-  RequestRewardedVideo(run, [&run] { Modules::GrantVideoReward(run, kRewardCoins); });
+  const AdCallBack coins([&run] { Modules::GrantVideoReward(run, kRewardCoins); });
+  AndroidTool::single(run).CallAdEvent(AndroidToolEnum::VideoClick, coins);
 }
 
 void ButtonManager::RankClick() {

@@ -1,5 +1,6 @@
 // ButtonManager: the knife shop, its price labels, the in-play knife offer and the shop's back key.
 
+#include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/play/coins/coin_script.hpp"
 #include "game/play/knife/knife_script.hpp"
@@ -158,7 +159,7 @@ void ButtonManager::BuyKnife() {
 
 void ButtonManager::KnifeCustomize() {
   runtime().log().Info("此处有广告");
-  RequestInterstitial(runtime());
+  AndroidTool::single(runtime()).Ad2Func();
   PlaySoundAt(&transform());
   knifeMenAct = true;
   if (GameObject* shop = KnifeSel.get()) shop->SetActive(true);

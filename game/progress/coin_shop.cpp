@@ -1,5 +1,6 @@
 #include "game/progress/coin_shop.hpp"
 
+#include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
@@ -33,12 +34,12 @@ void ProductButton::VisitFields(FieldVisitor& v) {
 
 void ProductButton::OnClick() {
   Runtime& run = runtime();
-  RequestRewardedVideo(run, [&run] { AddTopUp(run); });
+  AndroidTool::single(run).CallAdEvent(AndroidToolEnum::VideoClick, AdCallBack([&run] { AddTopUp(run); }));
 }
 
 void CoinShopClick::ButShopCoinClick() {
   runtime().log().Info("此处有广告");
-  RequestInterstitial(runtime());
+  AndroidTool::single(runtime()).Ad2Func();
   if (GameObject* box = shopCoinBox.get()) box->SetActive(true);
 }
 

@@ -1,5 +1,6 @@
 #include "game/play/bonus/x_speed_controller.hpp"
 
+#include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/state/modules.hpp"
 #include "platform/anim/animator.hpp"
@@ -27,7 +28,8 @@ void XSpeedController::CallWatchAd() {
   Modules::typeReward = kRewardSpeedBonus;
   runtime().log().Info("此处可能有广告");
   Runtime& run = runtime();
-  RequestRewardedVideo(run, [&run] { Modules::GrantVideoReward(run, kRewardSpeedBonus); });
+  const AdCallBack bonus([&run] { Modules::GrantVideoReward(run, kRewardSpeedBonus); });
+  AndroidTool::single(run).CallAdEvent(AndroidToolEnum::VideoClick, bonus);
 }
 
 void XSpeedController::CallStart() {
