@@ -4,6 +4,7 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/render/sprite_renderer.hpp"
+#include "platform/ui/ui_image.hpp"
 
 namespace orchard {
 
@@ -24,7 +25,9 @@ void RandomDrinkSprite::ShowRandomCocktail() {
   const auto& unlocked = Modules::listCocktailNow;
   if (unlocked.empty()) return;
   const int index = runtime().random().Range(0, static_cast<int>(unlocked.size()) - 1);
-  if (SpriteRenderer* picture = GetComponent<SpriteRenderer>()) picture->sprite = unlocked[static_cast<size_t>(index)];
+  const AssetRef<Sprite>& cocktail = unlocked[static_cast<size_t>(index)];
+  if (SpriteRenderer* picture = GetComponent<SpriteRenderer>()) picture->sprite = cocktail;
+  if (UiImage* picture = GetComponent<UiImage>()) picture->sprite = cocktail;
 }
 
 void RandomDrinkSprite::Coins() {

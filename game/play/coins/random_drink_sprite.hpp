@@ -1,5 +1,5 @@
 #pragma once
-// The drink (the object "Drink"): a sprite showing one of the cocktails unlocked so far
+// The drink (the object "Drink"): a sprite (world sprite or interface image) showing one of the cocktails unlocked so far
 // (Modules.listCocktailNow). Its own animation cues Coins, which spills coinCount coin objects under
 // containCoin 0.1 s apart (each flies to the coin counter by its own animation), and later Deactive,
 // which draws another cocktail and hides the drink. An empty unlocked list keeps the picture.
