@@ -211,7 +211,13 @@ void GameManager::SliderSet(int32_t xFruits) {
     if (Animator* effect = bar->transform().GetChild(2)->gameObject().GetComponent<Animator>())
       effect->Play("EffectPlay", 0, 0);
   StopTimerBar(barTimer);
-  if (GameObject* panel = LevComp.get()) panel->SetActive(true);
+  if (GameObject* panel = LevComp.get()) {
+    // The drink on the panel pours the level's coins into the counter once per opening, then hides
+    // itself.
+    if (!panel->activeSelf())
+      if (Transform* drink = panel->transform().Find("Drink")) drink->gameObject().SetActive(true);
+    panel->SetActive(true);
+  }
   LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_levelsEvent"});
 }
 
