@@ -5,6 +5,7 @@
 #include "game/autoplay/flight_line.hpp"
 #include "game/play/coins/coin_script.hpp"
 #include "game/play/knife/knife_script.hpp"
+#include "game/play/knife/tap_rule.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
@@ -23,6 +24,9 @@ namespace {
 // A press there lands on the play area, clear of the panels' buttons.
 constexpr Vec2 kTapPoint{540, 1650};
 constexpr float kClickInterval = 0.5f;
+// Seconds without a safe throw after which a throw that cuts a fruit is taken whatever bombs it meets
+// (bombs flying with the fruits of a toss ring can leave no safe moment).
+constexpr float kPatienceSeconds = 8;
 constexpr float kThrowForce = 1300;
 constexpr float kPhysicsStep = 0.02f;
 constexpr float kFallbackRadius = 0.3f;
@@ -121,7 +125,10 @@ bool Autoplay::KnifeWouldCut() {
   CollectTargets(ring->transform(), {centre.x, centre.y}, ringBody ? ringBody->angularVelocity() : 0.0f, seen);
   std::vector<FlightTarget> targets;
   sightings_.clear();
+  // A player kept waiting for a safe throw takes the risk of a bomb in the end.
+  const bool risky = runtime_.time().now() - lastTapAt_ > Time::TicksFromDelay(kPatienceSeconds);
   for (SeenTarget& target : seen) {
+    if (risky && target.flight.bomb) continue;
     // A ring without a body of its own does not turn: its targets ride their slots' animations.
     if (!ringBody) target.flight.velocity = DriftOf(*target.object, target.flight.position);
     sightings_.push_back({target.object, target.flight.position});
@@ -146,10 +153,11 @@ void Autoplay::Feed(InputState& input) {
   if (!gm) return;
   if (AnswerRoundEnd(*gm)) return;
   const KnifeScript* knife = runtime_.scene().FindObjectOfType<KnifeScript>();
-  if (!knife || knife->cantPlay || knife->clicked) return;
+  if (!knife || RefusalOfTap(*knife) != TapRefusal::None) return;
   if (knife->Playable != 0 && !KnifeWouldCut()) return;
   input.PressPointer(kTapPoint);
   input.ReleasePointer(kTapPoint);
+  lastTapAt_ = runtime_.time().now();
   ++taps_;
 }
 

@@ -9,7 +9,7 @@
 //    once and left alone. The desktop host's stand-in interstitials close by themselves;
 //  - before a play has started, one tap starts it;
 //  - during play, the waiting knife is thrown by a tap when its predicted line of flight cuts a fruit
-//    and meets no bomb. The targets of a ring that does not turn (a toss ring) move with their slots'
+//    and meets no bomb (after 8 s without such a throw, one that cuts a fruit whatever bombs it meets). The targets of a ring that does not turn (a toss ring) move with their slots'
 //    animations: their velocities are read from where they were in the previous frame.
 
 #include <string>
@@ -51,6 +51,7 @@ class Autoplay {
   std::vector<Sighting> sightings_;
   Ticks lastSightedAt_ = 0;
   Ticks nextClickAt_ = 0;
+  Ticks lastTapAt_ = 0;
   std::string stuckAt_;
   int taps_ = 0;
 };

@@ -1,12 +1,11 @@
 // The round-end operations of the global record: the interstitial pop-up cadence, the revive and the
-// rewards of finished videos. The components they reach (timer bar, knife, coin counter, speed bonus)
-// are found by a scene-wide lookup at each use.
+// rewards of finished videos. The record is the bottom of the game, so the components it reaches
+// (timer bar, knife, coin counter, speed bonus) are found by their registered names at each use and
+// called by method name.
 
-#include "game/play/coins/coin_script.hpp"
-#include "game/play/knife/knife_script.hpp"
-#include "game/play/lives/timer_controller.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
+#include "platform/core/component_registry.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/store/settings_store.hpp"
@@ -18,11 +17,18 @@ namespace {
 constexpr double kInterstitialEventSpacing = 60.0;
 constexpr float kReviveTimeFraction = 0.2f;
 
-void SendTo(Runtime& runtime, const ObjectRef& target, const char* method, const char* missing) {
-  if (GameObject* object = target.get())
-    runtime.SendMessage(*object, method);
+// The newest component registered as `typeName` on an active object (the scene-wide lookup's rule).
+Component* FindNamed(Runtime& runtime, std::string_view typeName) {
+  for (Component* component : runtime.scene().FindObjectsOfType<Component>())
+    if (component->type().name() == typeName) return component;
+  return nullptr;
+}
+
+void CallNamed(Runtime& runtime, std::string_view typeName, std::string_view method, const MethodArg& arg = {}) {
+  if (Component* component = FindNamed(runtime, typeName))
+    runtime.CallMethod(*component, method, arg);
   else
-    runtime.log().Info(missing);
+    runtime.log().Error("Modules: no " + std::string(typeName) + " in the scene for " + std::string(method));
 }
 
 }  // namespace
@@ -42,12 +48,9 @@ void Modules::CheckShowInterAd(Runtime& runtime) {
 
 void Modules::RebornMe(Runtime& runtime) {
   if (GameObject* failed = boxFailed.get()) failed->SetActive(false);
-  if (KnifeScript* knife = runtime.scene().FindObjectOfType<KnifeScript>())
+  if (Component* knife = FindNamed(runtime, "KnifeScript"))
     if (SpriteRenderer* picture = knife->GetComponent<SpriteRenderer>()) picture->SetEnabled(true);
-  if (TimerController* timer = runtime.scene().FindObjectOfType<TimerController>())
-    timer->CallStart(kReviveTimeFraction);
-  else
-    runtime.log().Error("Modules.RebornMe: no timer bar in the scene; the revive has no time");
+  CallNamed(runtime, "TimerController", "CallStart", kReviveTimeFraction);
   if (GameObject* social = FBController.get()) runtime.SendMessage(*social, "LogOmc_shownEvent");
 }
 
@@ -61,12 +64,15 @@ void Modules::GrantVideoReward(Runtime& runtime, int32_t reward) {
       timeReward += 1;
       SettingsStore& store = SavedProgress(runtime);
       store.SetInt(keys::kCoins, store.GetInt(keys::kCoins, 0) + kVideoCoinReward);
-      if (CoinScript* counter = runtime.scene().FindObjectOfType<CoinScript>()) counter->cointest();
+      CallNamed(runtime, "CoinScript", "cointest");
       if (GameObject* box = boxShowVideo.get()) box->SetActive(false);
       return;
     }
     case kRewardSpeedBonus:
-      SendTo(runtime, barXSpeed, "CallStart", "Modules.RewardVideo: no speed-bonus bar (Modules.barXSpeed); no bonus");
+      if (GameObject* bar = barXSpeed.get())
+        runtime.SendMessage(*bar, "CallStart");
+      else
+        runtime.log().Error("Modules.RewardVideo: no speed-bonus bar (Modules.barXSpeed); no bonus");
       return;
     default:
       runtime.log().Info("Modules.RewardVideo: reward " + std::to_string(reward) + " grants nothing");

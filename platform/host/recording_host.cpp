@@ -1,6 +1,6 @@
 #include "platform/host/recording_host.hpp"
 
-#include "platform/app/trace_events.hpp"
+#include "platform/trace/trace_events.hpp"
 
 namespace orchard {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "game/autoplay/game_plugins.hpp"
+#include "game/app/game_plugins.hpp"
 #include "game/bridges/android_tool.hpp"
 #include "game/state/modules.hpp"
 #include "platform/app/app_session.hpp"

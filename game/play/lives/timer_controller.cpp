@@ -54,17 +54,15 @@ void TimerController::Update() {
   if (timeRun <= 0) {
     timeRun = 0;
     timeStart = false;
+    // The looping warning ends with the time; a later start (a revive) plays it from its beginning.
+    if (AudioSource* warning = GetComponent<AudioSource>()) warning->Stop();
+    timePause = 0;
     KnifeScript* knife = FindObjectOfType<KnifeScript>();
-    if (!knife) {
+    if (!knife)
       runtime().log().Error(gameObject().path() + ": TimerController: time is up but there is no knife");
-    } else if (knife->Playable == 0) {
-      // The bar refilled by a round end counts on the main screen: no play to end, only the tick stops.
-      if (AudioSource* warning = GetComponent<AudioSource>()) warning->Stop();
-      playAudio = false;
-      timePause = 0;
-    } else {
+    else if (knife->Playable == 1)
       knife->SetGameOver();
-    }
+    // Otherwise the bar refilled by a round end ran out on the main screen: no play to end.
   }
   ShowFill();
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/trace_events.hpp"
+#include "platform/trace/trace_events.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/host/host_methods.hpp"
 

@@ -16,7 +16,7 @@
 #include "platform/host/desktop/desktop_host.hpp"
 #include "platform/host/desktop/desktop_host_plugin.hpp"
 #include "platform/host/host_methods.hpp"
-#include "platform/ui/presentation/presentation.hpp"
+#include "platform/shell/presentation.hpp"
 
 namespace orchard {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ui/presentation/sdl_presenter.hpp"
+#include "platform/shell/sdl_presenter.hpp"
 
 #include <fstream>
 #include <stdexcept>

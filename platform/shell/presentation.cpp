@@ -1,4 +1,4 @@
-#include "platform/ui/presentation/presentation.hpp"
+#include "platform/shell/presentation.hpp"
 
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 #include "platform/core/runtime.hpp"
 #include "platform/render/frame_builder.hpp"
 #include "platform/render/register_render.hpp"
-#include "platform/ui/presentation/sdl_presenter.hpp"
+#include "platform/shell/sdl_presenter.hpp"
 
 namespace orchard {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/register.hpp"
+#include "game/app/register.hpp"
 
 #include "game/bridges/android_tool.hpp"
 #include "game/play/bonus/x_speed_controller.hpp"
@@ -27,6 +27,7 @@
 #include "game/progress/coin_shop.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/knife_sel.hpp"
+#include "game/progress/modal_panel.hpp"
 #include "game/progress/unlock_pictures.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/component_registry.hpp"
@@ -37,6 +38,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   // Game state, level screen, knife, lives, timer and toss.
   registry.add<Modules>("Modules");
   registry.add<GameManager>("GameManager");
+  registry.add<ModalPanel>("ModalPanel");
   registry.add<KnifeScript>("KnifeScript");
   registry.add<LifeController>("LifeController");
   registry.add<TimerController>("TimerController");

@@ -1,4 +1,4 @@
-#include "platform/app/trace_writer.hpp"
+#include "platform/trace/trace_writer.hpp"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app/trace_events.hpp"
+#include "platform/trace/trace_events.hpp"
 #include "platform/core/time.hpp"
 
 namespace orchard {

@@ -1,5 +1,5 @@
 #pragma once
-// What orchard-rush runs with: the window, sprites and UI (the presentation module), the animators, the
+// What orchard-rush runs with: the window, sprites and UI (platform/shell), the animators, the
 // game's component types, and with --autoplay the autoplay input source. main() and the scenario tests
 // build their runs from these same plugins, so tests play what players play.
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/autoplay/game_plugins.hpp"
+#include "game/app/game_plugins.hpp"
 #include "platform/app/app_main.hpp"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "platform/app/trace_writer.hpp"
+#include "platform/trace/trace_writer.hpp"
 
 #include <algorithm>
 #include <array>

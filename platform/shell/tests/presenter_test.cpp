@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "platform/image/image_codec.hpp"
-#include "platform/ui/presentation/sdl_presenter.hpp"
-#include "ui_fixture.hpp"
+#include "platform/shell/sdl_presenter.hpp"
+#include "platform/ui/tests/ui_fixture.hpp"
 
 namespace orchard {
 namespace {

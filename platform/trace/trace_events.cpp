@@ -1,4 +1,4 @@
-#include "platform/app/trace_events.hpp"
+#include "platform/trace/trace_events.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,14 +1,14 @@
-#include "game/autoplay/game_plugins.hpp"
+#include "game/app/game_plugins.hpp"
 
 #include <memory>
 
 #include "game/autoplay/autoplay.hpp"
-#include "game/register.hpp"
+#include "game/app/register.hpp"
 #include "platform/anim/animator_system.hpp"
 #include "platform/anim/register_anim.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/host/desktop/desktop_host_plugin.hpp"
-#include "platform/ui/presentation/presentation.hpp"
+#include "platform/shell/presentation.hpp"
 
 namespace orchard {
 
@@ -45,6 +45,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
   };
   AddPresentation(plugins);
   AddDesktopHost(plugins);
+  plugins.usage = "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers panels\n";
   return plugins;
 }
 
