@@ -11,25 +11,13 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_events.hpp"
-#include "tests/game/level_fixture.hpp"
+#include "tests/game/round_fixture.hpp"
 
 namespace orchard {
 namespace {
 
-constexpr const char* kCanvas = "CamShake/Main Camera/Canvas/";
-
-class RoundEndScenario : public LevelScene {
+class RoundEndScenario : public RoundScene {
  protected:
-  void Click(const std::string& path) {
-    runtime().services().get<UiEvents>()->Click(kCanvas + path);
-    Frame();
-  }
-  void HostSuccess(const std::string& kind = "1") {
-    runtime().PostHostMessage("AndroidObj", "AdSuccessCallBack", kind);
-    Frame();
-  }
-  int Coins() { return store().GetInt(keys::kCoins, 0); }
-  bool Open(const std::string& panel) { return Ui(panel).activeInHierarchy(); }
   bool KnifeShown() { return knife().GetComponent<SpriteRenderer>()->enabled(); }
 
   // A play lost by missing until the lives are gone; the game-over panel is open at the end.
@@ -44,16 +32,6 @@ class RoundEndScenario : public LevelScene {
         60 * 30));
   }
   bool RefusalFree() { return !knife().clicked && !knife().cantPlay && !gm().gameOverPending; }
-
-  // The level bar full and one more cut: the level-complete panel opens.
-  void CompleteTheLevel() {
-    StartPlayWithoutRing();
-    gm().LevelSlider->SetValue(1);
-    gm().SliderValue = 1;
-    gm().SliderSet(1);
-    Frame();
-    ASSERT_TRUE(Open("LevComp"));
-  }
 };
 
 TEST_F(RoundEndScenario, NextLevelRaisesTheLevelAndKeepsTheScoreNoThanksKeepsTheLevelAndClearsIt) {
@@ -160,7 +138,7 @@ TEST_F(RoundEndScenario, ACoinReviveWithExactlyThePriceGoesThroughAndOneCoinLess
     EXPECT_EQ(Open("GameOver"), !c.revives);
     EXPECT_EQ(Open("CoinShop"), !c.revives);
     EXPECT_EQ(Modules::countTimeRebornCoin, c.revives ? 1 : 0);
-    EXPECT_EQ(Ui("HUD/CoinText/Text").GetComponent<Text>()->text, std::to_string(c.revives ? 0 : c.coins));
+    EXPECT_EQ(Ui("CoinText/Text").GetComponent<Text>()->text, std::to_string(c.revives ? 0 : c.coins));
     TearDown();
   }
 }
