@@ -1,12 +1,10 @@
 // The advert bridge in headless runs of the real level scene: the host records the game's requests as
 // trace "host" lines and answers only what the input script's `host` lines send.
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "game/app/game_plugins.hpp"
 #include "game/bridges/android_tool.hpp"
@@ -14,18 +12,25 @@
 #include "platform/app/app_session.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/device/tests/test_files.hpp"
+#include "platform/host/desktop/desktop_host.hpp"
 #include "platform/host/recording_host.hpp"
 #include "tests/game/level_fixture.hpp"
 
 namespace orchard {
 namespace {
 
-std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream stream(file);
-  for (std::string line; std::getline(stream, line);) lines.push_back(nlohmann::json::parse(line));
-  return lines;
-}
+// The host calls ("<frame> <method><args as JSON>") and the error lines of a run.
+class Journal : public TraceSink {
+ public:
+  void Write(const TraceEvent& event) override {
+    if (event.kind == "host")
+      hostCalls.push_back(std::to_string(event.frame) + " " + event.fields["method"].get<std::string>() +
+                          event.fields["args"].dump());
+    if (event.kind == "log" && event.fields.value("level", "") == "error") errors.push_back(event.fields["text"]);
+  }
+  std::vector<std::string> hostCalls;
+  std::vector<std::string> errors;
+};
 
 TEST(HostScript, TheScriptsHostLinesAreTheOnlyAnswersAndBadOnesGrantNothing) {
   // A first tap asks for an interstitial; a video is requested at frame 90; the script then sends a
@@ -46,9 +51,10 @@ TEST(HostScript, TheScriptsHostLinesAreTheOnlyAnswersAndBadOnesGrantNothing) {
   options.dataDir = dir.path() / "data";
   options.deviceId = "host-script-test";
   options.script = dir.path() / "script.txt";
-  options.trace = dir.path() / "trace.jsonl";
   options.scene = "scenes/level.json";
+  Journal journal;
   AppSession session(options, MakeGamePlugins({}));
+  session.runtime().trace().SetSink(&journal);
   session.runtime().log().SetEchoToStderr(false);
   ASSERT_NE(dynamic_cast<RecordingHost*>(&session.host()), nullptr) << "headless runs only record";
   int rewards = 0;
@@ -60,19 +66,12 @@ TEST(HostScript, TheScriptsHostLinesAreTheOnlyAnswersAndBadOnesGrantNothing) {
   EXPECT_EQ(rewards, 2);
   Modules::RestoreStartValues();
 
-  std::vector<std::pair<int, std::string>> hostCalls;
-  std::vector<std::string> errors;
-  for (const nlohmann::json& line : ReadTrace(options.trace.value())) {
-    if (line["kind"] == "host") hostCalls.emplace_back(line["frame"], line["method"].get<std::string>() + line["args"].dump());
-    if (line["kind"] == "log" && line.value("level", "") == "error") errors.push_back(line["text"]);
-  }
-  const std::vector<std::pair<int, std::string>> expected{{60, "ChaPing[]"}, {90, "GameVideo1[\"1\"]"}};
-  EXPECT_EQ(hostCalls, expected);
+  EXPECT_EQ(journal.hostCalls, (std::vector<std::string>{"60 ChaPing[]", "90 GameVideo1[\"1\"]"}));
   const std::vector<std::string> expectedErrors{
       "AndroidObj: AndroidTool.AdSuccessCallBack: \"abc\" is no advert kind number; no reward",
       "AndroidObj: AndroidTool.AdSuccessCallBack: no advert kind 7; no reward",
       "AndroidObj: AndroidTool.AdSuccessCallBack: \"\" is no advert kind number; no reward"};
-  EXPECT_EQ(errors, expectedErrors);
+  EXPECT_EQ(journal.errors, expectedErrors);
 }
 
 class HostBridgeScenario : public LevelScene {};
@@ -94,6 +93,33 @@ TEST_F(HostBridgeScenario, TheBridgeKeepsItsObjectAndItsCallbacksAcrossASceneLoa
   EXPECT_EQ(rewards, 1);
   auto& host = dynamic_cast<RecordingHost&>(*runtime().services().get<HostActivity>());
   EXPECT_EQ(host.methods(), (std::vector<std::string>{"ChaPing", "GameVideo1"}));
+}
+
+TEST_F(HostBridgeScenario, TheDesktopHostsInterstitialCoversTheLevelAndKeepsTapsFromTheKnife) {
+  // The first tap's interstitial is a desktop stand-in: taps on it throw nothing; once it is gone
+  // (1.5 s) the next tap throws.
+  Start();
+  registerDesktopHostComponents(runtime().registry());
+  auto desktop = std::make_unique<DesktopHost>(runtime());
+  runtime().services().add<HostActivity>(desktop.get());
+  const auto frame = [&] {
+    Frame();
+    desktop->Tick(kFrameSeconds);
+  };
+  frame();
+  Tap();
+  ASSERT_EQ(desktop->showing(), DesktopHost::Showing::Advert);
+  ASSERT_EQ(knife().Playable, 1);
+  for (int i = 0; i < 30; ++i) frame();
+  Tap();
+  frame();
+  EXPECT_FALSE(knife().clicked) << "a tap on the stand-in is no throw";
+  for (int i = 0; i < 90 && desktop->showing() != DesktopHost::Showing::Nothing; ++i) frame();
+  ASSERT_EQ(desktop->showing(), DesktopHost::Showing::Nothing) << desktop->secondsLeft();
+  frame();
+  Tap();
+  EXPECT_TRUE(knife().clicked);
+  desktop.reset();
 }
 
 }  // namespace

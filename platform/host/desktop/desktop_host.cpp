@@ -79,10 +79,19 @@ void DesktopHost::Call(std::string_view method, const std::vector<std::string>& 
 }
 
 void DesktopHost::show(Showing what, const StandInLook& look, double seconds) {
+  // Built first: a view that cannot be built leaves the host showing what it showed, and the caller's
+  // steps after its request still run.
+  std::unique_ptr<StandInView> view;
+  try {
+    view = std::make_unique<StandInView>(runtime_, *this, look);
+  } catch (const std::exception& e) {
+    runtime_.log().Error(std::string("desktop host: the stand-in could not be built: ") + e.what());
+    return;
+  }
   closeShown();
+  view_ = std::move(view);
   showing_ = what;
   ticksLeft_ = Time::TicksFromSeconds(seconds);
-  view_ = std::make_unique<StandInView>(runtime_, *this, look);
   view_->ShowSecondsLeft(wholeSecondsLeft());
 }
 

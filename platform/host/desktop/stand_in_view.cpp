@@ -17,7 +17,7 @@ constexpr Color kBannerStrip{0.16f, 0.18f, 0.26f, 0.95f};
 constexpr Color kInk{0.22f, 0.12f, 0.24f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kCloseButton{0.55f, 0.55f, 0.6f, 1};
-constexpr Color kQuitButton{0.86f, 0.33f, 0.27f, 1};
+constexpr Color kAccent{0.86f, 0.33f, 0.27f, 1};
 constexpr int kMiddleCentre = 4;
 
 GameObject& Child(Runtime& runtime, GameObject& parent, const char* name) {
@@ -93,47 +93,56 @@ void registerDesktopHostComponents(ComponentRegistry& registry) {
 StandInView::StandInView(Runtime& runtime, DesktopHost& host, const StandInLook& look) : runtime_(runtime) {
   GameObject& root = *runtime.scene().CreateObject(kRootName);
   root_ = root;
-  runtime.scene().DontDestroyOnLoad(root_);
+  try {
+    build(root, host, look);
+  } catch (...) {
+    runtime.scene().Destroy(root_);
+    throw;
+  }
+}
+
+void StandInView::build(GameObject& root, DesktopHost& host, const StandInLook& look) {
+  runtime_.scene().DontDestroyOnLoad(root_);
   root.AddComponent<Canvas>()->sortingOrder = kSortingOrder;
   root.AddComponent<DesktopHostButtons>()->host = &host;
   FollowCamera();
 
   if (look.shape == StandInLook::Shape::Banner) {
-    GameObject& strip = Child(runtime, root, "Banner");
+    GameObject& strip = Child(runtime_, root, "Banner");
     RectTransform* rect = strip.AddComponent<RectTransform>();
     rect->anchorMin = {0, 0};
     rect->anchorMax = {1, 0};
     rect->pivot = {0.5f, 0};
     rect->sizeDelta = {0, 170};
     Fill(strip, kBannerStrip, false);
-    GameObject& text = Child(runtime, strip, "Title");
+    GameObject& text = Child(runtime_, strip, "Title");
     Stretch(text);
     Caption(text, look.title, 48, kWhite);
     return;
   }
 
-  GameObject& backdrop = Child(runtime, root, "Backdrop");
+  GameObject& backdrop = Child(runtime_, root, "Backdrop");
   Stretch(backdrop);
   Fill(backdrop, kBackdrop, true);
-  GameObject& panel = Child(runtime, root, "Panel");
+  GameObject& panel = Child(runtime_, root, "Panel");
   Place(panel, {0, 0}, {880, 920});
   Fill(panel, kPanel, true);
-  GameObject& title = Child(runtime, panel, "Title");
+  GameObject& title = Child(runtime_, panel, "Title");
   Place(title, {0, 330}, {800, 120});
   Caption(title, look.title, 66, kInk);
-  GameObject& body = Child(runtime, panel, "Body");
+  GameObject& body = Child(runtime_, panel, "Body");
   Place(body, {0, 120}, {760, 260});
   Caption(body, look.body, 42, kInk);
   if (look.countdown) {
-    GameObject& seconds = Child(runtime, panel, "Countdown");
+    GameObject& seconds = Child(runtime_, panel, "Countdown");
     Place(seconds, {0, -110}, {400, 180});
-    countdown_ = &Caption(seconds, "", 140, kQuitButton);
+    countdown_ = &Caption(seconds, "", 140, kAccent);
   }
   if (look.exitChoice) {
-    AddButton(runtime, root, panel, "Quit", "退出", "ConfirmExit", {-200, -330}, kQuitButton);
-    AddButton(runtime, root, panel, "Close", "取消", "Close", {200, -330}, kCloseButton);
+    AddButton(runtime_, root, panel, "Quit", "退出", "ConfirmExit", {-200, -330}, kAccent);
+    AddButton(runtime_, root, panel, "Close", "取消", "Close", {200, -330}, kCloseButton);
   } else {
-    AddButton(runtime, root, panel, "Close", "关闭", "Close", {0, -330}, kCloseButton);
+    AddButton(runtime_, root, panel, "Close", "关闭", "Close", {0, -330}, kCloseButton);
   }
 }
 

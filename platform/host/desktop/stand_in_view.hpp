@@ -14,6 +14,7 @@ namespace orchard {
 
 class ComponentRegistry;
 class DesktopHost;
+class GameObject;
 class Runtime;
 class Text;
 
@@ -44,6 +45,7 @@ class StandInView {
   static constexpr const char* kRootName = "DesktopHostStandIn";
   static constexpr int kSortingOrder = 30000;  // over every canvas of the game
 
+  // Throws what building fails with (component types missing from the registry), leaving no objects.
   StandInView(Runtime& runtime, DesktopHost& host, const StandInLook& look);
   // Destroys the tree (at the end of the frame).
   ~StandInView();
@@ -59,6 +61,8 @@ class StandInView {
   std::string countdownText() const;
 
  private:
+  void build(GameObject& root, DesktopHost& host, const StandInLook& look);
+
   Runtime& runtime_;
   ObjectRef root_;
   ComponentRef<Text> countdown_;

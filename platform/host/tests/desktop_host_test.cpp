@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,48 @@ TEST_F(DesktopHostRun, TheStandInSurvivesASceneChange) {
   EXPECT_EQ(host().showing(), Showing::Nothing);
   Frames(2);
   EXPECT_EQ(journal.FramesOf("AdSuccessCallBack 1").size(), 1u);
+}
+
+TEST(DesktopHostSession, AWholeRunPausesWhileTheStandInCovers) {
+  // AppSession::Run with the desktop host: an interstitial asked for in frame 30's input phase counts
+  // down from that frame's tick on (90 frames: 30 to 119); the game is paused from frame 31 to 119.
+  testing::TemporaryDirectory dir;
+  AppOptions options;
+  options.headless = true;
+  options.frames = 150;
+  options.dataDir = dir.path();
+  options.scene = "scenes/demo.json";
+  AppPlugins plugins;
+  AddPresentation(plugins);
+  plugins.makeHost = MakeDesktopHost;
+  Journal journal;
+  AppSession session(options, std::move(plugins));
+  session.runtime().trace().SetSink(&journal);
+  session.runtime().log().SetEchoToStderr(false);
+  session.hooks().Add(FramePhase::Input, [&session](double) {
+    if (session.runtime().time().frameCount() == 30) session.host().Call(hm::kInterstitial, {});
+  });
+  EXPECT_EQ(session.Run(), "frames");
+  EXPECT_EQ(journal.FramesOf("application paused"), std::vector<int>{31});
+  EXPECT_EQ(journal.FramesOf("application resumed"), std::vector<int>{120});
+}
+
+TEST(DesktopHost, AStandInThatCannotBeBuiltIsLoggedAndTheRequestStillReturns) {
+  // A runtime without the UI component types: the request shows nothing and throws nothing.
+  Journal journal;
+  Runtime bare;
+  bare.log().SetEchoToStderr(false);
+  bare.trace().SetSink(&journal);
+  DesktopHost host(bare);
+  EXPECT_NO_THROW(host.Call(hm::kInterstitial, {}));
+  EXPECT_EQ(host.showing(), Showing::Nothing);
+  EXPECT_FALSE(host.IsCoveringGame());
+  ASSERT_EQ(journal.HostMethods(), std::vector<std::string>{"ChaPing"});
+  bool logged = false;
+  for (const TraceEvent& event : journal.events)
+    logged |= event.fields.value("text", "").starts_with("desktop host: the stand-in could not be built: ");
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(bare.scene().Find(StandInView::kRootName), nullptr) << "no half-built stand-in is left";
 }
 
 }  // namespace
