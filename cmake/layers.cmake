@@ -66,7 +66,7 @@ orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2
 # The game, one library per folder (game/CMakeLists.txt links each to the libraries of the modules it uses).
 # state is the bottom: the record of the process (Modules), saved progress, level records.
 orchard_layer(game/state         USES platform/core platform/device platform/image platform/render platform/store
-                                      platform/social LIBS nlohmann_json)
+                                      platform/anim platform/ui platform/social LIBS nlohmann_json)
 # The named-component calls and the bridges to the device's services.
 orchard_layer(game/bridges       USES game/state platform/host platform/social platform/analytics platform/store)
 # play and progress need each other, and the graph says so rather than hiding it behind a call by name: the
@@ -90,7 +90,7 @@ orchard_layer(game/app           USES game/autoplay game/bridges game/play game/
                                       platform/social platform/analytics)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
-orchard_layer(tests/game         USES game/app game/bridges platform/analytics)
+orchard_layer(tests/game         USES game/app game/bridges platform/analytics LIBS nlohmann_json)
 orchard_layer(tests/analytics    USES platform/analytics server LIBS sockets)
 
 # The score server and its tools: none of the game.
