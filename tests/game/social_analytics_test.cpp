@@ -10,12 +10,12 @@
 #include "platform/analytics/event_log.hpp"
 #include "platform/analytics/event_record.hpp"
 #include "platform/ui/text.hpp"
-#include "tests/game/level_fixture.hpp"
+#include "tests/game/round_fixture.hpp"
 
 namespace orchard {
 namespace {
 
-class SocialAnalyticsScenario : public LevelScene {
+class SocialAnalyticsScenario : public RoundScene {
  protected:
   // "kind name" of every line of events.jsonl, in order; each line must read as an event.
   std::vector<std::string> Logged() {
@@ -101,6 +101,31 @@ TEST(EventCollectorOption, IsTakenInBothFormsAndANonHttpAddressStopsTheRun) {
   GameOptions bad;
   bad.eventCollector = "file:///etc/passwd";
   EXPECT_THROW(AppSession(app, MakeGamePlugins(bad)), UsageError);
+}
+
+TEST_F(SocialAnalyticsScenario, NoThanksAfterALostRoundCompletesWithTheSavedLevelNotAFail) {
+  // A round on level 5 is lost and the player declines the revive.
+  PrepareStore([](SettingsStore& earlier) {
+    earlier.SetInt(keys::kFirst, 1);
+    earlier.SetInt(keys::kLevCount, 5);
+  });
+  Start();
+  StartPlayWithoutRing();
+  ASSERT_TRUE(RunUntil([&] {
+    if (Open("GameOver")) return true;
+    if (!knife().clicked && !knife().cantPlay && !gm().gameOverPending) Tap();
+    return false;
+  }, 60 * 30));
+  Click("GameOver/NoThanks");
+  std::vector<std::string> progressions;
+  for (const std::string& event : Logged())
+    if (event.rfind("progression", 0) == 0) progressions.push_back(event);
+  EXPECT_EQ(progressions, (std::vector<std::string>{"progression game start level 5", "progression game complete level 5"}));
+  std::ifstream file(DataDir() / kEventLogFile);
+  std::string line, last;
+  while (std::getline(file, line))
+    if (line.find("\"complete\"") != std::string::npos) last = line;
+  EXPECT_EQ(EventFromJson(nlohmann::json::parse(last)).score, 5);
 }
 
 }  // namespace
