@@ -47,6 +47,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);
+  plugins.usage = "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers panels\n";
   return plugins;
 }
 

@@ -13,6 +13,7 @@
 #include "game/play/motion/rotate_weapon.hpp"
 #include "game/play/motion/trignometric_motions.hpp"
 #include "game/progress/game_manager.hpp"
+#include "game/progress/modal_panel.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/component_registry.hpp"
 
@@ -22,6 +23,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   // Game state, level screen, knife, lives, timer and toss.
   registry.add<Modules>("Modules");
   registry.add<GameManager>("GameManager");
+  registry.add<ModalPanel>("ModalPanel");
   registry.add<KnifeScript>("KnifeScript");
   registry.add<LifeController>("LifeController");
   registry.add<TimerController>("TimerController");
