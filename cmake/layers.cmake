@@ -89,7 +89,7 @@ orchard_layer(game/app           USES game/autoplay game/play game/progress game
                                       platform/anim)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
-orchard_layer(tests/game         USES game/app)
+orchard_layer(tests/game         USES game/app LIBS sockets)  # the ranking scenarios' fixed-reply server
 
 # The score server and its tools: none of the game.
 orchard_layer(server             LIBS Boost SQLite PostgreSQL JPEG OpenSSL utf8proc sockets)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/autoplay/autoplay.hpp"
+#include "game/app/presenter_avatar_scaler.hpp"
 #include "game/app/register.hpp"
 #include "game/ranking/gallery_picker_setup.hpp"
 #include "game/ranking/score_server_setup.hpp"
@@ -44,6 +45,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
     registerGameComponents(session.runtime().registry());
     SetUpScoreServer(session);
     SetUpGalleryPicker(session);
+    SetUpAvatarScaler(session);
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);

@@ -14,6 +14,10 @@
 #include "game/play/motion/trignometric_motions.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/modal_panel.hpp"
+#include "game/ranking/avatar_choose.hpp"
+#include "game/ranking/get_infor_top1.hpp"
+#include "game/ranking/lead_board.hpp"
+#include "game/ranking/mine_rank_controller.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/component_registry.hpp"
 
@@ -43,6 +47,12 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<TrignometricRotation>("TrignometricRotation");
   registry.add<TrignometricScale>("TrignometricScale");
   registry.add<RotateWeapon>("RotateWeapon");
+
+  // The world ranking: leaderboard, rank widgets, avatar cells.
+  registry.add<LeadBoard>("LeadBoard");
+  registry.add<MineRankController>("MineRankController");
+  registry.add<GetInforTop1>("GetInforTop1");
+  registry.add<AvatarChoose>("AvatarChoose");
 }
 
 }  // namespace orchard
