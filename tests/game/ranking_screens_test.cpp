@@ -27,6 +27,7 @@
 #include "platform/net/tests/score_server_process.hpp"
 #include "tests/game/fixed_reply_server.hpp"
 #include "platform/picker/desktop/desktop_gallery_picker.hpp"
+#include "platform/picker/desktop/picker_browser_panel.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/text.hpp"
@@ -75,7 +76,7 @@ class RankingScreens : public ::testing::Test {
     if (const char* shots = std::getenv("ORCHARD_RANKING_SHOTS")) {
       shotsDir_ = shots;
       // A screenshot in the script gives the headless run its offscreen presenter.
-      std::ofstream(dataDir_ / "shots.txt") << "99999 screenshot unused.png\n";
+      std::ofstream(dataDir_ / "shots.txt") << "86400 screenshot unused.png\n";
       options.script = dataDir_ / "shots.txt";
     }
     session_ = std::make_unique<AppSession>(options, MakeGamePlugins({}));
@@ -133,7 +134,7 @@ class RankingScreens : public ::testing::Test {
   }
   void Shot(const std::string& name) {
     if (shotsDir_.empty()) return;
-    loop_->RunFrame();  // the shot shows the frame after the last change
+    for (int frame = 0; frame < 20; ++frame) loop_->RunFrame();  // panels finish their opening animation
     if (Presenter* presenter = runtime().services().get<Presenter>()) presenter->Screenshot(shotsDir_ / (name + ".png"));
   }
 
@@ -378,6 +379,12 @@ TEST_F(RankingScreens, AnOwnPhotoDroppedAsAFileIsUploadedServedBackAndShown) {
   upload.GetComponent<AvatarChoose>()->ButAvatarClick();
   auto* picker = dynamic_cast<DesktopGalleryPicker*>(runtime().services().get<GalleryPicker>());
   ASSERT_NE(picker, nullptr);
+  // The tap opened the file browser; the player closes it and drops the file onto the window instead.
+  ASSERT_TRUE(picker->browserPanel());
+  runtime().CallMethod(*picker->browserPanel()->GetComponent<PickerBrowserPanel>(), "Cancel");
+  RunFrames(2);
+  EXPECT_TRUE(upload.transform().GetChild(0)->gameObject().activeSelf());  // the mark stays on a cancel
+  EXPECT_EQ(Modules::useMyAvatar, 0);
   picker->Choose(dropped);
   ASSERT_TRUE(RunUntil([] { return Modules::imageAvatar != nullptr; }, 120));
   EXPECT_EQ(Modules::imageAvatar->width(), 128);
@@ -405,6 +412,7 @@ TEST_F(RankingScreens, AnOwnPhotoDroppedAsAFileIsUploadedServedBackAndShown) {
   const BoardReply reply = Board(server);
   ASSERT_EQ(reply.records.size(), 1u);
   EXPECT_EQ(reply.records[0].Number(4), 0);
+  RunFrames(10);  // the band row's copy of the photo
   Shot("own_photo_after_upload");
 }
 
