@@ -49,7 +49,7 @@ orchard_layer(platform/render    USES platform/core platform/image LIBS SDL2)
 orchard_layer(platform/anim      USES platform/core LIBS nlohmann_json TESTS_USE platform/ui)
 orchard_layer(platform/ui        USES platform/render platform/input LIBS SDL2 SDL2_ttf fontconfig)
 orchard_layer(platform/app       USES platform/core platform/device platform/input platform/physics platform/audio
-                                      platform/store platform/trace platform/net LIBS nlohmann_json sockets)
+                                      platform/store platform/trace platform/host platform/net LIBS nlohmann_json sockets)
 # The shell plugs the window and the UI into the app: it implements platform/app's interfaces.
 orchard_layer(platform/shell     USES platform/app platform/ui)
 # Adapters of the device's services: over the trace, so that the app can hold them. The desktop host draws
@@ -66,9 +66,9 @@ orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2
 # The game, one library per folder (game/CMakeLists.txt links each to the libraries of the modules it uses).
 # state is the bottom: the record of the process (Modules), saved progress, level records.
 orchard_layer(game/state         USES platform/core platform/device platform/image platform/render platform/store
-                                 LIBS nlohmann_json)
+                                      platform/anim platform/ui LIBS nlohmann_json)
 # The named-component calls and the bridges to the device's services.
-orchard_layer(game/bridges       USES game/state)
+orchard_layer(game/bridges       USES game/state platform/host)
 # play and progress need each other, and the graph says so rather than hiding it behind a call by name: the
 # knife, the fruits and the mixer act on the level screen (GameManager: the level bar, the score, the ring
 # templates, the game-over panel), and the level screen reads whether a play runs (KnifeScript.Playable),
@@ -85,11 +85,11 @@ orchard_layer(game/ranking       USES game/state game/bridges game/progress plat
 orchard_layer(game/presentation  USES platform/ui platform/audio)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
 # run with.
-orchard_layer(game/app           USES game/autoplay game/play game/progress game/ranking game/state platform/shell
-                                      platform/anim)
+orchard_layer(game/app           USES game/autoplay game/play game/progress game/ranking game/state game/presentation
+                                      platform/shell platform/host/desktop platform/anim)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
-orchard_layer(tests/game         USES game/app LIBS sockets)  # the ranking scenarios' fixed-reply server
+orchard_layer(tests/game         USES game/app LIBS nlohmann_json sockets)  # sockets: the ranking scenarios' fixed-reply server
 
 # The score server and its tools: none of the game.
 orchard_layer(server             LIBS Boost SQLite PostgreSQL JPEG OpenSSL utf8proc sockets)
@@ -102,4 +102,4 @@ orchard_layer(tools/sound-synth  TESTS_USE platform/audio)
 orchard_layer(bench/game-presentation USES game/app)
 orchard_layer(bench/render       USES platform/ui)
 orchard_layer(bench/runtime      USES platform/physics)
-orchard_layer(bench/score-server USES tools/score-seed)
+orchard_layer(bench/score-server USES tools/score-seed server LIBS sockets)  # bench-upload-flood is a client

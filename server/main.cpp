@@ -1,5 +1,7 @@
 // orchard-score-server: the world leaderboard server, and its operator commands.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -35,7 +37,10 @@ constexpr const char* kUsage =
 std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenAccessLog(const std::string& where) {
   if (where == "off") return {nullptr, std::fclose};
   if (where == "-") return {nullptr, std::fclose};
-  std::FILE* file = std::fopen(where.c_str(), "a");
+  // Owner only when it is made: the photo paths in it may name device ids.
+  const int fd = ::open(where.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "a");
+  if (file == nullptr && fd >= 0) ::close(fd);
   if (file == nullptr) throw std::runtime_error("--access-log: cannot open " + where + ": " + std::strerror(errno));
   return {file, std::fclose};
 }

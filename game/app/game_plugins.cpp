@@ -10,6 +10,7 @@
 #include "platform/anim/animator_system.hpp"
 #include "platform/anim/register_anim.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/host/desktop/desktop_host_plugin.hpp"
 #include "platform/shell/presentation.hpp"
 
 namespace orchard {
@@ -49,6 +50,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);
+  AddDesktopHost(plugins);
   plugins.usage = "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers panels\n";
   return plugins;
 }

@@ -1,5 +1,9 @@
 #include "game/app/register.hpp"
 
+#include "game/bridges/android_tool.hpp"
+#include "game/play/bonus/x_speed_controller.hpp"
+#include "game/play/coins/coin_script.hpp"
+#include "game/play/coins/random_drink_sprite.hpp"
 #include "game/play/fruits/fruit_blast_script.hpp"
 #include "game/play/fruits/fruit_cutted.hpp"
 #include "game/play/fruits/random_fruits.hpp"
@@ -12,8 +16,19 @@
 #include "game/play/motion/random_rotation.hpp"
 #include "game/play/motion/rotate_weapon.hpp"
 #include "game/play/motion/trignometric_motions.hpp"
+#include "game/presentation/auto_deactive.hpp"
+#include "game/presentation/check_audio_in_cam.hpp"
+#include "game/presentation/deactive_me.hpp"
+#include "game/presentation/play_audio.hpp"
+#include "game/presentation/play_list_audio.hpp"
+#include "game/presentation/random_wow_audio.hpp"
+#include "game/presentation/text_loading.hpp"
+#include "game/progress/button_manager.hpp"
+#include "game/progress/coin_shop.hpp"
 #include "game/progress/game_manager.hpp"
+#include "game/progress/knife_sel.hpp"
 #include "game/progress/modal_panel.hpp"
+#include "game/progress/unlock_pictures.hpp"
 #include "game/ranking/avatar_choose.hpp"
 #include "game/ranking/get_infor_top1.hpp"
 #include "game/ranking/lead_board.hpp"
@@ -47,6 +62,32 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<TrignometricRotation>("TrignometricRotation");
   registry.add<TrignometricScale>("TrignometricScale");
   registry.add<RotateWeapon>("RotateWeapon");
+
+  // Round ends, unlocks, the knife shop and coins, the speed bonus.
+  registry.add<ButtonManager>("ButtonManager");
+  registry.add<KnifeSel>("KnifeSel");
+  registry.add<KnifeSelDeactive>("KnifeSelDeactive");
+  registry.add<ProductButton>("ProductButton");
+  registry.add<CoinShopClick>("CoinShopClick");
+  registry.add<TestCoin>("TestCoin");
+  registry.add<ChangeBadge>("ChangeBadge");
+  registry.add<RandomCocktail>("RandomCocktail");
+  registry.add<XSpeedController>("XSpeedController");
+  registry.add<CoinScript>("CoinScript");
+  registry.add<RandomDrinkSprite>("RandomDrinkSprite");
+  registry.add<CoinDestroy>("CoinDestroy");
+
+  // The host bridge.
+  registry.add<AndroidTool>("AndroidTool");
+
+  // Presentation helpers: timed hiding, the loading caption, sounds.
+  registry.add<AutoDeactive>("AutoDeactive");
+  registry.add<DeactiveMe>("DeactiveMe");
+  registry.add<TextLoading>("TextLoading");
+  registry.add<PlayAudio>("PlayAudio");
+  registry.add<PlayListAudio>("PlayListAudio");
+  registry.add<RandomWowAudio>("RandomWowAudio");
+  registry.add<CheckAudioInCam>("CheckAudioInCam");
 
   // The world ranking: leaderboard, rank widgets, avatar cells.
   registry.add<LeadBoard>("LeadBoard");

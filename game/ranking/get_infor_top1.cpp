@@ -52,7 +52,7 @@ Routine GetInforTop1::GetScore() {
     if (Text* text = nameTop.get()) text->text = std::string(*name);
     const std::optional<int32_t> level = record.Number(2);
     if (!level) co_return;
-    ShowSprite(bagdeTop, BadgeForLevel(*level));
+    ShowSprite(bagdeTop, Modules::GetBadgeForLevel(*level));
     const std::optional<int32_t> avatar = record.Avatar(4, avatars);
     if (!avatar) co_return;
     if (*avatar > 0) {

@@ -178,7 +178,7 @@ Routine LeadBoard::GetMyScore() {
   SetText(myScore.get(), *score);
   const std::optional<int32_t> level = record.Number(2);
   if (!level) co_return;
-  ShowSprite(myBadge, BadgeForLevel(*level));
+  ShowSprite(myBadge, Modules::GetBadgeForLevel(*level));
 
   const std::optional<int32_t> avatar = record.Avatar(4, BuiltInAvatarCount(*this));
   if (!avatar) co_return;
@@ -250,7 +250,7 @@ bool LeadBoard::FillRow(BandId id, GameObject& row, const BoardRecord& record, i
   SetText(ComponentOn<Text>(Named(row, "Score")), *score);
   const std::optional<int32_t> level = record.Number(2);
   if (!level) return false;
-  ShowSprite(ComponentOn<UiImage>(Named(row, "Badge")), BadgeForLevel(*level));
+  ShowSprite(ComponentOn<UiImage>(Named(row, "Badge")), Modules::GetBadgeForLevel(*level));
 
   const std::optional<std::string_view> weapon = record.Text(3);
   if (!weapon) return false;

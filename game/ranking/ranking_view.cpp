@@ -26,15 +26,6 @@ std::size_t BuiltInAvatarCount(const Component& asking) {
   return gm ? gm->listAvatarChoose.size() : 0;
 }
 
-AssetRef<Sprite> BadgeForLevel(int32_t level) {
-  const LevelBadgeList& tiers = Modules::listLevelBadge;
-  if (tiers.empty()) return {};
-  std::size_t index = 0;
-  for (std::size_t i = 0; i < tiers.size(); ++i)
-    if (tiers[i].level < level) index = i;
-  return tiers[index].badge;
-}
-
 AssetRef<Sprite> OwnBadge() {
   const LevelBadgeList& tiers = Modules::listLevelBadge;
   const int32_t index = Modules::oldIndexBadge;

@@ -26,9 +26,6 @@ class UiImage;
 GameManager* LevelScreen(const Component& asking);
 // Built-in avatar n (entry n − 1 of the level screen's listAvatarChoose); empty when n is out of range.
 AssetRef<Sprite> BuiltInAvatar(const Component& asking, int32_t n);
-// The badge of a player on `level`: the last tier of Modules.listLevelBadge whose level is below it
-// (the first tier for a level at or below the first tier's).
-AssetRef<Sprite> BadgeForLevel(int32_t level);
 // The badge of the player's own level (entry Modules.oldIndexBadge).
 AssetRef<Sprite> OwnBadge();
 // The number of built-in avatars a record may name.

@@ -16,6 +16,7 @@
 #include "platform/core/runtime.hpp"
 #include "platform/device/data_directory.hpp"
 #include "platform/device/device.hpp"
+#include "platform/host/recording_host.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/net/curl_http_client.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -89,6 +90,9 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
   registerPhysicsComponents(runtime_->registry());
   registerDemoComponents(runtime_->registry());
   if (plugins.setUp) plugins.setUp(*this);
+  if (plugins.makeHost) host_ = plugins.makeHost(*this);
+  if (!host_) host_ = std::make_unique<RecordingHost>(runtime_->trace());
+  runtime_->services().add(host_.get());
 
   const bool wantPresenter = !options_.headless || (script && HoldsScreenshots(*script));
   if (wantPresenter && plugins.makePresenter)
@@ -149,6 +153,7 @@ std::string AppSession::Run() {
     runtime_->LoadSceneNow(scenePath_);
     AppLoop loop(*runtime_, *input_, *clock_, hooks_);
     loop.SetScript(script_.get());
+    loop.SetHost(host_.get());
     if (!options_.headless) loop.SetWindow(presenter_.get());
     RunLimits limits;
     limits.frames = options_.frames;
@@ -170,6 +175,8 @@ void AppSession::shutDown(const std::string& reason) {
   clicks_.reset();
   runtime_->services().remove<Presenter>();
   presenter_.reset();
+  runtime_->services().remove<HostActivity>();
+  host_.reset();
   while (!modules_.empty()) modules_.pop_back();
   runtime_->services().remove<AudioSystem>();
   audio_.reset();

@@ -1,5 +1,6 @@
 #include "platform/picker/picked_image.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -8,6 +9,7 @@
 #include "platform/device/atomic_file.hpp"
 #include "platform/image/crop.hpp"
 #include "platform/image/image_codec.hpp"
+#include "platform/image/resample.hpp"
 
 namespace orchard {
 namespace {
@@ -27,6 +29,17 @@ std::string ReadChosenFile(const std::filesystem::path& chosen) {
   return bytes;
 }
 
+// Halving first keeps a large reduction from skipping pixels, as one bilinear step would.
+Image WithinKeptSide(Image picture) {
+  while (std::max(picture.width(), picture.height()) > kMaxKeptSide) {
+    const int longest = std::max(picture.width(), picture.height());
+    const double factor = longest >= 2 * kMaxKeptSide ? 0.5 : static_cast<double>(kMaxKeptSide) / longest;
+    picture = ResizeBilinear(picture, std::max(1, static_cast<int>(picture.width() * factor)),
+                             std::max(1, static_cast<int>(picture.height() * factor)));
+  }
+  return picture;
+}
+
 }  // namespace
 
 Image WritePickedImage(const std::filesystem::path& chosen, const std::filesystem::path& target, bool square) {
@@ -35,7 +48,7 @@ Image WritePickedImage(const std::filesystem::path& chosen, const std::filesyste
   try {
     Image picture = DecodePicture(std::as_bytes(std::span(bytes.data(), bytes.size())), chosen.string(),
                                   DecodeLimits{kMaxPickedSide});
-    picked = square ? CropCentredSquare(picture) : std::move(picture);
+    picked = WithinKeptSide(square ? CropCentredSquare(picture) : std::move(picture));
   } catch (const ImageError& error) {
     throw PickedImageError(std::string("not a usable picture: ") + error.what());
   }

@@ -15,6 +15,7 @@ namespace orchard {
 
 inline constexpr std::uintmax_t kMaxPickedFileBytes = 32u * 1024 * 1024;
 inline constexpr int kMaxPickedSide = 8192;
+inline constexpr int kMaxKeptSide = 1024;
 inline constexpr const char* kPickedAvatarFileName = "picked-avatar.png";
 
 class PickedImageError : public std::runtime_error {

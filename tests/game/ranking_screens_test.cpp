@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/game_plugins.hpp"
+#include "game/progress/button_manager.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/ranking/avatar_choose.hpp"
 #include "game/ranking/get_infor_top1.hpp"
@@ -152,13 +153,13 @@ class RankingScreens : public ::testing::Test {
     return *found;
   }
 
-  // The leaderboard as the rank button opens it.
+  // The leaderboard opened by a tap on the rank bar (its RankClick shows the panel and calls CallStart).
   LeadBoard& OpenBoard() {
-    GameObject& panel = Object("CamShake/Main Camera/Canvas").transform().Find("LeadBoard")->gameObject();
-    panel.SetActive(true);
-    LeadBoard& board = *panel.GetComponent<LeadBoard>();
-    board.CallStart();
-    return board;
+    GameObject& bar = Object("CamShake/Main Camera/Canvas/RankBar");
+    EXPECT_TRUE(runtime().CallMethod(*bar.GetComponent<ButtonManager>(), "RankClick"));
+    GameObject& panel = Object("CamShake/Main Camera/Canvas/LeadBoard");
+    EXPECT_TRUE(panel.activeInHierarchy());
+    return *panel.GetComponent<LeadBoard>();
   }
   static bool Shown(const ObjectRef& object) { return object.get() && object->activeInHierarchy(); }
   // The rows of a band list now shown, in order (child 1 and its copies).
@@ -205,7 +206,7 @@ TEST_F(RankingScreens, TheRankBarAndTheTopPlayerFollowTheBoardAtStartAndAfterACl
   EXPECT_EQ(bar.myAvatar->sprite.get(), Avatar(2).get());
   EXPECT_EQ(top.nameTop->text, "王小明");
   EXPECT_EQ(top.avatarTop->sprite.get(), Avatar(5).get());
-  EXPECT_EQ(top.bagdeTop->sprite.get(), BadgeForLevel(1500).get());
+  EXPECT_EQ(top.bagdeTop->sprite.get(), Modules::GetBadgeForLevel(1500).get());
   Shot("level_screen_rank_and_top_player");
 
   // A cleared level: the next-level handler reloads the rank only.
@@ -261,7 +262,7 @@ TEST_F(RankingScreens, TheLeaderboardFillsFourBandsAndTheOwnRowFromTheServer) {
   EXPECT_EQ(SpriteOf(*a[0], "Weapon"), board.GetWeaponFollowName("7").get());
   EXPECT_NE(board.GetWeaponFollowName("7").get(), nullptr);
   EXPECT_EQ(board.GetWeaponFollowName("07").get(), nullptr);  // names are matched exactly
-  EXPECT_EQ(SpriteOf(*a[0], "Badge"), BadgeForLevel(1500).get());
+  EXPECT_EQ(SpriteOf(*a[0], "Badge"), Modules::GetBadgeForLevel(1500).get());
   EXPECT_EQ(TextOf(*a[1], "Name"), "Marie Curie");
   EXPECT_EQ(TextOf(*a[1], "Avatar/BGIndex/Text"), "2");
   EXPECT_EQ(SpriteOf(*a[1], "Avatar/Frame/Photo"), Avatar(4).get());

@@ -80,8 +80,11 @@ TEST_F(FileBrowserTest, WithoutAPicturesFolderHomeAloneIsOfferedAndAMissingFolde
 }
 
 TEST_F(FileBrowserTest, AVeryLongFolderIsCutAtItsLimitAndCountsTheRest) {
-  for (std::size_t i = 0; i < FileBrowser::kMaxEntries + 5; ++i)
-    std::ofstream(home / "Bilder" / ("p" + std::to_string(1000 + i) + ".png")) << "x";
+  for (std::size_t i = 0; i < FileBrowser::kMaxEntries + 5; ++i) {
+    std::string name = std::to_string(1000 + i);  // appended, not "+": g++ 12 at -O3 flags "+" falsely
+    name += ".png";
+    std::ofstream(home / "Bilder" / name) << "x";
+  }
   FileBrowser browser(StartingPlaces());
   browser.Open(0);
   EXPECT_EQ(browser.entries().size(), FileBrowser::kMaxEntries);

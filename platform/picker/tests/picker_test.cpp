@@ -51,6 +51,22 @@ TEST(PickedImage, AWideAndATallPictureAreCutToTheirCentredSquare) {
   EXPECT_NEAR(tall.pixel(45, 0).g, 30, 3) << "(150 - 90) / 2 rows cut at the top";
 }
 
+TEST(PickedImage, ALargePictureIsKeptAtMost1024PixelsASide) {
+  // A 3000 × 2500 photo: its 2500-pixel square comes out 1024 × 1024, still showing the left-to-right
+  // colour ramp of the columns it kept.
+  const auto dir = Scratch();
+  Image photo(3000, 2500);
+  for (int y = 0; y < 2500; ++y)
+    for (int x = 0; x < 3000; ++x) photo.setPixel(x, y, {static_cast<std::uint8_t>((x - 250) / 10), 0, 0, 255});
+  WriteBytes(dir / "photo.png", EncodePng(photo));
+  const Image kept = WritePickedImage(dir / "photo.png", dir / "out.png", true);
+  EXPECT_EQ(kept.width(), kMaxKeptSide);
+  EXPECT_EQ(kept.height(), kMaxKeptSide);
+  EXPECT_NEAR(kept.pixel(0, 500).r, 0, 2);
+  EXPECT_NEAR(kept.pixel(kMaxKeptSide - 1, 500).r, 249, 2);
+  EXPECT_EQ(LoadPictureFile(dir / "out.png").width(), kMaxKeptSide);
+}
+
 TEST(PickedImage, BadMissingOrHugeFilesSayWhyAndLeaveTheKeptPictureAlone) {
   const auto dir = Scratch();
   const auto kept = dir / "out.png";
