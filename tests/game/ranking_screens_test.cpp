@@ -301,6 +301,13 @@ TEST_F(RankingScreens, TheLeaderboardFillsFourBandsAndTheOwnRowFromTheServer) {
       EXPECT_EQ(SpriteOf(*row, "Avatar/Frame/Photo"), board.neutralAvatar.get());
     }
   Shot("leaderboard_four_bands");
+
+  // The close button hides the panel; its routines end with it.
+  GameObject& close = Object("CamShake/Main Camera/Canvas/LeadBoard/Close");
+  EXPECT_TRUE(runtime().CallMethod(*close.GetComponent<ButtonManager>(), "CloseMe"));
+  EXPECT_FALSE(board.gameObject().activeInHierarchy());
+  RunFrames(2);
+  EXPECT_EQ(session_->net().RunningCount(), 0u);
 }
 
 TEST_F(RankingScreens, SavingANewNameAndABuiltInAvatarPostsThemAndTheBoardShowsThem) {
