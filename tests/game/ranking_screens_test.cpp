@@ -493,5 +493,46 @@ TEST_F(RankingScreens, ABadRecordStopsTheReplyThereAndWhatCameBeforeItStays) {
   EXPECT_EQ(Only<MineRankController>().myRank->text, "???");
 }
 
+TEST_F(RankingScreens, TheOwnRankIsDecoratedByItsPlaceAndShownWithinItsLimits) {
+  // The server places the player at each rank of the table in turn; the own row and the rank bar follow.
+  struct Case {
+    int rank;
+    std::string ownText, barText;
+    int background;  // 1..4: bgTop1..4, 0: bgOther
+    bool firstMark, placeMark;
+  };
+  const std::vector<Case> cases = {
+      {1, "1", "1", 1, true, false},          {2, "2", "2", 2, false, false},
+      {4, "4", "4", 4, false, false},         {5, "5", "5", 0, false, true},
+      {999, "999", "999", 0, false, true},    {1000, "?", "1000", 0, false, true},
+      {99999, "?", "99999", 0, false, true},  {100000, "?", "???", 0, false, true},
+      {0, "0", "0", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("rank " + std::to_string(c.rank));
+    testing::FixedReplyServer server({{"PostScore.php", "Done"},
+                                      {"GetMyScore.php", "0;Me;12;" + std::to_string(c.rank) + ";2"},
+                                      {"GetScore.php", "null"}});
+    Start(server.baseUrl(), [](SettingsStore& store) { store.SetInt("first", 1); });
+    RunFrames(2);
+    LeadBoard& board = OpenBoard();
+    ASSERT_TRUE(RunUntil([&] { return board.myName->text == "Me"; }));
+    EXPECT_EQ(board.myIndex->text, c.ownText);
+    EXPECT_EQ(Only<MineRankController>().myRank->text, c.barText);
+    const AssetRef<Sprite>* backgrounds[] = {&gm().bgOther, &gm().bgTop1, &gm().bgTop2, &gm().bgTop3, &gm().bgTop4};
+    GameObject& holder = *board.containMyAvatar;
+    EXPECT_EQ(holder.GetComponent<UiImage>()->sprite.get(), backgrounds[c.background]->get());
+    EXPECT_EQ(holder.transform().GetChild(1)->gameObject().activeSelf(), c.firstMark);
+    EXPECT_EQ(holder.transform().GetChild(2)->gameObject().activeSelf(), c.placeMark);
+    EXPECT_EQ(board.myAvatar->sprite.get(), Avatar(2).get());
+    // "null" for every band: the whole list area stays hidden behind the indicator.
+    EXPECT_TRUE(Shown(board.loadingCicle));
+    EXPECT_FALSE(Shown(board.listScoreParent));
+    loop_.reset();
+    session_.reset();
+    Modules::RestoreStartValues();
+  }
+}
+
 }  // namespace
 }  // namespace orchard
