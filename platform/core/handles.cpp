@@ -9,7 +9,7 @@ namespace orchard {
 
 ObjectRef::ObjectRef(const GameObject* object) {
   if (!object) return;
-  pool_ = &object->scene().objectPool();
+  poolSerial_ = object->scene().objectPool().serial();
   id_ = object->id_;
 }
 
@@ -21,7 +21,7 @@ GameObject* ObjectRef::operator->() const {
 
 ComponentRefBase::ComponentRefBase(const Component* component) {
   if (!component) return;
-  pool_ = &component->gameObject().scene().componentPool();
+  poolSerial_ = component->gameObject().scene().componentPool().serial();
   id_ = component->id_;
 }
 
