@@ -7,7 +7,7 @@
 
 namespace orchard {
 
-GameObject::GameObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(scene) {}
+GameObject::GameObject(Scene& scene, std::string objectName) : scene_(scene), name(std::move(objectName)) {}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;

@@ -179,6 +179,7 @@ class Scene {
   std::vector<Transform*> roots_;
   std::vector<GameObject*> objectsByCreation_;
   std::vector<Component*> componentsByCreation_;
+  std::vector<Component*> unstarted_;  // by creation, the components whose Start has not run
   ComponentIndex index_;
   uint64_t nextCreationOrder_ = 1;
   uint64_t nextWriteStamp_ = 1;
@@ -194,5 +195,7 @@ class Scene {
   std::vector<ComponentRefBase> doomedComponents_;
   std::vector<ObjectRef> pendingSpawns_;
 };
+
+inline Runtime& Component::runtime() const { return owner_->scene().runtime(); }
 
 }  // namespace orchard

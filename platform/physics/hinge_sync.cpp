@@ -12,7 +12,13 @@ namespace orchard {
 b2Body* PhysicsState::InWorld(const Rigidbody2D* body) { return body && body->record_ ? body->record_->body : nullptr; }
 
 void PhysicsState::SyncHinge(HingeRecord& record, HingeJoint2D& hinge) {
-  Rigidbody2D* ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
+  // Looked up again only when a body came or went: the search is the dearest part of a quiet step
+  // (kept untyped: it was found as a Rigidbody2D, so a live handle needs no cast check).
+  auto* ownBody = static_cast<Rigidbody2D*>(record.ownBody.get());
+  if (bodiesChanged_ || !ownBody) {
+    ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
+    record.ownBody = ownBody;
+  }
   if (!ownBody && !record.reportedNoBody && hinge.isActiveAndEnabled()) {
     runtime_.ReportError(hinge, "body",
                          "a hinge needs a Rigidbody2D on its own object; it holds nothing until one is added");

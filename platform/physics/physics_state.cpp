@@ -68,7 +68,6 @@ void PhysicsState::Sync() {
   for (auto& record : colliders_)
     if (auto* collider = static_cast<Collider2D*>(record->component.get())) SyncCollider(*record, *collider);
   Prune(colliders_, [this](ColliderRecord& record) { RemoveCollider(record); });
-  bodiesChanged_ = false;
 
   // After the fixtures: Box2D recomputes a body's mass whenever its fixtures change.
   for (auto& record : bodies_)
@@ -77,6 +76,7 @@ void PhysicsState::Sync() {
   for (auto& record : hinges_)
     if (auto* hinge = static_cast<HingeJoint2D*>(record->component.get())) SyncHinge(*record, *hinge);
   Prune(hinges_, [this](HingeRecord& record) { DestroyJoint(record); });
+  bodiesChanged_ = false;
 }
 
 void PhysicsState::RefilterAll() {

@@ -55,6 +55,7 @@ struct ColliderRecord {
 
 struct HingeRecord {
   ComponentRefBase component;
+  ComponentRefBase ownBody;  // the Rigidbody2D on the hinge's own object, as last looked up
   b2RevoluteJoint* joint = nullptr;
   b2Body* jointOwn = nullptr;
   b2Body* jointConnected = nullptr;
@@ -125,7 +126,7 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   std::vector<std::unique_ptr<HingeRecord>> hinges_;
   uint64_t nextColliderOrder_ = 1;
   uint64_t nextFixtureSerial_ = 1;
-  bool bodiesChanged_ = true;  // a body came or went: colliders look for their host again
+  bool bodiesChanged_ = true;  // a body came or went: colliders and hinges look for their body again
   ColliderShape scratchShape_;
   struct MovedBody {
     int depth;
