@@ -102,7 +102,7 @@ class alignas(64) GameObject {
  private:
   friend class Scene;
   friend class ObjectRef;
-  friend class SceneFileLoader;
+  friend class ObjectBuilder;
   template <class T>
   void collectInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;

@@ -170,7 +170,7 @@ class Runtime {
   Invocations invocations_;
   RoutineRunner routines_;
   Scene scene_{*this};
-  SceneFileLoader sceneFiles_{*this};
+  SceneFileLoader sceneFiles_{scene_, registry_, assets_};
 
   struct HostMessage {
     std::string objectName;

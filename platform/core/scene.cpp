@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/clone.hpp"
+#include "platform/core/object_builder.hpp"
 #include "platform/core/runtime.hpp"
 
 namespace orchard {
@@ -54,7 +55,8 @@ Component& Scene::addComponent(GameObject& object, const ComponentType& type) {
 
 GameObject* Scene::Instantiate(ObjectRef original, Vec3 position, Vec3 eulerAngles) {
   GameObject& source = *original;
-  GameObject& clone = Cloner(*this).Clone(source, nullptr);
+  ObjectBuilder builder(*this);
+  GameObject& clone = Cloner(builder).Clone(source, nullptr);
   clone.transform_.localPosition_ = position;
   clone.transform_.localEuler_ = eulerAngles;
   return &finishClone(clone);
@@ -62,7 +64,8 @@ GameObject* Scene::Instantiate(ObjectRef original, Vec3 position, Vec3 eulerAngl
 
 GameObject* Scene::Instantiate(ObjectRef original, Transform* parent) {
   GameObject& source = *original;
-  return &finishClone(Cloner(*this).Clone(source, parent));
+  ObjectBuilder builder(*this);
+  return &finishClone(Cloner(builder).Clone(source, parent));
 }
 
 GameObject* Scene::Instantiate(ObjectRef original) {

@@ -129,10 +129,9 @@ class Scene {
   friend class Transform;
   friend class Component;
   friend class Runtime;
-  friend class SceneFileLoader;
-  friend class Cloner;
+  friend class ObjectBuilder;
 
-  // Creation pieces shared by scene loading, cloning and run-time creation.
+  // Creation pieces shared by run-time creation and the ObjectBuilder (scene loading, cloning).
   GameObject& newObject(std::string name, Transform* parent, bool activeSelf);
   Component& newComponent(GameObject& object, const ComponentType& type, bool enabled);
   // Runs Awake/OnEnable for what became active in the subtree of `object`, or OnDisable (and routine

@@ -82,8 +82,6 @@ class Transform {
 
  private:
   friend class Scene;
-  friend class Cloner;
-  friend class SceneFileLoader;
   void touched();
 
   // What a write touches first, so that it mostly stays on one cache line.
