@@ -85,7 +85,7 @@ enum class Bodies { Pile = 0, Rings = 1 };
 class RuntimeScene {
  public:
   RuntimeScene(int objects, int bodies, Bodies arrangement) {
-    registerPhysicsComponents(runtime_.registry());
+    registerPhysics(runtime_);
     runtime_.registry().add<Bobber>("Bobber");
     for (int i = 0; i < objects; ++i) {
       GameObject* object = runtime_.scene().CreateObject("Bobber" + std::to_string(i));

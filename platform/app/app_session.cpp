@@ -83,7 +83,7 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
   runtime_->services().add(device_.get());
 
   setUpAudio();
-  registerPhysicsComponents(runtime_->registry());
+  registerPhysics(*runtime_);
   registerDemoComponents(runtime_->registry());
   if (plugins.setUp) plugins.setUp(*this);
 
@@ -101,7 +101,7 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
   } else {
     clock_ = std::make_unique<RealTimeFrameClock>();
     if (!presenter_)
-      std::cerr << "orchard-rush: the window module (platform/render) is not part of this build yet; running "
+      std::cerr << "orchard-rush: this program has no window module (platform/render); running "
                    "without a window until the game quits\n";
   }
 }

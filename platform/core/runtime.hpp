@@ -192,7 +192,7 @@ class Runtime {
 template <class T>
 T* GameObject::AddComponent() {
   const ComponentType& type = scene_.runtime().registry().typeOf<T>();
-  return static_cast<T*>(&scene_.addComponent(*this, type));
+  return static_cast<T*>(&scene_.AddComponent(*this, type));
 }
 
 template <class T>

@@ -47,7 +47,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   return &object;
 }
 
-Component& Scene::addComponent(GameObject& object, const ComponentType& type) {
+Component& Scene::AddComponent(GameObject& object, const ComponentType& type) {
   Component& component = newComponent(object, type, true);
   if (object.activeInHierarchy_) activateComponent(component);
   return component;

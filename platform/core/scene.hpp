@@ -87,7 +87,7 @@ class Scene {
 
   // Adds a component of `type` to `object`; Awake and OnEnable run inside when the object is active in
   // the hierarchy, Start on the next frame (GameObject::AddComponent uses it).
-  Component& addComponent(GameObject& object, const ComponentType& type);
+  Component& AddComponent(GameObject& object, const ComponentType& type);
 
   // Marks the root of `object` to survive scene loads.
   void DontDestroyOnLoad(ObjectRef object);

@@ -31,10 +31,10 @@ constexpr float shapelessInertiaPerMass = 0.125f;
 
 }  // namespace
 
-void PhysicsState::SyncBody(BodyRecord& record, Rigidbody2D& body) {
+void PhysicsState::syncBody(BodyRecord& record, Rigidbody2D& body) {
   record.moved = false;
   if (!body.isActiveAndEnabled()) {
-    if (record.body) DestroyBody(record);
+    if (record.body) destroyBody(record);
     body.pendingForce_ = body.pendingImpulse_ = {};
     body.pendingTorque_ = body.pendingAngularImpulse_ = 0;
     return;
@@ -75,7 +75,7 @@ void PhysicsState::SyncBody(BodyRecord& record, Rigidbody2D& body) {
   body.velocityWritten_ = body.angularVelocityWritten_ = false;
 }
 
-void PhysicsState::ApplyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
+void PhysicsState::applyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
   b2Body& b2 = *record.body;
   if (b2.GetType() == b2_dynamicBody) {
     float mass = body.mass > 0 ? body.mass : 1;  // Box2D's own rule for a massless dynamic body
@@ -107,7 +107,7 @@ void PhysicsState::ApplyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
   record.lastPose = PoseOf(b2);
 }
 
-void PhysicsState::DestroyBody(BodyRecord& record) {
+void PhysicsState::destroyBody(BodyRecord& record) {
   // A body taken out of the world by deactivation has no Box2D body left to destroy.
   if (record.body) world_.DestroyBody(record.body);  // its fixtures and joints say goodbye
   record.body = nullptr;
