@@ -25,6 +25,10 @@ ComponentRefBase::ComponentRefBase(const Component* component) {
   id_ = component->id_;
 }
 
+bool ComponentRefBase::isExactly(const Component& component, const std::type_info& type) {
+  return typeid(component) == type;
+}
+
 void ComponentRefBase::throwMissing(const std::type_info& type) {
   throw MissingReferenceError("the " + TypeName(type) + " referred to is gone (destroyed or never set)");
 }

@@ -68,6 +68,7 @@ class ComponentRefBase {
 
  protected:
   [[noreturn]] static void throwMissing(const std::type_info& type);
+  static bool isExactly(const Component& component, const std::type_info& type);
 
  private:
   uint32_t poolSerial_ = 0;  // 0: an empty handle
@@ -81,7 +82,12 @@ class ComponentRef : public ComponentRefBase {
   ComponentRef() = default;
   ComponentRef(const T* component) : ComponentRefBase(component) {}  // NOLINT(google-explicit-constructor)
 
-  T* get() const { return dynamic_cast<T*>(ComponentRefBase::get()); }
+  T* get() const {
+    Component* component = ComponentRefBase::get();
+    // Most handles hold exactly a T: the type check then costs one compare instead of a cast search.
+    if (component && isExactly(*component, typeid(T))) return static_cast<T*>(component);
+    return dynamic_cast<T*>(component);
+  }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const {
     T* component = get();

@@ -131,8 +131,8 @@ void PhysicsState::WriteBack() {
   }
   // Parents first: a child's world pose is converted to local space under its parent's new pose. A body
   // that did not move is written too when a parent's write has just carried its transform away.
-  std::stable_sort(moving.begin(), moving.end(),
-                   [](const MovedBody& a, const MovedBody& b) { return a.depth < b.depth; });
+  auto byDepth = [](const MovedBody& a, const MovedBody& b) { return a.depth < b.depth; };
+  if (!std::is_sorted(moving.begin(), moving.end(), byDepth)) std::stable_sort(moving.begin(), moving.end(), byDepth);
   bool wrote = false;
   for (const MovedBody& each : moving) {
     Transform& transform = each.body->transform();
