@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "game/autoplay/game_plugins.hpp"
+#include "game/app/game_plugins.hpp"
 #include "platform/app/app_loop.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/app/frame_clock.hpp"

@@ -1,6 +1,6 @@
 #pragma once
-// What the app loop needs from the window module (platform/render). Optional: a build or a run without
-// it has no window and no screenshots; the loop then runs on without drawing.
+// What the app loop needs from the window, implemented over SDL by platform/shell (SdlPresenter). Optional:
+// a run without it has no window and no screenshots; the loop then runs on without drawing.
 
 #include <filesystem>
 

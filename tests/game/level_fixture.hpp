@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/autoplay/game_plugins.hpp"
+#include "game/app/game_plugins.hpp"
 #include "game/play/knife/knife_script.hpp"
 #include "game/play/lives/life_controller.hpp"
 #include "game/play/lives/timer_controller.hpp"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game/autoplay/game_plugins.hpp"
+#include "game/app/game_plugins.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/app/app_loop.hpp"

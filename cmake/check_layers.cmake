@@ -1,0 +1,88 @@
+# The layer check: every #include of the tree must stay inside the graph of cmake/layers.cmake.
+#
+#   cmake -DSOURCE_DIR=<repository root> [-DGRAPH=<graph file>] -P cmake/check_layers.cmake
+#
+# Checks the graph against its rules, then each C and C++ file of the module areas: a file must belong to a
+# module of the graph; a "..." include of another module must be one its module reaches; a <...> include of
+# an outside library must be one its line names. Prints one line per crossing and fails when there is any.
+
+cmake_minimum_required(VERSION 3.25)  # script mode: the policies of the build
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "check_layers.cmake: pass -DSOURCE_DIR=<repository root>")
+endif()
+if(NOT GRAPH)
+  set(GRAPH ${SOURCE_DIR}/cmake/layers.cmake)
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/LayerGraph.cmake)
+include(${GRAPH})
+
+set(problems "")
+orchard_check_layer_rules(problems)
+
+set(areas platform game server tools bench tests)
+set(patterns "")
+foreach(area IN LISTS areas)
+  foreach(extension c cc cpp h hpp inl)
+    list(APPEND patterns ${SOURCE_DIR}/${area}/*.${extension})
+  endforeach()
+endforeach()
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${patterns})
+list(SORT files)
+
+foreach(file IN LISTS files)
+  orchard_module_of("${file}" module is_test)
+  if(NOT module)
+    get_filename_component(folder "${file}" DIRECTORY)
+    list(APPEND problems "${file}: belongs to no module: add orchard_layer(${folder} USES ...) to cmake/layers.cmake")
+    continue()
+  endif()
+  if(NOT DEFINED reach_${module}_${is_test})
+    orchard_layer_reach(${module} ${is_test} reach_${module}_${is_test})
+    orchard_layer_libs(${module} ${is_test} libs_${module}_${is_test})
+  endif()
+  set(reached "${reach_${module}_${is_test}}")
+  set(libs "${libs_${module}_${is_test}}")
+  get_filename_component(folder "${file}" DIRECTORY)
+
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+      continue()
+    endif()
+    set(quote "${CMAKE_MATCH_1}")
+    set(include "${CMAKE_MATCH_2}")
+    if(quote STREQUAL "<")
+      orchard_outside_library_of(HEADERS "${include}" library)
+      if(library AND NOT library IN_LIST libs)
+        list(APPEND problems "${file}: includes <${include}>: ${module} may not use ${library}")
+      endif()
+      continue()
+    endif()
+    # A quoted include is found beside the file first, then from the repository root.
+    if(EXISTS ${SOURCE_DIR}/${folder}/${include})
+      get_filename_component(beside ${SOURCE_DIR}/${folder}/${include} ABSOLUTE)
+      file(RELATIVE_PATH target ${SOURCE_DIR} ${beside})
+    else()
+      set(target "${include}")
+    endif()
+    orchard_module_of("${target}" target_module target_is_test)
+    if(NOT target_module OR target_module STREQUAL module)
+      continue()
+    endif()
+    if(target_is_test AND NOT is_test)
+      list(APPEND problems "${file}: includes \"${include}\": only tests may use the tests of ${target_module}")
+    elseif(NOT target_module IN_LIST reached)
+      list(APPEND problems "${file}: includes \"${include}\": ${module} may not use ${target_module}")
+    endif()
+  endforeach()
+endforeach()
+
+list(LENGTH files file_count)
+if(problems)
+  list(LENGTH problems count)
+  list(JOIN problems "\n" text)
+  message("${text}")
+  message(FATAL_ERROR "${count} layer crossings in ${file_count} files (graph: ${GRAPH})")
+endif()
+message(STATUS "layers hold: ${file_count} files checked against ${GRAPH}")

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "game/play/knife.hpp"
+#include "platform/render/tests/fixture.hpp"

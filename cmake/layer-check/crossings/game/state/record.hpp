@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/core/scene.hpp"
+#include "game/play/knife.hpp"

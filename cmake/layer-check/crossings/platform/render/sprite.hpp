@@ -1,0 +1,4 @@
+#pragma once
+#include <SDL.h>
+#include "platform/core/scene.hpp"
+#include "sprite_parts.hpp"

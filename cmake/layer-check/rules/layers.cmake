@@ -1,0 +1,11 @@
+# A graph that breaks its own rules (expected.txt lists each break); no code.
+orchard_outside_library(box2d HEADERS "box2d/.*")
+orchard_layer_rule(platform      NEVER_USES game)
+orchard_layer_rule(platform/core NEVER_LIBS box2d)
+orchard_layer_rule(game/state    NEVER_USES game)
+orchard_layer(platform/core    USES platform/physics)
+orchard_layer(platform/physics LIBS box2d)
+orchard_layer(platform/ui      TESTS_USE game/play)
+orchard_layer(game/state       USES game/bridges)
+orchard_layer(game/bridges)
+orchard_layer(game/play        USES game/state LIBS curl)

@@ -1,0 +1,105 @@
+# The dependency graph of the repository, written once. The build reads it (game/ libraries link what their
+# line uses; every library must link only what its line lets it reach) and the CTest test "layers" fails
+# when an #include crosses it. Functions: cmake/LayerGraph.cmake.
+#
+# A folder with code joins with one line: orchard_layer(<folder> USES <modules> LIBS <outside libraries>).
+
+# Outside libraries: the headers they are included as (first match wins) and the targets that link them.
+orchard_outside_library(SDL2_image    HEADERS "SDL_image\\.h" "SDL2/SDL_image\\.h"
+                                      TARGETS "SDL2_image::.*" "PkgConfig::SDL2_IMAGE")
+orchard_outside_library(SDL2_ttf      HEADERS "SDL_ttf\\.h" "SDL2/SDL_ttf\\.h"
+                                      TARGETS "SDL2_ttf::.*" "PkgConfig::SDL2_TTF")
+orchard_outside_library(SDL2          HEADERS "SDL[A-Za-z0-9_]*\\.h" "SDL2/.*" TARGETS "SDL2::.*")
+orchard_outside_library(GL            HEADERS "GL/.*" "GLES[0-9]*/.*" "EGL/.*" TARGETS "OpenGL::.*")
+orchard_outside_library(box2d         HEADERS "box2d/.*" TARGETS "box2d::.*")
+orchard_outside_library(OpenAL        HEADERS "AL/.*" TARGETS "PkgConfig::OPENAL" "OpenAL::.*")
+orchard_outside_library(vorbis        HEADERS "vorbis/.*" "ogg/.*" TARGETS "PkgConfig::VORBIS.*" "PkgConfig::OGG")
+orchard_outside_library(fontconfig    HEADERS "fontconfig/.*" TARGETS "PkgConfig::FONTCONFIG" "Fontconfig::.*")
+orchard_outside_library(curl          HEADERS "curl/.*" TARGETS "CURL::.*" "PkgConfig::(LIB)?CURL")
+orchard_outside_library(sockets       HEADERS "sys/socket\\.h" "netinet/.*" "arpa/inet\\.h" "netdb\\.h")
+orchard_outside_library(Boost         HEADERS "boost/.*" TARGETS "Boost::.*")
+orchard_outside_library(SQLite        HEADERS "sqlite3\\.h" TARGETS "SQLite::.*")
+orchard_outside_library(PostgreSQL    HEADERS "libpq-fe\\.h" TARGETS "PkgConfig::LIBPQ" "PostgreSQL::.*")
+orchard_outside_library(JPEG          HEADERS "jpeglib\\.h" "jerror\\.h" TARGETS "JPEG::.*")
+orchard_outside_library(OpenSSL       HEADERS "openssl/.*" TARGETS "OpenSSL::.*")
+orchard_outside_library(utf8proc      HEADERS "utf8proc\\.h" TARGETS "PkgConfig::UTF8PROC")
+orchard_outside_library(nlohmann_json HEADERS "nlohmann/.*" TARGETS "nlohmann_json::.*")
+orchard_outside_library(GTest         HEADERS "gtest/.*" "gmock/.*" TARGETS "GTest::.*")
+orchard_outside_library(benchmark     HEADERS "benchmark/.*" TARGETS "benchmark::.*")
+
+# What the design forbids, whatever edges are added below.
+orchard_layer_rule(platform      NEVER_USES game server tools bench tests)   # the game is over the platform
+orchard_layer_rule(game          NEVER_USES server tools bench tests)
+orchard_layer_rule(server        NEVER_USES platform game)                   # the score server stands apart
+orchard_layer_rule(platform/core NEVER_LIBS SDL2 SDL2_image SDL2_ttf GL box2d OpenAL vorbis fontconfig curl sockets
+                                            Boost SQLite PostgreSQL JPEG OpenSSL)
+orchard_layer_rule(game/state    NEVER_USES game)                            # state is the bottom of the game
+
+# The platform: our engine and its adapters. core is the bottom: the scene tree, components and scene files,
+# over no graphics, sound or network library.
+orchard_layer(platform/core      LIBS nlohmann_json)
+orchard_layer(platform/device)
+orchard_layer(platform/input     USES platform/core)
+orchard_layer(platform/image     USES platform/device LIBS SDL2 SDL2_image)
+orchard_layer(platform/store     USES platform/device LIBS SQLite)
+orchard_layer(platform/physics   USES platform/core LIBS box2d)
+orchard_layer(platform/audio     USES platform/core LIBS OpenAL vorbis)
+orchard_layer(platform/trace     USES platform/core LIBS nlohmann_json)
+orchard_layer(platform/render    USES platform/core platform/image LIBS SDL2)
+orchard_layer(platform/anim      USES platform/core LIBS nlohmann_json TESTS_USE platform/ui)
+orchard_layer(platform/ui        USES platform/render platform/input LIBS SDL2 SDL2_ttf fontconfig)
+orchard_layer(platform/app       USES platform/core platform/device platform/input platform/physics platform/audio
+                                      platform/store platform/trace platform/host platform/net LIBS nlohmann_json sockets)
+# The shell plugs the window and the UI into the app: it implements platform/app's interfaces.
+orchard_layer(platform/shell     USES platform/app platform/ui)
+# Adapters of the device's services: over the trace, so that the app can hold them. The desktop host draws
+# its stand-in adverts with the UI in window runs, so it sits over the shell.
+orchard_layer(platform/net       USES platform/trace platform/image LIBS curl TESTS_USE platform/app TESTS_LIBS sockets)
+orchard_layer(platform/host      USES platform/trace TESTS_USE platform/host/desktop)
+orchard_layer(platform/host/desktop USES platform/host platform/shell)
+orchard_layer(platform/social    USES platform/trace)
+orchard_layer(platform/analytics USES platform/trace)
+orchard_layer(platform/picker    USES platform/trace platform/image platform/device)
+# The desktop picker takes files dropped onto the window and shows its file browser with the UI.
+orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2)
+
+# The game, one library per folder (game/CMakeLists.txt links each to the libraries of the modules it uses).
+# state is the bottom: the record of the process (Modules), saved progress, level records.
+orchard_layer(game/state         USES platform/core platform/device platform/image platform/render platform/store
+                                 LIBS nlohmann_json)
+# The named-component calls and the bridges to the device's services.
+orchard_layer(game/bridges       USES game/state platform/host)
+# play and progress need each other, and the graph says so rather than hiding it behind a call by name: the
+# knife, the fruits and the mixer act on the level screen (GameManager: the level bar, the score, the ring
+# templates, the game-over panel), and the level screen reads whether a play runs (KnifeScript.Playable),
+# stops the timer bar and dumps the knife and the lives into the trace. The lighter direction is
+# progress -> play; it is the one to turn into an interface progress owns once the game code is reworked.
+orchard_layer(game/play          USES game/state game/bridges game/progress platform/physics platform/audio
+                                      platform/anim platform/ui platform/store LIBS nlohmann_json)
+orchard_layer(game/progress      USES game/state game/bridges game/play platform/anim platform/ui platform/store)
+orchard_layer(game/autoplay      USES game/play game/progress platform/app platform/physics platform/ui)
+# The world ranking: score requests over the net layer and the run's score server, set up with the session.
+orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/app
+                                      platform/picker/desktop)
+# Small presentation behaviours: deactivation, sounds, the loading caption.
+orchard_layer(game/presentation  USES platform/ui platform/audio)
+# The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
+# run with.
+orchard_layer(game/app           USES game/autoplay game/play game/progress game/ranking game/state game/presentation
+                                      platform/shell platform/host/desktop platform/anim)
+
+# Scenario tests and benchmarks of the real scene play what orchard-rush plays.
+orchard_layer(tests/game         USES game/app)
+
+# The score server and its tools: none of the game.
+orchard_layer(server             LIBS Boost SQLite PostgreSQL JPEG OpenSSL utf8proc sockets)
+
+orchard_layer(tools/art-preview  LIBS SDL2 SDL2_image SDL2_ttf)
+orchard_layer(tools/gallery      TESTS_USE platform/image)
+orchard_layer(tools/score-seed   USES server)
+orchard_layer(tools/sound-synth  TESTS_USE platform/audio)
+
+orchard_layer(bench/game-presentation USES game/app)
+orchard_layer(bench/render       USES platform/ui)
+orchard_layer(bench/runtime      USES platform/physics LIBS box2d)  # its floor is a raw Box2D world
+orchard_layer(bench/score-server USES tools/score-seed server LIBS sockets)  # bench-upload-flood is a client

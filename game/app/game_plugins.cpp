@@ -1,0 +1,55 @@
+#include "game/app/game_plugins.hpp"
+
+#include <memory>
+
+#include "game/autoplay/autoplay.hpp"
+#include "game/app/register.hpp"
+#include "game/ranking/gallery_picker_setup.hpp"
+#include "game/ranking/score_server_setup.hpp"
+#include "platform/anim/animator_system.hpp"
+#include "platform/anim/register_anim.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/host/desktop/desktop_host_plugin.hpp"
+#include "platform/shell/presentation.hpp"
+
+namespace orchard {
+
+namespace {
+
+void SetUpAnimation(AppSession& session) {
+  Runtime& runtime = session.runtime();
+  registerAnim(runtime);
+  auto animators = std::make_shared<AnimatorSystem>(runtime);
+  // Right after the updates, before the other after-update work (see animator_system.hpp).
+  session.hooks().Add(FramePhase::AfterUpdates, [animators = animators.get()](double) { animators->Step(); });
+  session.KeepUntilShutdown(animators);
+}
+
+}  // namespace
+
+std::vector<std::string_view> TakeGameOptions(const std::vector<std::string_view>& arguments, GameOptions& options) {
+  std::vector<std::string_view> rest;
+  for (std::string_view argument : arguments) {
+    if (argument == "--autoplay")
+      options.autoplay = true;
+    else
+      rest.push_back(argument);
+  }
+  return rest;
+}
+
+AppPlugins MakeGamePlugins(GameOptions options) {
+  AppPlugins plugins;
+  plugins.setUp = [options](AppSession& session) {
+    SetUpAnimation(session);
+    registerGameComponents(session.runtime().registry());
+    SetUpScoreServer(session);
+    SetUpGalleryPicker(session);
+    if (options.autoplay) AddAutoplay(session);
+  };
+  AddPresentation(plugins);
+  AddDesktopHost(plugins);
+  return plugins;
+}
+
+}  // namespace orchard

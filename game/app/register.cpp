@@ -1,0 +1,66 @@
+#include "game/app/register.hpp"
+
+#include "game/bridges/android_tool.hpp"
+#include "game/play/fruits/fruit_blast_script.hpp"
+#include "game/play/fruits/fruit_cutted.hpp"
+#include "game/play/fruits/random_fruits.hpp"
+#include "game/play/fruits/ring_layout.hpp"
+#include "game/play/knife/knife_script.hpp"
+#include "game/play/lives/life_controller.hpp"
+#include "game/play/lives/timer_controller.hpp"
+#include "game/play/lives/toss_controller.hpp"
+#include "game/play/mixer/mixer_script.hpp"
+#include "game/play/motion/random_rotation.hpp"
+#include "game/play/motion/rotate_weapon.hpp"
+#include "game/play/motion/trignometric_motions.hpp"
+#include "game/presentation/auto_deactive.hpp"
+#include "game/presentation/check_audio_in_cam.hpp"
+#include "game/presentation/deactive_me.hpp"
+#include "game/presentation/play_audio.hpp"
+#include "game/presentation/play_list_audio.hpp"
+#include "game/presentation/random_wow_audio.hpp"
+#include "game/presentation/text_loading.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/state/modules.hpp"
+#include "platform/core/component_registry.hpp"
+
+namespace orchard {
+
+void registerGameComponents(ComponentRegistry& registry) {
+  // Game state, level screen, knife, lives, timer and toss.
+  registry.add<Modules>("Modules");
+  registry.add<GameManager>("GameManager");
+  registry.add<KnifeScript>("KnifeScript");
+  registry.add<LifeController>("LifeController");
+  registry.add<TimerController>("TimerController");
+  registry.add<TossController>("TossController");
+
+  // Fruits and cuts, the mixer and ring clear, ring motion.
+  registry.add<FruitBlastScript>("FruitBlastScript");
+  registry.add<FruitCutted>("FruitCutted");
+  registry.add<RandomFruits>("RandomFruits");
+  registry.add<FruitGenerator>("FruitGenerator");
+  registry.add<StorePos>("StorePos");
+  registry.add<ExecuteInEdit>("ExecuteInEdit");
+  registry.add<MixerScript>("MixerScript", {.dump = true});
+  registry.add<RandomRotation>("RandomRotation");
+  registry.add<TrignometricMovement>("TrignometricMovement");
+  registry.add<TrignometricTanMovement>("TrignometricTanMovement");
+  registry.add<TrignometricRotation>("TrignometricRotation");
+  registry.add<TrignometricScale>("TrignometricScale");
+  registry.add<RotateWeapon>("RotateWeapon");
+
+  // The host bridge.
+  registry.add<AndroidTool>("AndroidTool");
+
+  // Presentation helpers: timed hiding, the loading caption, sounds.
+  registry.add<AutoDeactive>("AutoDeactive");
+  registry.add<DeactiveMe>("DeactiveMe");
+  registry.add<TextLoading>("TextLoading");
+  registry.add<PlayAudio>("PlayAudio");
+  registry.add<PlayListAudio>("PlayListAudio");
+  registry.add<RandomWowAudio>("RandomWowAudio");
+  registry.add<CheckAudioInCam>("CheckAudioInCam");
+}
+
+}  // namespace orchard
