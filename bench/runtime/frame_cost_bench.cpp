@@ -99,7 +99,8 @@ class RuntimeScene {
     for (int i = 0; i < settleFrames; ++i) Frame();  // let the bodies settle into their resting contacts
   }
 
-  void Frame() {
+  // Not inlined, so that a profile (valgrind --tool=callgrind) shows each side's frame on its own.
+  [[gnu::noinline]] void Frame() {
     runtime_.BeginFrame(frameSeconds);
     runtime_.DeliverHostMessages();
     world_.RunFixedSteps();
@@ -221,7 +222,8 @@ class FloorScene {
     for (int i = 0; i < settleFrames; ++i) Frame();
   }
 
-  void Frame() {
+  // Not inlined, so that a profile (valgrind --tool=callgrind) shows each side's frame on its own.
+  [[gnu::noinline]] void Frame() {
     now_ += frameSeconds;
     clock_ = static_cast<float>(now_);
     while (now_ - simulatedUntil_ >= fixedStepSeconds - 1e-9) {
