@@ -49,6 +49,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
   };
   AddPresentation(plugins);
   AddDesktopHost(plugins);
+  plugins.usage = "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers panels\n";
   return plugins;
 }
 

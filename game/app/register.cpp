@@ -21,6 +21,7 @@
 #include "game/presentation/random_wow_audio.hpp"
 #include "game/presentation/text_loading.hpp"
 #include "game/progress/game_manager.hpp"
+#include "game/progress/modal_panel.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/component_registry.hpp"
 
@@ -30,6 +31,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   // Game state, level screen, knife, lives, timer and toss.
   registry.add<Modules>("Modules");
   registry.add<GameManager>("GameManager");
+  registry.add<ModalPanel>("ModalPanel");
   registry.add<KnifeScript>("KnifeScript");
   registry.add<LifeController>("LifeController");
   registry.add<TimerController>("TimerController");

@@ -4,6 +4,7 @@
 
 #include "game/autoplay/flight_line.hpp"
 #include "game/play/knife/knife_script.hpp"
+#include "game/play/knife/tap_rule.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
 #include "platform/app/app_session.hpp"
@@ -125,7 +126,7 @@ void Autoplay::Feed(InputState& input) {
       ClickWayOn(Modules::interPopupBox, "Close"))
     return;
   const KnifeScript* knife = runtime_.scene().FindObjectOfType<KnifeScript>();
-  if (!knife || knife->cantPlay || knife->clicked) return;
+  if (!knife || RefusalOfTap(*knife) != TapRefusal::None) return;
   if (knife->Playable != 0 && !KnifeWouldCut()) return;
   input.PressPointer(kTapPoint);
   input.ReleasePointer(kTapPoint);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/play/knife/knife_script.hpp"
+#include "game/play/knife/tap_rule.hpp"
 #include "game/play/lives/timer_controller.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/progress/avatar_cells.hpp"
@@ -89,6 +90,8 @@ void GameManager::VisitFields(FieldVisitor& v) {
   v.field("bgTop4", bgTop4);
   v.field("bgOther", bgOther);
   v.field("containAvatar", containAvatar);
+  v.field("ringChanging", ringChanging, FieldFlag::NoFile);
+  v.field("gameOverPending", gameOverPending, FieldFlag::NoFile);
 }
 
 void GameManager::Awake() {
@@ -222,6 +225,7 @@ void GameManager::SliderLoad() {
 }
 
 void GameManager::ButHomeClick() {
+  if (PlayHeldByPanelOrGameOver(runtime())) return;
   const KnifeScript* knife = FindObjectOfType<KnifeScript>();
   if (knife && knife->Playable == 1) {
     if (GameObject* exit = ExitMen.get()) exit->SetActive(true);

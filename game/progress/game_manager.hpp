@@ -73,6 +73,12 @@ class GameManager : public Component {
   AssetRef<Sprite> bgOther;
   ObjectRef containAvatar;
 
+  // What holds the play back for the whole level, whichever knife object waits (read by the tap rule,
+  // tap_rule.hpp): the mixer's ring change, from the clear of a ring until the next one is built, and
+  // a game over on its way, from SetGameOver until its panel opens.
+  bool ringChanging = false;
+  bool gameOverPending = false;
+
   static void Methods(MethodTable<GameManager>& m);
   void VisitFields(FieldVisitor& v) override;
 
@@ -93,7 +99,7 @@ class GameManager : public Component {
   // Shows a background other than the current one; a list of fewer than two pictures keeps it (logged).
   void RandomBackground();
   // During play (the knife's Playable = 1): the exit question, and the timer bar stands still.
-  // Otherwise the quit question.
+  // Otherwise the quit question. Nothing while a modal panel is open or a game over is on its way.
   void ButHomeClick();
   void ShowFirstInter() {}
   void ButPolicyClick() {}

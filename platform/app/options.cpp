@@ -183,7 +183,7 @@ std::string UsageText() {
              "  --headless          run without window and sound, on a fixed time step\n"
              "  --seed N            seed of the game's random generator (headless default: 0)\n"
              "  --frames N          stop after N frames\n"
-             "  --seconds S         stop once S seconds of game time have run\n"
+             "  --seconds S         stop once S seconds of the run have passed (paused time counts)\n"
              "  --dt S              headless time step in seconds (default 1/60)\n"
              "  --script FILE       input script: taps, keys, clicks, host messages, screenshots, dumps\n"
              "  --trace FILE        write the trace (JSON lines) to FILE\n"

@@ -52,6 +52,9 @@ void TimerController::Update() {
     playAudio = true;
   }
   if (timeRun <= 0) {
+    // The looping warning ends with the time; a later start (a revive) plays it from its beginning.
+    if (AudioSource* warning = GetComponent<AudioSource>()) warning->Stop();
+    timePause = 0;
     if (KnifeScript* knife = FindObjectOfType<KnifeScript>())
       knife->SetGameOver();
     else
