@@ -103,5 +103,5 @@ orchard_layer(tools/sound-synth  TESTS_USE platform/audio)
 
 orchard_layer(bench/game-presentation USES game/app)
 orchard_layer(bench/render       USES platform/ui)
-orchard_layer(bench/runtime      USES platform/physics)
+orchard_layer(bench/runtime      USES platform/physics LIBS box2d)  # its floor is a raw Box2D world
 orchard_layer(bench/score-server USES tools/score-seed server LIBS sockets)  # bench-upload-flood is a client

@@ -33,7 +33,7 @@ class PlayScreen {
   PlayScreen(bool gl, bool background) : runtime_(RuntimeOptions{1, ORCHARD_ASSETS}) {
     runtime_.log().SetEchoToStderr(false);
     registerRender(runtime_);
-    registerUiComponents(runtime_.registry());
+    registerUi(runtime_);
     ui_ = std::make_unique<UiSystem>(runtime_);
     Build(background);
     renderer_ = FrameRenderer::Create({.window = false, .allowGl = gl}, runtime_.log());

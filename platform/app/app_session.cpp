@@ -87,7 +87,7 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
   hooks_.Add(FramePhase::Input, [this](double) { net_->Poll(); });
 
   setUpAudio();
-  registerPhysicsComponents(runtime_->registry());
+  registerPhysics(*runtime_);
   registerDemoComponents(runtime_->registry());
   if (plugins.setUp) plugins.setUp(*this);
   if (plugins.makeHost) host_ = plugins.makeHost(*this);
@@ -108,7 +108,7 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
   } else {
     clock_ = std::make_unique<RealTimeFrameClock>();
     if (!presenter_)
-      std::cerr << "orchard-rush: the window module (platform/render) is not part of this build yet; running "
+      std::cerr << "orchard-rush: this program has no window module (platform/render); running "
                    "without a window until the game quits\n";
   }
 }

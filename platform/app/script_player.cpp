@@ -14,10 +14,10 @@ void CheckScriptModules(const InputScript& script, const ScriptModules& availabl
   for (const ScriptCommand& command : script.commands) {
     if (std::holds_alternative<ClickCommand>(command.action) && !available.clicks)
       throw ScriptError(script.source, command.line,
-                        "click needs the user-interface module (platform/ui), which this build does not have yet");
+                        "click needs the user-interface module (platform/ui), which this program runs without");
     if (std::holds_alternative<ScreenshotCommand>(command.action) && !available.screenshots)
       throw ScriptError(script.source, command.line,
-                        "screenshot needs the window module (platform/render), which this build does not have yet");
+                        "screenshot needs the window module (platform/render), which this program runs without");
   }
 }
 

@@ -6,16 +6,10 @@
 
 namespace orchard {
 
-void registerAudioComponents(ComponentRegistry& registry) { registry.add<AudioSource>("AudioSource"); }
-
-void registerAudioClipLoader(AssetLibrary& assets) {
-  assets.addLoader<AudioClip>(
-      [](const AssetSource& source) { return std::make_shared<AudioClip>(loadAudioClip(source.file)); });
-}
-
 void registerAudio(Runtime& runtime) {
-  registerAudioComponents(runtime.registry());
-  registerAudioClipLoader(runtime.assets());
+  runtime.registry().add<AudioSource>("AudioSource");
+  runtime.assets().addLoader<AudioClip>(
+      [](const AssetSource& source) { return std::make_shared<AudioClip>(loadAudioClip(source.file)); });
 }
 
 }  // namespace orchard

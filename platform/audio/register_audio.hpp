@@ -3,15 +3,11 @@
 
 namespace orchard {
 
-class AssetLibrary;
-class ComponentRegistry;
 class Runtime;
 
-// "AudioSource".
-void registerAudioComponents(ComponentRegistry& registry);
-// Loads "audio_clip" assets (WAV or Ogg Vorbis files below the asset root); errors name the file.
-void registerAudioClipLoader(AssetLibrary& assets);
-// Both of the above on the runtime. The AudioSystem service is added separately (it owns the device).
+// "AudioSource" in the runtime's registry, and the loader of "audio_clip" assets (WAV or Ogg Vorbis
+// files below the asset root; errors name the file) in its asset library. The AudioSystem service is
+// added separately (it owns the device).
 void registerAudio(Runtime& runtime);
 
 }  // namespace orchard

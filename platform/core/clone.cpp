@@ -3,7 +3,8 @@
 #include <variant>
 
 #include "platform/core/field_forwarding.hpp"
-#include "platform/core/scene.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/object_builder.hpp"
 
 namespace orchard {
 namespace {
@@ -110,18 +111,18 @@ class FieldApply final : public ValueForwardingVisitor<FieldApply> {
 }  // namespace
 
 GameObject& Cloner::copyTree(GameObject& original, Transform* parent) {
-  GameObject& copy = scene_.newObject(original.name, parent, original.activeSelf());
+  GameObject& copy = builder_.NewObject(original.name, parent, original.activeSelf());
   copy.tag = original.tag;
   copy.layer = original.layer;
   Transform& from = original.transform();
   Transform& to = copy.transform();
-  to.localPosition_ = from.localPosition_;
-  to.localEuler_ = from.localEuler_;
-  to.localScale_ = from.localScale_;
+  to.SetLocalPosition(from.localPosition());
+  to.SetLocalEulerAngles(from.localEulerAngles());
+  to.SetLocalScale(from.localScale());
   objects_[&original] = &copy;
   for (Component* component : original.components()) {
     if (component->markedForDestroy()) continue;
-    Component& added = scene_.newComponent(copy, component->type(), component->enabled());
+    Component& added = builder_.NewComponent(copy, component->type(), component->enabled());
     components_[component] = &added;
     componentPairs_.emplace_back(component, &added);
   }
@@ -133,7 +134,7 @@ GameObject& Cloner::copyTree(GameObject& original, Transform* parent) {
 GameObject& Cloner::Clone(GameObject& original, Transform* parent) {
   // Built as a root and moved afterwards, so a parent inside the original subtree is not copied into itself.
   GameObject& copy = copyTree(original, nullptr);
-  if (parent) scene_.relink(copy.transform(), parent);
+  if (parent) builder_.MoveUnder(copy.transform(), parent);
   for (auto& [from, to] : componentPairs_) {
     FieldCapture capture;
     from->VisitFields(capture);

@@ -1,8 +1,9 @@
 #pragma once
 // Builds the copy of an object's subtree in two passes: first the tree with its components (defaults),
 // then every component's reflected fields copied from the original, with references into the
-// original subtree remapped through the old→new maps. Runs no callbacks: the caller activates the copy.
-// Internal to core (Scene::Instantiate and template instances in scene files).
+// original subtree remapped through the old→new maps. Builds through an ObjectBuilder and runs no
+// callbacks: the caller activates the copy. Internal to core (Scene::Instantiate and template instances
+// in scene files).
 
 #include <unordered_map>
 #include <utility>
@@ -12,12 +13,12 @@ namespace orchard {
 
 class Component;
 class GameObject;
-class Scene;
+class ObjectBuilder;
 class Transform;
 
 class Cloner {
  public:
-  explicit Cloner(Scene& scene) : scene_(scene) {}
+  explicit Cloner(ObjectBuilder& builder) : builder_(builder) {}
 
   // The copy of `original` as the last child of `parent` (nullptr: the last root), with the
   // original's local transform.
@@ -26,7 +27,7 @@ class Cloner {
  private:
   GameObject& copyTree(GameObject& original, Transform* parent);
 
-  Scene& scene_;
+  ObjectBuilder& builder_;
   std::unordered_map<const GameObject*, GameObject*> objects_;
   std::unordered_map<const Component*, Component*> components_;
   std::vector<std::pair<Component*, Component*>> componentPairs_;  // original, copy; in creation order

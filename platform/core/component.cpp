@@ -4,18 +4,11 @@
 
 namespace orchard {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Runtime& Component::runtime() const { return owner_->scene().runtime(); }
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   owner_->scene().componentEnabledChanged(*this);
 }
-
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy() && !markedForDestroy(); }
-
-bool Component::markedForDestroy() const { return doomed_ || owner_->markedForDestroy(); }
 
 namespace {
 

@@ -60,8 +60,9 @@ class Component {
   virtual void VisitFields(FieldVisitor& /*visitor*/) {}
 
   GameObject& gameObject() const { return *owner_; }
-  Transform& transform() const;
-  Runtime& runtime() const;
+  // Defined inline with GameObject and Scene (game_object.hpp, scene.hpp): every-frame code calls them.
+  inline Transform& transform() const;
+  inline Runtime& runtime() const;
   // The registered type (name, methods).
   const ComponentType& type() const { return *type_; }
   ComponentRefBase ref() const { return ComponentRefBase(this); }
@@ -70,9 +71,9 @@ class Component {
   // Enabling or disabling runs OnEnable/OnDisable at once when the object is active in the hierarchy.
   void SetEnabled(bool enabled);
   // Enabled, on an object active in the hierarchy, and not destroyed.
-  bool isActiveAndEnabled() const;
+  inline bool isActiveAndEnabled() const;
   // Destroy() was called on this component or its object (and the end of that frame has not come yet).
-  bool markedForDestroy() const;
+  inline bool markedForDestroy() const;
   // Grows with every object and component created; a later creation has a larger number.
   uint64_t creationOrder() const { return creationOrder_; }
 

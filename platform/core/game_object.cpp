@@ -7,7 +7,7 @@
 
 namespace orchard {
 
-GameObject::GameObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(scene) {}
+GameObject::GameObject(Scene& scene, std::string objectName) : scene_(scene), name(std::move(objectName)) {}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
@@ -26,7 +26,7 @@ std::string GameObject::path() const {
 Component* GameObject::AddComponent(std::string_view typeName) {
   const ComponentType* type = scene_.runtime().registry().find(typeName);
   if (!type) throw std::invalid_argument("unknown component type \"" + std::string(typeName) + "\"");
-  return &scene_.addComponent(*this, *type);
+  return &scene_.AddComponent(*this, *type);
 }
 
 }  // namespace orchard

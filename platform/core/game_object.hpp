@@ -14,17 +14,14 @@ namespace orchard {
 
 class Scene;
 
-class GameObject {
+// Aligned to a cache line, so that the fields an every-frame pass reads (see below) share one.
+class alignas(64) GameObject {
  public:
   GameObject(Scene& scene, std::string name);
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
   // Plain attributes; write them freely. Physics reads `layer` at each step.
-  std::string name;
-  std::string tag = "Untagged";
-  int layer = 0;
-
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   Scene& scene() const { return scene_; }
@@ -105,7 +102,7 @@ class GameObject {
  private:
   friend class Scene;
   friend class ObjectRef;
-  friend class SceneFileLoader;
+  friend class ObjectBuilder;
   template <class T>
   void collectInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
@@ -114,15 +111,27 @@ class GameObject {
       child->gameObject().collectInChildren(found, includeInactive);
   }
 
+  // The every-frame pass reads the flags and the transform's pose: they come first, side by side.
   Scene& scene_;
-  Transform transform_{*this};
-  std::vector<Component*> components_;
-  SlotPool<GameObject>::Id id_;
-  uint64_t creationOrder_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool doomed_ = false;
   bool survivesSceneChange_ = false;
+  Transform transform_{*this};
+  std::vector<Component*> components_;
+  SlotPool<GameObject>::Id id_;
+  uint64_t creationOrder_ = 0;
+
+ public:
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
 };
+
+inline Transform& Component::transform() const { return owner_->transform(); }
+inline bool Component::markedForDestroy() const { return doomed_ || owner_->markedForDestroy(); }
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_->activeInHierarchy() && !markedForDestroy();
+}
 
 }  // namespace orchard

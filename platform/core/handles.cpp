@@ -9,7 +9,7 @@ namespace orchard {
 
 ObjectRef::ObjectRef(const GameObject* object) {
   if (!object) return;
-  pool_ = &object->scene().objectPool();
+  poolSerial_ = object->scene().objectPool().serial();
   id_ = object->id_;
 }
 
@@ -21,8 +21,12 @@ GameObject* ObjectRef::operator->() const {
 
 ComponentRefBase::ComponentRefBase(const Component* component) {
   if (!component) return;
-  pool_ = &component->gameObject().scene().componentPool();
+  poolSerial_ = component->gameObject().scene().componentPool().serial();
   id_ = component->id_;
+}
+
+bool ComponentRefBase::isExactly(const Component& component, const std::type_info& type) {
+  return typeid(component) == type;
 }
 
 void ComponentRefBase::throwMissing(const std::type_info& type) {

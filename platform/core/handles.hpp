@@ -1,7 +1,7 @@
 #pragma once
-// Checked handles to scene objects and components. A handle is (pool, index, generation): once the
-// object or component is freed (at the end of the frame of its destruction), the handle reads as absent:
-// `bool(ref)` is false and get() returns nullptr. Dereferencing an absent handle with -> throws
+// Checked handles to scene objects and components. A handle is (pool serial, index, generation): once
+// the object or component is freed (at the end of the frame of its destruction), or its whole scene is
+// gone with its runtime, the handle reads as absent: `bool(ref)` is false and get() returns nullptr. Dereferencing an absent handle with -> throws
 // MissingReferenceError, which ends only the callback that did it (the runtime logs it).
 // Until the end of the frame of its destruction a doomed object is still present (see Scene).
 
@@ -29,7 +29,10 @@ class ObjectRef {
   ObjectRef(const GameObject* object);  // NOLINT(google-explicit-constructor)
   ObjectRef(const GameObject& object) : ObjectRef(&object) {}  // NOLINT(google-explicit-constructor)
 
-  GameObject* get() const { return pool_ ? pool_->get(id_) : nullptr; }
+  GameObject* get() const {
+    const SlotPool<GameObject>* pool = SlotPool<GameObject>::Find(poolSerial_);
+    return pool ? pool->get(id_) : nullptr;
+  }
   explicit operator bool() const { return get() != nullptr; }
   // Throws MissingReferenceError when absent.
   GameObject* operator->() const;
@@ -37,13 +40,13 @@ class ObjectRef {
 
   // Two handles are equal when they name the same slot and generation (both absent-and-empty compare equal).
   friend bool operator==(const ObjectRef& a, const ObjectRef& b) {
-    return a.pool_ == b.pool_ && a.id_.index == b.id_.index && a.id_.generation == b.id_.generation;
+    return a.poolSerial_ == b.poolSerial_ && a.id_.index == b.id_.index && a.id_.generation == b.id_.generation;
   }
 
   SlotPool<GameObject>::Id id() const { return id_; }
 
  private:
-  const SlotPool<GameObject>* pool_ = nullptr;
+  uint32_t poolSerial_ = 0;  // 0: an empty handle
   SlotPool<GameObject>::Id id_;
 };
 
@@ -53,18 +56,22 @@ class ComponentRefBase {
   ComponentRefBase() = default;
   ComponentRefBase(const Component* component);  // NOLINT(google-explicit-constructor)
 
-  Component* get() const { return pool_ ? pool_->get(id_) : nullptr; }
+  Component* get() const {
+    const SlotPool<Component>* pool = SlotPool<Component>::Find(poolSerial_);
+    return pool ? pool->get(id_) : nullptr;
+  }
   explicit operator bool() const { return get() != nullptr; }
 
   friend bool operator==(const ComponentRefBase& a, const ComponentRefBase& b) {
-    return a.pool_ == b.pool_ && a.id_.index == b.id_.index && a.id_.generation == b.id_.generation;
+    return a.poolSerial_ == b.poolSerial_ && a.id_.index == b.id_.index && a.id_.generation == b.id_.generation;
   }
 
  protected:
   [[noreturn]] static void throwMissing(const std::type_info& type);
+  static bool isExactly(const Component& component, const std::type_info& type);
 
  private:
-  const SlotPool<Component>* pool_ = nullptr;
+  uint32_t poolSerial_ = 0;  // 0: an empty handle
   SlotPool<Component>::Id id_;
 };
 
@@ -75,7 +82,12 @@ class ComponentRef : public ComponentRefBase {
   ComponentRef() = default;
   ComponentRef(const T* component) : ComponentRefBase(component) {}  // NOLINT(google-explicit-constructor)
 
-  T* get() const { return dynamic_cast<T*>(ComponentRefBase::get()); }
+  T* get() const {
+    Component* component = ComponentRefBase::get();
+    // Most handles hold exactly a T: the type check then costs one compare instead of a cast search.
+    if (component && isExactly(*component, typeid(T))) return static_cast<T*>(component);
+    return dynamic_cast<T*>(component);
+  }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const {
     T* component = get();

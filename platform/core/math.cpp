@@ -9,6 +9,8 @@ constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 
 Quat AxisAngle(float ax, float ay, float az, float degrees) {
+  // The identity exactly as the formula gives it, without the sine and cosine: most angles of a 2D scene are 0.
+  if (degrees == 0) return {};
   float half = degrees * kDegToRad * 0.5f;
   float s = std::sin(half);
   return {std::cos(half), ax * s, ay * s, az * s};

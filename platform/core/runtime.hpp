@@ -172,7 +172,7 @@ class Runtime {
   Invocations invocations_;
   RoutineRunner routines_;
   Scene scene_{*this};
-  SceneFileLoader sceneFiles_{*this};
+  SceneFileLoader sceneFiles_{scene_, registry_, assets_};
 
   struct HostMessage {
     std::string objectName;
@@ -194,7 +194,7 @@ class Runtime {
 template <class T>
 T* GameObject::AddComponent() {
   const ComponentType& type = scene_.runtime().registry().typeOf<T>();
-  return static_cast<T*>(&scene_.addComponent(*this, type));
+  return static_cast<T*>(&scene_.AddComponent(*this, type));
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/clone.hpp"
+#include "platform/core/object_builder.hpp"
 #include "platform/core/runtime.hpp"
 
 namespace orchard {
@@ -35,6 +36,7 @@ Component& Scene::newComponent(GameObject& object, const ComponentType& type, bo
   component.createdFrame_ = runtime_.time().frameCount();
   object.components_.push_back(&component);
   componentsByCreation_.push_back(&component);
+  unstarted_.push_back(&component);
   index_.Add(component);
   return component;
 }
@@ -45,7 +47,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   return &object;
 }
 
-Component& Scene::addComponent(GameObject& object, const ComponentType& type) {
+Component& Scene::AddComponent(GameObject& object, const ComponentType& type) {
   Component& component = newComponent(object, type, true);
   if (object.activeInHierarchy_) activateComponent(component);
   return component;
@@ -53,7 +55,8 @@ Component& Scene::addComponent(GameObject& object, const ComponentType& type) {
 
 GameObject* Scene::Instantiate(ObjectRef original, Vec3 position, Vec3 eulerAngles) {
   GameObject& source = *original;
-  GameObject& clone = Cloner(*this).Clone(source, nullptr);
+  ObjectBuilder builder(*this);
+  GameObject& clone = Cloner(builder).Clone(source, nullptr);
   clone.transform_.localPosition_ = position;
   clone.transform_.localEuler_ = eulerAngles;
   return &finishClone(clone);
@@ -61,7 +64,8 @@ GameObject* Scene::Instantiate(ObjectRef original, Vec3 position, Vec3 eulerAngl
 
 GameObject* Scene::Instantiate(ObjectRef original, Transform* parent) {
   GameObject& source = *original;
-  return &finishClone(Cloner(*this).Clone(source, parent));
+  ObjectBuilder builder(*this);
+  return &finishClone(Cloner(builder).Clone(source, parent));
 }
 
 GameObject* Scene::Instantiate(ObjectRef original) {

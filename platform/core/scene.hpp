@@ -87,7 +87,7 @@ class Scene {
 
   // Adds a component of `type` to `object`; Awake and OnEnable run inside when the object is active in
   // the hierarchy, Start on the next frame (GameObject::AddComponent uses it).
-  Component& addComponent(GameObject& object, const ComponentType& type);
+  Component& AddComponent(GameObject& object, const ComponentType& type);
 
   // Marks the root of `object` to survive scene loads.
   void DontDestroyOnLoad(ObjectRef object);
@@ -129,10 +129,9 @@ class Scene {
   friend class Transform;
   friend class Component;
   friend class Runtime;
-  friend class SceneFileLoader;
-  friend class Cloner;
+  friend class ObjectBuilder;
 
-  // Creation pieces shared by scene loading, cloning and run-time creation.
+  // Creation pieces shared by run-time creation and the ObjectBuilder (scene loading, cloning).
   GameObject& newObject(std::string name, Transform* parent, bool activeSelf);
   Component& newComponent(GameObject& object, const ComponentType& type, bool enabled);
   // Runs Awake/OnEnable for what became active in the subtree of `object`, or OnDisable (and routine
@@ -179,6 +178,7 @@ class Scene {
   std::vector<Transform*> roots_;
   std::vector<GameObject*> objectsByCreation_;
   std::vector<Component*> componentsByCreation_;
+  std::vector<Component*> unstarted_;  // by creation, the components whose Start has not run
   ComponentIndex index_;
   uint64_t nextCreationOrder_ = 1;
   uint64_t nextWriteStamp_ = 1;
@@ -194,5 +194,7 @@ class Scene {
   std::vector<ComponentRefBase> doomedComponents_;
   std::vector<ObjectRef> pendingSpawns_;
 };
+
+inline Runtime& Component::runtime() const { return owner_->scene().runtime(); }
 
 }  // namespace orchard

@@ -7,8 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/assets.hpp"
 #include "platform/core/clone.hpp"
-#include "platform/core/runtime.hpp"
+#include "platform/core/component_registry.hpp"
+#include "platform/core/object_builder.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/core/type_name.hpp"
 
 namespace orchard {
@@ -163,7 +166,7 @@ class FieldReader final : public FieldVisitor {
     }
     if (!j->is_string()) fail(n, "expected the path of a " + v.kind() + " or null");
     try {
-      v = loader_.runtime_.assets().Load(v.kind(), j->get<std::string>());
+      v = loader_.assets_.Load(v.kind(), j->get<std::string>());
     } catch (const AssetError& error) {
       fail(n, error.what());
     }
@@ -267,7 +270,7 @@ SceneFileLoader::FileState SceneFileLoader::open(const std::string& path) {
   file.path = path;
   std::filesystem::path resolved;
   try {
-    resolved = runtime_.assets().Resolve(path);
+    resolved = assets_.Resolve(path);
   } catch (const AssetError& error) {
     file.fail("", "", error.what());
   }
@@ -295,8 +298,8 @@ void SceneFileLoader::LoadScene(const std::string& path) {
     discard(file);
     throw;
   }
-  Scene& scene = runtime_.scene();
-  for (GameObject* root : file.roots) scene.refreshActivation(*root);
+  ObjectBuilder builder(scene_);
+  for (GameObject* root : file.roots) builder.Activate(*root);
 }
 
 GameObject& SceneFileLoader::LoadTemplate(const std::string& path) {
@@ -309,7 +312,7 @@ GameObject& SceneFileLoader::LoadTemplate(const std::string& path) {
     for (const auto& [key, value] : file.document.items())
       if (key != "object") file.fail("", key, "unknown key (a template file holds one \"object\")");
     if (!file.document.contains("object")) file.fail("", "object", "missing: a template file holds one \"object\"");
-    GameObject& holder = runtime_.scene().templateHolder();
+    GameObject& holder = scene_.templateHolder();
     buildObject(file, file.document["object"], &holder.transform(), "");
     resolveReferences(file);
   } catch (...) {
@@ -334,7 +337,7 @@ GameObject& SceneFileLoader::buildObject(FileState& file, const json& node, Tran
     if (!(instance ? kInstanceKeys : kObjectKeys).count(key))
       file.fail(path, key, instance ? "unknown key for a template instance" : "unknown key for an object");
 
-  Scene& scene = runtime_.scene();
+  ObjectBuilder builder(scene_);
   GameObject* object;
   if (instance) {
     if (!node["template"].is_string()) file.fail(path, "template", "expected the template's file path");
@@ -344,10 +347,10 @@ GameObject& SceneFileLoader::buildObject(FileState& file, const json& node, Tran
     } catch (const SceneFileError& error) {
       file.fail(path, "template", error.what());
     }
-    object = &Cloner(scene).Clone(*original, parent);
+    object = &Cloner(builder).Clone(*original, parent);
     object->name = name;
   } else {
-    object = &scene.newObject(name, parent, true);
+    object = &builder.NewObject(name, parent, true);
   }
   if (parentPath.empty()) file.roots.push_back(object);  // at once, so that a failure further down discards it
 
@@ -363,7 +366,7 @@ GameObject& SceneFileLoader::buildObject(FileState& file, const json& node, Tran
   }
   if (node.contains("active")) {
     if (!node["active"].is_boolean()) file.fail(path, "active", "expected true or false");
-    object->activeSelf_ = node["active"].get<bool>();
+    builder.SetActiveSelf(*object, node["active"].get<bool>());
   }
   if (node.contains("transform")) {
     const json& transform = node["transform"];
@@ -372,9 +375,9 @@ GameObject& SceneFileLoader::buildObject(FileState& file, const json& node, Tran
       if (!kTransformKeys.count(key)) file.fail(path, "transform." + key, "unknown key");
       Vec3 v = FieldReader::ReadVec3(value, [&](const std::string& p) { file.fail(path, "transform." + key, p); });
       Transform& t = object->transform();
-      if (key == "position") t.localPosition_ = v;
-      if (key == "rotation") t.localEuler_ = v;
-      if (key == "scale") t.localScale_ = v;
+      if (key == "position") t.SetLocalPosition(v);
+      if (key == "rotation") t.SetLocalEulerAngles(v);
+      if (key == "scale") t.SetLocalScale(v);
     }
   }
   if (instance) return *object;
@@ -399,14 +402,14 @@ void SceneFileLoader::buildComponents(FileState& file, GameObject& object, const
     for (const auto& [key, value] : entry.items())
       if (!kComponentKeys.count(key)) file.fail(objectPath, where + "." + key, "unknown key for a component");
     const std::string typeName = entry["type"].get<std::string>();
-    const ComponentType* type = runtime_.registry().find(typeName);
+    const ComponentType* type = registry_.find(typeName);
     if (!type) file.fail(objectPath, where, "unknown component type \"" + typeName + "\"");
     bool enabled = true;
     if (entry.contains("enabled")) {
       if (!entry["enabled"].is_boolean()) file.fail(objectPath, typeName + ".enabled", "expected true or false");
       enabled = entry["enabled"].get<bool>();
     }
-    Component& component = runtime_.scene().newComponent(object, *type, enabled);
+    Component& component = ObjectBuilder(scene_).NewComponent(object, *type, enabled);
     if (!entry.contains("fields")) continue;
     const json& fields = entry["fields"];
     if (!fields.is_object()) file.fail(objectPath, typeName, "\"fields\" must be an object");
@@ -444,14 +447,11 @@ void SceneFileLoader::resolveReferences(FileState& file) {
 }
 
 void SceneFileLoader::discard(FileState& file) {
-  Scene& scene = runtime_.scene();
-  for (GameObject* root : file.roots) scene.Destroy(root->ref());
-  scene.flushDestroyed();
+  // Only what this file built goes, at once; what the frame has marked for destruction waits for its end.
+  ObjectBuilder builder(scene_);
+  for (GameObject* root : file.roots) builder.Discard(*root);
   // A holder made for this file's templates alone goes too, leaving the scene as it was.
-  if (GameObject* holder = scene.templateHolder_.get(); holder && holder->transform().childCount() == 0) {
-    scene.Destroy(holder->ref());
-    scene.flushDestroyed();
-  }
+  builder.DiscardEmptyTemplateHolder();
 }
 
 }  // namespace orchard

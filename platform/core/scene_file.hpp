@@ -15,10 +15,12 @@
 
 namespace orchard {
 
-class Runtime;
-class GameObject;
-class Transform;
+class AssetLibrary;
 class Component;
+class ComponentRegistry;
+class GameObject;
+class Scene;
+class Transform;
 struct ComponentFilter;
 
 // A load failure: `what()` reads "<file>: <object path>: <field>: <problem>" (parts that do not apply
@@ -36,11 +38,12 @@ class SceneFileError : public std::runtime_error {
   std::string field_;
 };
 
-// Loads scene files into the runtime's scene and keeps the loaded templates (by path) for the scene's
-// lifetime.
+// Loads scene files into a scene, making the components the registry names and loading the assets
+// their fields name, and keeps the loaded templates (by path) for the scene's lifetime.
 class SceneFileLoader {
  public:
-  explicit SceneFileLoader(Runtime& runtime) : runtime_(runtime) {}
+  SceneFileLoader(Scene& scene, const ComponentRegistry& registry, AssetLibrary& assets)
+      : scene_(scene), registry_(registry), assets_(assets) {}
 
   // Creates the scene file's objects as roots; Awake/OnEnable run after every object and field of the
   // file is in place (parents before children). Throws SceneFileError.
@@ -64,7 +67,9 @@ class SceneFileLoader {
   void discard(FileState& file);
   static Component* firstMatching(GameObject& object, const ComponentFilter& filter);
 
-  Runtime& runtime_;
+  Scene& scene_;
+  const ComponentRegistry& registry_;
+  AssetLibrary& assets_;
   std::map<std::string, ObjectRef> templates_;
   std::set<std::string> loading_;  // template files being read, to refuse a template that contains itself
 };

@@ -73,16 +73,23 @@ void Scene::componentEnabledChanged(Component& component) {
 
 void Scene::runStartsAndUpdates() {
   const int frame = runtime_.time().frameCount();
-  const std::vector<Component*> snapshot = componentsByCreation_;
   auto running = [](const Component* c) { return c->enableNotified_ && !c->markedForDestroy(); };
-  for (Component* component : snapshot)
-    if (!component->started_ && component->createdFrame_ < frame && running(component)) {
+  // No copy of the whole list: during a pass it only grows (freeing waits for the end of the frame), so
+  // its first `existing` entries are the components that were there when the pass began.
+  const size_t existing = componentsByCreation_.size();
+  // Only the components still waiting for Start are walked for it, not the whole scene.
+  const std::vector<Component*> waiting = unstarted_;
+  for (Component* component : waiting)
+    if (component->createdFrame_ < frame && running(component)) {
       component->started_ = true;
       runtime_.RunGuarded(*component, "Start", [&] { component->Start(); });
     }
-  for (Component* component : snapshot)
+  std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+  for (size_t i = 0; i < existing; ++i) {
+    Component* component = componentsByCreation_[i];
     if (component->started_ && running(component))
       runtime_.RunGuarded(*component, "Update", [&] { component->Update(); });
+  }
 }
 
 void Scene::forEachActiveEnabled(const std::function<void(Component&)>& fn) {
@@ -168,6 +175,7 @@ void Scene::destroyNow(GameObject& root) {
     for (Component* component : node->components_) {
       runtime_.routines().StopAll(*component);
       EraseByCreationOrder(componentsByCreation_, *component);
+      if (!component->started_) EraseByCreationOrder(unstarted_, *component);
       index_.Remove(*component);
       components_.free(component->id_);
     }
@@ -182,6 +190,7 @@ void Scene::destroyNow(Component& component) {
   std::vector<Component*>& own = component.owner_->components_;
   own.erase(std::find(own.begin(), own.end(), &component));
   EraseByCreationOrder(componentsByCreation_, component);
+  if (!component.started_) EraseByCreationOrder(unstarted_, component);
   index_.Remove(component);
   components_.free(component.id_);
 }

@@ -1,11 +1,14 @@
 #pragma once
 // A pool of owned items addressed by (index, generation). Freeing an item bumps its slot's generation,
 // so every handle taken before reads as absent afterwards; freed slots are reused. Used by the scene for
-// objects and components; handles (ObjectRef, ComponentRef) hold a pointer to the pool that issued them.
+// objects and components; handles (ObjectRef, ComponentRef) name the pool that issued them by its
+// serial in the PoolDirectory, so they read as absent once the pool itself is gone.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/core/pool_directory.hpp"
 
 namespace orchard {
 
@@ -16,6 +19,20 @@ class SlotPool {
     uint32_t index = 0;
     uint32_t generation = 0;  // 0 never names a live item
   };
+
+  SlotPool() : serial_(PoolDirectory::Register(this)) {}
+  // Leaves the directory first: while the items are destroyed, handles into the pool already read as absent.
+  ~SlotPool() {
+    PoolDirectory::Remove(serial_);
+    slots_.clear();
+  }
+  // Handles find the pool by serial at this address: it never moves.
+  SlotPool(const SlotPool&) = delete;
+  SlotPool& operator=(const SlotPool&) = delete;
+
+  uint32_t serial() const { return serial_; }
+  // The live pool with this serial, or nullptr.
+  static const SlotPool* Find(uint32_t serial) { return static_cast<const SlotPool*>(PoolDirectory::Find(serial)); }
 
   // Takes ownership and returns the item's id.
   Id add(std::unique_ptr<T> item) {
@@ -55,6 +72,7 @@ class SlotPool {
     std::unique_ptr<T> item;
     uint32_t generation = 0;
   };
+  uint32_t serial_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
 };

@@ -52,6 +52,15 @@ void Transform::SetPosition(Vec3 position) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(position) : position);
 }
 
+void Transform::SetPositionXY(Vec2 position) {
+  // Turns about z alone never mix z with x and y: there the local z stays what it is, and the world z
+  // need not be computed.
+  for (const Transform* at = parent_; at; at = at->parent_)
+    if (!Planar(at->localEuler_)) return SetPosition({position.x, position.y, this->position().z});
+  Vec3 local = parent_ ? parent_->InverseTransformPoint({position.x, position.y, 0}) : Vec3{position.x, position.y, 0};
+  SetLocalPosition({local.x, local.y, localPosition_.z});
+}
+
 Quat Transform::rotation() const {
   Quat local = Quat::FromEuler(localEuler_);
   return parent_ ? parent_->rotation() * local : local;

@@ -37,6 +37,8 @@ class Transform {
   // World position: the parent's world transform applied to the local position.
   Vec3 position() const;
   void SetPosition(Vec3 position);
+  // Sets the world x and y and keeps the world z (physics writes its bodies' places so).
+  void SetPositionXY(Vec2 position);
   // World rotation as Euler angles in degrees, each in [0, 360).
   Vec3 eulerAngles() const;
   void SetEulerAngles(Vec3 degrees);
@@ -80,17 +82,16 @@ class Transform {
 
  private:
   friend class Scene;
-  friend class Cloner;
-  friend class SceneFileLoader;
   void touched();
 
+  // What a write touches first, so that it mostly stays on one cache line.
   GameObject& owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  uint64_t stamp_ = 0;
   Vec3 localPosition_;
   Vec3 localEuler_;
   Vec3 localScale_{1, 1, 1};
-  uint64_t stamp_ = 0;
+  std::vector<Transform*> children_;
 };
 
 }  // namespace orchard

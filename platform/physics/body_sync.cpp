@@ -31,10 +31,10 @@ constexpr float shapelessInertiaPerMass = 0.125f;
 
 }  // namespace
 
-void PhysicsState::SyncBody(BodyRecord& record, Rigidbody2D& body) {
+void PhysicsState::syncBody(BodyRecord& record, Rigidbody2D& body) {
   record.moved = false;
   if (!body.isActiveAndEnabled()) {
-    if (record.body) DestroyBody(record);
+    if (record.body) destroyBody(record);
     body.pendingForce_ = body.pendingImpulse_ = {};
     body.pendingTorque_ = body.pendingAngularImpulse_ = 0;
     return;
@@ -75,7 +75,7 @@ void PhysicsState::SyncBody(BodyRecord& record, Rigidbody2D& body) {
   body.velocityWritten_ = body.angularVelocityWritten_ = false;
 }
 
-void PhysicsState::ApplyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
+void PhysicsState::applyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
   b2Body& b2 = *record.body;
   if (b2.GetType() == b2_dynamicBody) {
     float mass = body.mass > 0 ? body.mass : 1;  // Box2D's own rule for a massless dynamic body
@@ -107,7 +107,7 @@ void PhysicsState::ApplyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
   record.lastPose = PoseOf(b2);
 }
 
-void PhysicsState::DestroyBody(BodyRecord& record) {
+void PhysicsState::destroyBody(BodyRecord& record) {
   // A body taken out of the world by deactivation has no Box2D body left to destroy.
   if (record.body) world_.DestroyBody(record.body);  // its fixtures and joints say goodbye
   record.body = nullptr;
@@ -131,13 +131,13 @@ void PhysicsState::WriteBack() {
   }
   // Parents first: a child's world pose is converted to local space under its parent's new pose. A body
   // that did not move is written too when a parent's write has just carried its transform away.
-  std::stable_sort(moving.begin(), moving.end(),
-                   [](const MovedBody& a, const MovedBody& b) { return a.depth < b.depth; });
+  auto byDepth = [](const MovedBody& a, const MovedBody& b) { return a.depth < b.depth; };
+  if (!std::is_sorted(moving.begin(), moving.end(), byDepth)) std::stable_sort(moving.begin(), moving.end(), byDepth);
   bool wrote = false;
   for (const MovedBody& each : moving) {
     Transform& transform = each.body->transform();
     if (each.pose == each.record->lastPose && transform.writeStamp() == each.record->seenStamp) continue;
-    transform.SetPosition({each.pose.position.x, each.pose.position.y, transform.position().z});
+    transform.SetPositionXY({each.pose.position.x, each.pose.position.y});
     transform.SetEulerAngles({0, 0, DegreesFromRadians(each.pose.angle)});
     each.record->seenStamp = transform.writeStamp();  // our own write: the body stands where it says
     wrote = true;

@@ -19,17 +19,17 @@ bool Near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) <= placeTolerance && std
 
 }  // namespace
 
-BodyRecord* PhysicsState::FindHost(const Collider2D& collider) const {
+BodyRecord* PhysicsState::findHost(const Collider2D& collider) const {
   for (const Transform* at = &collider.transform(); at; at = at->parent())
     if (Rigidbody2D* body = at->gameObject().GetComponent<Rigidbody2D>())
       if (body->record_ && body->record_->body) return body->record_;
   return nullptr;
 }
 
-void PhysicsState::SyncCollider(ColliderRecord& record, Collider2D& collider) {
+void PhysicsState::syncCollider(ColliderRecord& record, Collider2D& collider) {
   record.moved = false;
   if (!collider.isActiveAndEnabled()) {
-    RemoveCollider(record);
+    removeCollider(record);
     record.host = nullptr;
     record.seenStamp = 0;  // look everything up again when it comes back
     return;
@@ -38,13 +38,13 @@ void PhysicsState::SyncCollider(ColliderRecord& record, Collider2D& collider) {
   uint64_t stamp = transform.writeStamp();
   bool stampChanged = stamp != record.seenStamp;
   record.seenStamp = stamp;
-  if (stampChanged || bodiesChanged_) record.host = FindHost(collider);
+  if (stampChanged || bodiesChanged_) record.host = findHost(collider);
 
   Vec2 place;
   float angle = 0;
   b2Body* on = nullptr;
   if (record.host) {
-    if (record.ownBody) RemoveCollider(record);
+    if (record.ownBody) removeCollider(record);
     on = record.host->body;
     const Transform& hostTransform = record.host->component.get()->transform();
     if (&hostTransform != &transform) {
@@ -89,22 +89,22 @@ void PhysicsState::SyncCollider(ColliderRecord& record, Collider2D& collider) {
     std::string problem = MakeBodyShape(scratchShape_, scale, place, angle, shape);
     record.shapeInvalid = !problem.empty();
     if (record.shapeInvalid) {
-      DestroyFixture(record);
+      destroyFixture(record);
       runtime_.ReportError(collider, "shape", problem + "; the collider takes no part until it changes");
-    } else if (built && Reshape(*record.fixture, shape)) {
+    } else if (built && reshape(*record.fixture, shape)) {
       // Reshaped in place, so overlaps that go on (a pulsing trigger, a body inside it) do not begin again.
       if (auto* host = reinterpret_cast<BodyRecord*>(on->GetUserData().pointer)) host->massDirty = true;
       on->SetTransform(on->GetPosition(), on->GetAngle());  // refreshes the shapes' bounds in the broad phase
     } else {
-      DestroyFixture(record);
-      BuildFixture(record, collider, *on, shape);
+      destroyFixture(record);
+      buildFixture(record, collider, *on, shape);
     }
     record.moved = true;
   }
   if (record.fixture && record.fixture->IsSensor() != collider.isTrigger) record.fixture->SetSensor(collider.isTrigger);
 }
 
-bool PhysicsState::Reshape(b2Fixture& fixture, const BodyShape& shape) {
+bool PhysicsState::reshape(b2Fixture& fixture, const BodyShape& shape) {
   b2Shape* current = fixture.GetShape();
   if (shape.isCircle) {
     if (current->GetType() != b2Shape::e_circle) return false;
@@ -118,7 +118,7 @@ bool PhysicsState::Reshape(b2Fixture& fixture, const BodyShape& shape) {
   return true;
 }
 
-void PhysicsState::BuildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on, const BodyShape& shape) {
+void PhysicsState::buildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on, const BodyShape& shape) {
   b2FixtureDef def;
   def.shape = &shape.shape();
   def.density = 1;  // the body's mass is set from Rigidbody2D.mass afterwards
@@ -129,23 +129,23 @@ void PhysicsState::BuildFixture(ColliderRecord& record, Collider2D& collider, b2
   if (auto* host = reinterpret_cast<BodyRecord*>(on.GetUserData().pointer)) host->massDirty = true;
 }
 
-void PhysicsState::DestroyFixture(ColliderRecord& record) {
+void PhysicsState::destroyFixture(ColliderRecord& record) {
   if (!record.fixture) return;
   b2Body* on = record.fixture->GetBody();
   if (auto* host = reinterpret_cast<BodyRecord*>(on->GetUserData().pointer)) host->massDirty = true;
   on->DestroyFixture(record.fixture);
-  ForgetFixture(record);
+  forgetFixture(record);
 }
 
-void PhysicsState::ForgetFixture(ColliderRecord& record) {
+void PhysicsState::forgetFixture(ColliderRecord& record) {
   std::erase_if(staticTouching_, [serial = record.fixtureSerial](const std::pair<uint64_t, uint64_t>& pair) {
     return pair.first == serial || pair.second == serial;
   });
   record.fixture = nullptr;
 }
 
-void PhysicsState::RemoveCollider(ColliderRecord& record) {
-  DestroyFixture(record);
+void PhysicsState::removeCollider(ColliderRecord& record) {
+  destroyFixture(record);
   if (record.ownBody) world_.DestroyBody(record.ownBody);
   record.ownBody = nullptr;
 }

@@ -9,23 +9,29 @@
 
 namespace orchard {
 
-b2Body* PhysicsState::InWorld(const Rigidbody2D* body) { return body && body->record_ ? body->record_->body : nullptr; }
+b2Body* PhysicsState::inWorld(const Rigidbody2D* body) { return body && body->record_ ? body->record_->body : nullptr; }
 
-void PhysicsState::SyncHinge(HingeRecord& record, HingeJoint2D& hinge) {
-  Rigidbody2D* ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
+void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge) {
+  // Looked up again only when a body came or went: the search is the dearest part of a quiet step
+  // (kept untyped: it was found as a Rigidbody2D, so a live handle needs no cast check).
+  auto* ownBody = static_cast<Rigidbody2D*>(record.ownBody.get());
+  if (bodiesChanged_ || !ownBody) {
+    ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
+    record.ownBody = ownBody;
+  }
   if (!ownBody && !record.reportedNoBody && hinge.isActiveAndEnabled()) {
     runtime_.ReportError(hinge, "body",
                          "a hinge needs a Rigidbody2D on its own object; it holds nothing until one is added");
     record.reportedNoBody = true;
   }
-  b2Body* own = hinge.isActiveAndEnabled() ? InWorld(ownBody) : nullptr;
+  b2Body* own = hinge.isActiveAndEnabled() ? inWorld(ownBody) : nullptr;
   if (!own) {
-    DestroyJoint(record);
+    destroyJoint(record);
     return;
   }
-  b2Body* connected = InWorld(hinge.connectedBody.get());
+  b2Body* connected = inWorld(hinge.connectedBody.get());
   if (!connected || connected == own) connected = ground_;
-  if (record.joint && (record.jointOwn != own || record.jointConnected != connected)) DestroyJoint(record);
+  if (record.joint && (record.jointOwn != own || record.jointConnected != connected)) destroyJoint(record);
   if (!record.joint) {
     // Built at the anchor's world position now, with the bodies' current relative angle: nothing jumps.
     Vec3 scale = hinge.transform().lossyScale();
@@ -42,7 +48,7 @@ void PhysicsState::SyncHinge(HingeRecord& record, HingeJoint2D& hinge) {
   record.joint->SetMaxMotorTorque(std::max(hinge.motor.maxMotorTorque, 0.0f));
 }
 
-void PhysicsState::DestroyJoint(HingeRecord& record) {
+void PhysicsState::destroyJoint(HingeRecord& record) {
   if (record.joint) world_.DestroyJoint(record.joint);
   record.joint = nullptr;
 }

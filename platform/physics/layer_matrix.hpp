@@ -21,9 +21,9 @@ class LayerCollisionMatrix {
   friend bool operator==(const LayerCollisionMatrix&, const LayerCollisionMatrix&) = default;
 
  private:
-  static bool InRange(int layer) { return layer >= 0 && layer < layerCount; }
-  std::array<uint32_t, layerCount> masks_ = AllColliding();
-  static std::array<uint32_t, layerCount> AllColliding();
+  static bool inRange(int layer) { return layer >= 0 && layer < layerCount; }
+  std::array<uint32_t, layerCount> masks_ = allColliding();
+  static std::array<uint32_t, layerCount> allColliding();
 };
 
 }  // namespace orchard

@@ -62,21 +62,21 @@ void PhysicsState::Track(HingeJoint2D& hinge) {
 
 void PhysicsState::Sync() {
   for (auto& record : bodies_)
-    if (auto* body = static_cast<Rigidbody2D*>(record->component.get())) SyncBody(*record, *body);
-  Prune(bodies_, [this](BodyRecord& record) { DestroyBody(record); });
+    if (auto* body = static_cast<Rigidbody2D*>(record->component.get())) syncBody(*record, *body);
+  Prune(bodies_, [this](BodyRecord& record) { destroyBody(record); });
 
   for (auto& record : colliders_)
-    if (auto* collider = static_cast<Collider2D*>(record->component.get())) SyncCollider(*record, *collider);
-  Prune(colliders_, [this](ColliderRecord& record) { RemoveCollider(record); });
-  bodiesChanged_ = false;
+    if (auto* collider = static_cast<Collider2D*>(record->component.get())) syncCollider(*record, *collider);
+  Prune(colliders_, [this](ColliderRecord& record) { removeCollider(record); });
 
   // After the fixtures: Box2D recomputes a body's mass whenever its fixtures change.
   for (auto& record : bodies_)
-    if (record->body) ApplyMassAndForces(*record, *static_cast<Rigidbody2D*>(record->component.get()));
+    if (record->body) applyMassAndForces(*record, *static_cast<Rigidbody2D*>(record->component.get()));
 
   for (auto& record : hinges_)
-    if (auto* hinge = static_cast<HingeJoint2D*>(record->component.get())) SyncHinge(*record, *hinge);
-  Prune(hinges_, [this](HingeRecord& record) { DestroyJoint(record); });
+    if (auto* hinge = static_cast<HingeJoint2D*>(record->component.get())) syncHinge(*record, *hinge);
+  Prune(hinges_, [this](HingeRecord& record) { destroyJoint(record); });
+  bodiesChanged_ = false;
 }
 
 void PhysicsState::RefilterAll() {
@@ -90,7 +90,7 @@ void PhysicsState::Record(ColliderRecord& a, ColliderRecord& b) {
   begun_.push_back({first.component, first.object, second.component, second.object});
 }
 
-bool PhysicsState::ShouldTouch(const ColliderRecord& a, const ColliderRecord& b) const {
+bool PhysicsState::shouldTouch(const ColliderRecord& a, const ColliderRecord& b) const {
   return layers_.Collides(a.layer, b.layer);
 }
 
@@ -103,7 +103,7 @@ void PhysicsState::BeginContact(b2Contact* contact) {
 }
 
 bool PhysicsState::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-  return ShouldTouch(*reinterpret_cast<const ColliderRecord*>(a->GetUserData().pointer),
+  return shouldTouch(*reinterpret_cast<const ColliderRecord*>(a->GetUserData().pointer),
                      *reinterpret_cast<const ColliderRecord*>(b->GetUserData().pointer));
 }
 
@@ -112,7 +112,7 @@ void PhysicsState::SayGoodbye(b2Joint* joint) {
 }
 
 void PhysicsState::SayGoodbye(b2Fixture* fixture) {
-  ForgetFixture(*reinterpret_cast<ColliderRecord*>(fixture->GetUserData().pointer));
+  forgetFixture(*reinterpret_cast<ColliderRecord*>(fixture->GetUserData().pointer));
 }
 
 void PhysicsState::DispatchContacts() {

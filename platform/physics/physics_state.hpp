@@ -55,6 +55,7 @@ struct ColliderRecord {
 
 struct HingeRecord {
   ComponentRefBase component;
+  ComponentRefBase ownBody;  // the Rigidbody2D on the hinge's own object, as last looked up
   b2RevoluteJoint* joint = nullptr;
   b2Body* jointOwn = nullptr;
   b2Body* jointConnected = nullptr;
@@ -97,24 +98,24 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   void SayGoodbye(b2Joint* joint) override;
   void SayGoodbye(b2Fixture* fixture) override;
 
-  void SyncBody(BodyRecord& record, Rigidbody2D& body);
-  void ApplyMassAndForces(BodyRecord& record, Rigidbody2D& body);
-  void DestroyBody(BodyRecord& record);
-  void SyncCollider(ColliderRecord& record, Collider2D& collider);
-  void BuildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on, const BodyShape& shape);
+  void syncBody(BodyRecord& record, Rigidbody2D& body);
+  void applyMassAndForces(BodyRecord& record, Rigidbody2D& body);
+  void destroyBody(BodyRecord& record);
+  void syncCollider(ColliderRecord& record, Collider2D& collider);
+  void buildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on, const BodyShape& shape);
   // Puts `shape` into the fixture when Box2D allows it (same kind, same vertex count); false otherwise.
-  static bool Reshape(b2Fixture& fixture, const BodyShape& shape);
-  void DestroyFixture(ColliderRecord& record);
+  static bool reshape(b2Fixture& fixture, const BodyShape& shape);
+  void destroyFixture(ColliderRecord& record);
   // The fixture is gone (destroyed by us or with its body): drop what refers to it.
-  void ForgetFixture(ColliderRecord& record);
-  void RemoveCollider(ColliderRecord& record);
-  BodyRecord* FindHost(const Collider2D& collider) const;
+  void forgetFixture(ColliderRecord& record);
+  void removeCollider(ColliderRecord& record);
+  BodyRecord* findHost(const Collider2D& collider) const;
   // The Box2D body of `body`, or nullptr when it is absent or not in the world.
-  static b2Body* InWorld(const Rigidbody2D* body);
-  void SyncHinge(HingeRecord& record, HingeJoint2D& hinge);
-  void DestroyJoint(HingeRecord& record);
+  static b2Body* inWorld(const Rigidbody2D* body);
+  void syncHinge(HingeRecord& record, HingeJoint2D& hinge);
+  void destroyJoint(HingeRecord& record);
   void Record(ColliderRecord& a, ColliderRecord& b);
-  bool ShouldTouch(const ColliderRecord& a, const ColliderRecord& b) const;
+  bool shouldTouch(const ColliderRecord& a, const ColliderRecord& b) const;
 
   Runtime& runtime_;
   const LayerCollisionMatrix& layers_;
@@ -125,7 +126,7 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   std::vector<std::unique_ptr<HingeRecord>> hinges_;
   uint64_t nextColliderOrder_ = 1;
   uint64_t nextFixtureSerial_ = 1;
-  bool bodiesChanged_ = true;  // a body came or went: colliders look for their host again
+  bool bodiesChanged_ = true;  // a body came or went: colliders and hinges look for their body again
   ColliderShape scratchShape_;
   struct MovedBody {
     int depth;

@@ -1,6 +1,6 @@
 #include "platform/physics/register_physics.hpp"
 
-#include "platform/core/component_registry.hpp"
+#include "platform/core/runtime.hpp"
 #include "platform/physics/colliders2d.hpp"
 #include "platform/physics/hinge_joint2d.hpp"
 #include "platform/physics/physics_settings.hpp"
@@ -8,7 +8,8 @@
 
 namespace orchard {
 
-void registerPhysicsComponents(ComponentRegistry& registry) {
+void registerPhysics(Runtime& runtime) {
+  ComponentRegistry& registry = runtime.registry();
   registry.add<Rigidbody2D>("Rigidbody2D");
   registry.add<BoxCollider2D>("BoxCollider2D");
   registry.add<CircleCollider2D>("CircleCollider2D");

@@ -46,7 +46,7 @@ void PhysicsState::FindStaticOverlaps() {
       ColliderRecord& otherRecord = ColliderOf(*other);
       if (&otherBody == &body || otherBody.GetType() == b2_dynamicBody || otherRecord.object == record.object) continue;
       if (!record.fixture->IsSensor() && !other->IsSensor()) continue;
-      if (!ShouldTouch(record, otherRecord)) continue;
+      if (!shouldTouch(record, otherRecord)) continue;
       if (!b2TestOverlap(record.fixture->GetShape(), 0, other->GetShape(), 0, body.GetTransform(),
                          otherBody.GetTransform()))
         continue;

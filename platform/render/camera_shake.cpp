@@ -78,11 +78,4 @@ void CameraShake::restore() {
   transform().SetLocalPosition(restPosition_);
 }
 
-void Vibrate(Runtime& runtime) {
-  runtime.log().Info("vibrate");
-  Camera* camera = Camera::main(runtime.scene());
-  CameraShake* shake = camera ? camera->gameObject().GetComponentInParent<CameraShake>() : nullptr;
-  if (shake && shake->isActiveAndEnabled()) shake->ShakeOnce(0.6f, 40.0f, 0.0f, 0.15f);
-}
-
 }  // namespace orchard

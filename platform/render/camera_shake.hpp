@@ -45,8 +45,4 @@ class CameraShake : public Component {
   Vec3 restPosition_;
 };
 
-// Desktop stand-in for the device's vibration: a short shake of the main camera's CameraShake (when the
-// scene has one) and the log line "vibrate".
-void Vibrate(class Runtime& runtime);
-
 }  // namespace orchard

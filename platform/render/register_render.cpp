@@ -8,15 +8,12 @@
 
 namespace orchard {
 
-void registerRenderComponents(ComponentRegistry& registry) {
+void registerRender(Runtime& runtime) {
+  ComponentRegistry& registry = runtime.registry();
   registry.add<Camera>("Camera");
   registry.add<CameraShake>("CameraShake");
   registry.add<SpriteRenderer>("SpriteRenderer", {.dump = false});
   registry.add<ParticleSystem>("ParticleSystem");
-}
-
-void registerRender(Runtime& runtime) {
-  registerRenderComponents(runtime.registry());
   RegisterSpriteLoader(runtime.assets());
 }
 

@@ -3,12 +3,10 @@
 
 namespace orchard {
 
-class ComponentRegistry;
 class Runtime;
 
-// "Camera", "CameraShake", "SpriteRenderer", "ParticleSystem".
-void registerRenderComponents(ComponentRegistry& registry);
-// The components and the sprite loader of the runtime's asset library.
+// "Camera", "CameraShake", "SpriteRenderer", "ParticleSystem" in the runtime's registry, and the sprite
+// loader in its asset library.
 void registerRender(Runtime& runtime);
 
 }  // namespace orchard

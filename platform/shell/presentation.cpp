@@ -28,7 +28,7 @@ void AddPresentation(AppPlugins& plugins, UiOptions options) {
   plugins.setUp = [gameSetUp = std::move(plugins.setUp), options](AppSession& session) {
     Runtime& runtime = session.runtime();
     registerRender(runtime);
-    registerUiComponents(runtime.registry());
+    registerUi(runtime);
     auto ui = std::make_shared<UiSystem>(runtime, options);
     session.KeepUntilShutdown(ui);
     // Raw: the session ends the module at shutdown, after the last frame.

@@ -27,10 +27,10 @@ void LayoutGroup::ArrangeChildren(const LocalRect& own) {
   }
   float innerWidth = own.width - paddingLeft - paddingRight;
   float innerHeight = own.height - paddingTop - paddingBottom;
-  Vec2 block = Place(children, innerWidth);
+  Vec2 block = place(children, innerWidth);
   if (fitContent) {
     RectTransform* self = GetComponent<RectTransform>();
-    Vec2 fitted = FittedSize({block.x + paddingLeft + paddingRight, block.y + paddingTop + paddingBottom},
+    Vec2 fitted = fittedSize({block.x + paddingLeft + paddingRight, block.y + paddingTop + paddingBottom},
                              self ? self->sizeDelta : Vec2{});
     if (self) self->sizeDelta = fitted;
     innerHeight = std::max(innerHeight, block.y);
@@ -54,7 +54,7 @@ void AxisLayoutGroup::VisitFields(FieldVisitor& v) {
   v.field("spacing", spacing);
 }
 
-Vec2 AxisLayoutGroup::Place(std::vector<Placed>& children, float) {
+Vec2 AxisLayoutGroup::place(std::vector<Placed>& children, float) {
   float along = 0, across = 0;
   for (Placed& placed : children) {
     placed.topLeft = vertical_ ? Vec2{0, along} : Vec2{along, 0};
@@ -65,7 +65,7 @@ Vec2 AxisLayoutGroup::Place(std::vector<Placed>& children, float) {
   return vertical_ ? Vec2{across, length} : Vec2{length, across};
 }
 
-Vec2 AxisLayoutGroup::FittedSize(Vec2 block, Vec2 current) const {
+Vec2 AxisLayoutGroup::fittedSize(Vec2 block, Vec2 current) const {
   return vertical_ ? Vec2{current.x, block.y} : Vec2{block.x, current.y};
 }
 
@@ -76,7 +76,7 @@ void GridLayoutGroup::VisitFields(FieldVisitor& v) {
   v.field("columns", columns);
 }
 
-Vec2 GridLayoutGroup::Place(std::vector<Placed>& children, float innerWidth) {
+Vec2 GridLayoutGroup::place(std::vector<Placed>& children, float innerWidth) {
   int perRow = columns > 0 ? columns
                            : std::max(1, static_cast<int>(std::floor((innerWidth + spacing.x) / (cellSize.x + spacing.x))));
   int count = static_cast<int>(children.size());
@@ -90,6 +90,6 @@ Vec2 GridLayoutGroup::Place(std::vector<Placed>& children, float innerWidth) {
   return {usedColumns * (cellSize.x + spacing.x) - spacing.x, rows * (cellSize.y + spacing.y) - spacing.y};
 }
 
-Vec2 GridLayoutGroup::FittedSize(Vec2 block, Vec2 current) const { return {current.x, block.y}; }
+Vec2 GridLayoutGroup::fittedSize(Vec2 block, Vec2 current) const { return {current.x, block.y}; }
 
 }  // namespace orchard

@@ -31,9 +31,9 @@ class LayoutGroup : public Component, public LayoutController {
     Vec2 size;
   };
   // Places the children inside a block starting at (0, 0) and returns the block's size.
-  virtual Vec2 Place(std::vector<Placed>& children, float innerWidth) = 0;
+  virtual Vec2 place(std::vector<Placed>& children, float innerWidth) = 0;
   // The group's own size that fitContent sets from the block size.
-  virtual Vec2 FittedSize(Vec2 block, Vec2 current) const = 0;
+  virtual Vec2 fittedSize(Vec2 block, Vec2 current) const = 0;
 };
 
 // Children one after another along one axis, `spacing` apart.
@@ -44,8 +44,8 @@ class AxisLayoutGroup : public LayoutGroup {
 
  protected:
   explicit AxisLayoutGroup(bool vertical) : vertical_(vertical) {}
-  Vec2 Place(std::vector<Placed>& children, float innerWidth) override;
-  Vec2 FittedSize(Vec2 block, Vec2 current) const override;
+  Vec2 place(std::vector<Placed>& children, float innerWidth) override;
+  Vec2 fittedSize(Vec2 block, Vec2 current) const override;
 
  private:
   bool vertical_;
@@ -70,8 +70,8 @@ class GridLayoutGroup : public LayoutGroup {
   void VisitFields(FieldVisitor& v) override;
 
  protected:
-  Vec2 Place(std::vector<Placed>& children, float innerWidth) override;
-  Vec2 FittedSize(Vec2 block, Vec2 current) const override;
+  Vec2 place(std::vector<Placed>& children, float innerWidth) override;
+  Vec2 fittedSize(Vec2 block, Vec2 current) const override;
 };
 
 }  // namespace orchard

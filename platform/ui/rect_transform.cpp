@@ -1,5 +1,6 @@
 #include "platform/ui/rect_transform.hpp"
 
+#include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
 
 namespace orchard {

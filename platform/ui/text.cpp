@@ -19,7 +19,7 @@ void Text::VisitFields(FieldVisitor& v) {
   v.field("outlineColor", outlineColor);
 }
 
-const RenderedText& Text::Rendered(TextRasterizer& rasterizer, int wrapWidth) {
+const RenderedText& Text::renderedFor(TextRasterizer& rasterizer, int wrapWidth) {
   TextLayout layout{std::clamp(fontSize, 1, 512), std::clamp(outlineWidth, 0, 32), wrapWidth,
                     std::clamp(alignment, 0, 8) % 3};
   if (!rendered_ || layout != renderedLayout_ || text != renderedText_) {
@@ -36,7 +36,7 @@ void Text::AppendTo(DrawList& list, const UiNode& node, Color color, Vec2 shift)
   if (!rasterizer || text.empty()) return;
   LocalRect box = node.rect ? node.rect->rect() : LocalRect{};
   int wrapWidth = wrap && box.width >= 1 ? static_cast<int>(std::floor(box.width)) : 0;
-  const RenderedText& rendered = Rendered(*rasterizer, wrapWidth);
+  const RenderedText& rendered = renderedFor(*rasterizer, wrapWidth);
   if (!rendered.fill) return;
   float w = static_cast<float>(rendered.width), h = static_cast<float>(rendered.height);
   int column = std::clamp(alignment, 0, 8) % 3, row = std::clamp(alignment, 0, 8) / 3;

@@ -30,7 +30,7 @@ class Text : public Graphic {
   const LocalRect& lastTextBounds() const { return lastBounds_; }
 
  private:
-  const RenderedText& Rendered(TextRasterizer& rasterizer, int wrapWidth);
+  const RenderedText& renderedFor(TextRasterizer& rasterizer, int wrapWidth);
 
   std::string renderedText_;
   TextLayout renderedLayout_;

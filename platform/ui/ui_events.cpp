@@ -76,7 +76,7 @@ std::optional<UiEvents::Hit> UiEvents::HitTest(Vec2 reference) const {
   return std::nullopt;
 }
 
-void UiEvents::Select(Selectable* element) {
+void UiEvents::select(Selectable* element) {
   Selectable* current = selectedElement();
   if (current == element) return;
   selected_ = element;
@@ -84,11 +84,11 @@ void UiEvents::Select(Selectable* element) {
   if (element) element->SetSelected(true);
 }
 
-void UiEvents::Press(Vec2 reference) {
+void UiEvents::press(Vec2 reference) {
   std::optional<Hit> hit = HitTest(reference);
   pressBeganOverUi_ = hit && hit->blocksTaps;
   Selectable* target = hit && hit->selectable && hit->selectable->interactable ? hit->selectable : nullptr;
-  Select(target);
+  select(target);
   pressed_ = target;
   scroll_ = hit ? hit->scroll : nullptr;
   pressStart_ = lastPointer_ = reference;
@@ -96,7 +96,7 @@ void UiEvents::Press(Vec2 reference) {
   if (target) target->PointerPressed(LocalOf(*target, MainView(runtime_.scene()).WorldFromReference(reference)));
 }
 
-void UiEvents::Drag(Vec2 reference) {
+void UiEvents::drag(Vec2 reference) {
   if (reference == lastPointer_) return;
   View view = MainView(runtime_.scene());
   auto* scroll = dynamic_cast<ScrollList*>(scroll_.get());
@@ -115,8 +115,8 @@ void UiEvents::Drag(Vec2 reference) {
   lastPointer_ = reference;
 }
 
-void UiEvents::Release(Vec2 reference) {
-  Drag(reference);
+void UiEvents::release(Vec2 reference) {
+  drag(reference);
   if (auto* pressed = dynamic_cast<Selectable*>(pressed_.get())) {
     std::optional<Hit> hit = HitTest(reference);
     pressed->PointerReleased(hit && hit->selectable == pressed, dragging_);
@@ -127,13 +127,13 @@ void UiEvents::Release(Vec2 reference) {
 }
 
 void UiEvents::Process(InputState& input) {
-  CollectUi(runtime_.scene());  // lays the UI out for this frame's game code
-  if (Selectable* current = selectedElement(); current && !current->isActiveAndEnabled()) Select(nullptr);
+  LayOutUi(runtime_.scene());  // for this frame's game code and its hit tests
+  if (Selectable* current = selectedElement(); current && !current->isActiveAndEnabled()) select(nullptr);
   if (input.pointerDown())
-    Press(input.pointerPosition());
+    press(input.pointerPosition());
   else if (input.pointerHeld())
-    Drag(input.pointerPosition());
-  if (input.pointerUp()) Release(input.pointerPosition());
+    drag(input.pointerPosition());
+  if (input.pointerUp()) release(input.pointerPosition());
   if (Selectable* current = selectedElement(); current && current->takesText()) {
     for (const std::string& typed : input.textInput()) current->OnText(typed);
     for (Key key : {Key::Backspace, Key::Return})
@@ -150,7 +150,7 @@ void UiEvents::Click(const std::string& path) {
   Selectable* element = FirstEnabled<Selectable>(*object);
   if (!element) throw std::runtime_error("click " + path + ": not a button, slider or input field");
   if (!element->interactable) throw std::runtime_error("click " + path + ": not interactable");
-  Select(element);
+  select(element);
   pressBeganOverUi_ = element->blocksTaps;
   element->PointerPressed({0, 0});
   element->PointerReleased(true, false);

@@ -50,10 +50,10 @@ class UiEvents {
   void Click(const std::string& path);
 
  private:
-  void Press(Vec2 reference);
-  void Drag(Vec2 reference);
-  void Release(Vec2 reference);
-  void Select(Selectable* element);
+  void press(Vec2 reference);
+  void drag(Vec2 reference);
+  void release(Vec2 reference);
+  void select(Selectable* element);
   Selectable* selectedElement() const;
 
   Runtime& runtime_;

@@ -10,6 +10,7 @@
 namespace orchard {
 
 void UiOverlay::AppendOverlay(Runtime& runtime, DrawList& list) {
+  LayOutUi(runtime.scene());  // the game may have changed sizes and texts since the UI phase
   for (const UiNode& node : CollectUi(runtime.scene())) {
     GameObject& object = *node.object;
     const Selectable* selectable = object.GetComponent<Selectable>();

@@ -34,7 +34,8 @@ UiSystem::~UiSystem() {
   runtime_.services().remove<UiEvents>();
 }
 
-void registerUiComponents(ComponentRegistry& registry) {
+void registerUi(Runtime& runtime) {
+  ComponentRegistry& registry = runtime.registry();
   registry.add<RectTransform>("RectTransform");
   registry.add<Canvas>("Canvas");
   registry.add<UiImage>("Image");

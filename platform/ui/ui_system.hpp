@@ -13,7 +13,6 @@
 
 namespace orchard {
 
-class ComponentRegistry;
 class InputState;
 class Runtime;
 class TextRasterizer;
@@ -40,7 +39,7 @@ class UiSystem {
 };
 
 // "RectTransform", "Canvas", "Image", "Text", "Outline", "Button", "Slider", "InputField",
-// "HorizontalLayoutGroup", "VerticalLayoutGroup", "GridLayoutGroup", "ScrollList".
-void registerUiComponents(ComponentRegistry& registry);
+// "HorizontalLayoutGroup", "VerticalLayoutGroup", "GridLayoutGroup", "ScrollList", in the runtime's registry.
+void registerUi(Runtime& runtime);
 
 }  // namespace orchard

@@ -23,12 +23,41 @@ bool EnabledComponent(const LayoutController* controller) {
   return component && component->enabled() && !component->markedForDestroy();
 }
 
-void Visit(GameObject& object, const LocalRect& parentRect, const UiNode& parent, std::vector<UiNode>& out) {
-  UiNode node{&object, object.GetComponent<RectTransform>(), parent.clip, parent.press, parent.depth + 1};
-  if (node.rect) node.rect->LayOut(parentRect);
-  LocalRect own = node.rect ? node.rect->rect() : LocalRect{};
+// The objects below a canvas that are shown: active themselves and not marked for destruction.
+template <class Fn>
+void ForEachShownChild(GameObject& object, Fn&& fn) {
+  for (Transform* child : object.transform().children()) {
+    GameObject& next = child->gameObject();
+    if (next.activeSelf() && !next.markedForDestroy()) fn(next);
+  }
+}
+
+// Every canvas that is active and enabled and not inside another (that one draws it), by sortingOrder.
+std::vector<Canvas*> ShownCanvases(const Scene& scene) {
+  std::vector<Canvas*> canvases;
+  scene.ForEachComponent<Canvas>(std::function<void(Canvas&)>([&](Canvas& canvas) {
+    if (!canvas.isActiveAndEnabled()) return;
+    Transform* parent = canvas.transform().parent();
+    if (parent && parent->gameObject().GetComponentInParent<Canvas>()) return;
+    canvases.push_back(&canvas);
+  }));
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvases;
+}
+
+void LayOutObject(GameObject& object, const LocalRect& parentRect) {
+  auto* rect = object.GetComponent<RectTransform>();
+  if (rect) rect->LayOut(parentRect);
+  LocalRect own = rect ? rect->rect() : LocalRect{};
   for (LayoutController* controller : object.GetComponents<LayoutController>())
     if (EnabledComponent(controller)) controller->ArrangeChildren(own);
+  ForEachShownChild(object, [&](GameObject& child) { LayOutObject(child, own); });
+}
+
+void Visit(GameObject& object, const UiNode& parent, std::vector<UiNode>& out) {
+  UiNode node{&object, object.GetComponent<RectTransform>(), parent.clip, parent.press, parent.depth + 1};
+  LocalRect own = node.rect ? node.rect->rect() : LocalRect{};
   if (const Button* button = object.GetComponent<Button>(); button && button->enabled() && button->drawScale() != 1) {
     Vec3 centre = object.transform().position();
     float f = button->drawScale();
@@ -38,10 +67,7 @@ void Visit(GameObject& object, const LocalRect& parentRect, const UiNode& parent
   UiNode below = node;
   if (const ScrollList* list = object.GetComponent<ScrollList>(); list && list->enabled() && node.rect)
     below.clip = Intersect(node.clip, BoundsOf(node.WorldCorners(own)));
-  for (Transform* child : object.transform().children()) {
-    GameObject& next = child->gameObject();
-    if (next.activeSelf() && !next.markedForDestroy()) Visit(next, own, below, out);
-  }
+  ForEachShownChild(object, [&](GameObject& child) { Visit(child, below, out); });
 }
 
 }  // namespace
@@ -61,27 +87,20 @@ Vec2 UiNode::LocalFromWorld(Vec2 world) const {
   return {local.x, local.y};
 }
 
-std::vector<UiNode> CollectUi(const Scene& scene) {
-  std::vector<Canvas*> canvases;
-  scene.ForEachComponent<Canvas>(std::function<void(Canvas&)>([&](Canvas& canvas) {
-    if (!canvas.isActiveAndEnabled()) return;
-    // A canvas inside another is drawn as part of the outer one.
-    Transform* parent = canvas.transform().parent();
-    if (parent && parent->gameObject().GetComponentInParent<Canvas>()) return;
-    canvases.push_back(&canvas);
-  }));
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  std::vector<UiNode> nodes;
-  for (Canvas* canvas : canvases) {
+void LayOutUi(const Scene& scene) {
+  for (Canvas* canvas : ShownCanvases(scene)) {
     canvas->FitToCamera();
+    ForEachShownChild(canvas->gameObject(), [](GameObject& child) { LayOutObject(child, Canvas::ReferenceRect()); });
+  }
+}
+
+std::vector<UiNode> CollectUi(const Scene& scene) {
+  std::vector<UiNode> nodes;
+  for (Canvas* canvas : ShownCanvases(scene)) {
     GameObject& root = canvas->gameObject();
     UiNode node{&root, nullptr, std::nullopt, {}, 0};
     nodes.push_back(node);
-    for (Transform* child : root.transform().children()) {
-      GameObject& next = child->gameObject();
-      if (next.activeSelf() && !next.markedForDestroy()) Visit(next, Canvas::ReferenceRect(), node, nodes);
-    }
+    ForEachShownChild(root, [&](GameObject& child) { Visit(child, node, nodes); });
   }
   return nodes;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The shown UI of a scene, laid out and listed in drawing order (back to front): every canvas that is
-// active and enabled, by sortingOrder then creation, and below each its active objects depth-first in child
-// order. Hit-testing walks the same list front to back, so what is drawn on top is hit first.
+// The shown UI of a scene, laid out (LayOutUi) and listed in drawing order (CollectUi, back to front):
+// every canvas that is active and enabled, by sortingOrder then creation, and below each its active
+// objects depth-first in child order. Hit-testing walks the same list front to back, so what is drawn
+// on top is hit first.
 
 #include <optional>
 #include <vector>
@@ -37,7 +38,10 @@ struct UiNode {
   Vec2 LocalFromWorld(Vec2 world) const;
 };
 
-// Lays out every shown canvas and lists its objects (see above).
+// Fits every shown canvas to the camera and lays out its objects: rect transforms, then the layout
+// groups that place children, parents before children.
+void LayOutUi(const Scene& scene);
+// Lists the shown objects of every canvas as last laid out (see above); changes nothing.
 std::vector<UiNode> CollectUi(const Scene& scene);
 
 }  // namespace orchard

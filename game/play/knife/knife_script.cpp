@@ -18,6 +18,7 @@
 #include "platform/physics/colliders2d.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/render/camera_shake.hpp"
+#include "platform/render/vibration.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/text.hpp"

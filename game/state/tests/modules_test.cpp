@@ -1,6 +1,7 @@
 // The global record's start values, its dump, the praise streak and the Christmas window.
 
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,33 @@ TEST_F(ModulesTest, PraiseSoundPlaysAtEveryEighthSuccessInARowAndAMissStartsTheC
   Modules::CheckPlayWow(runtime, false);
   EXPECT_EQ(recorder->calls, 1);
   EXPECT_EQ(Modules::countPlayWow, 0);
+}
+
+TEST_F(ModulesTest, AnObjectKeptInTheRecordReadsAsAbsentOnceItsRuntimeIsGone) {
+  // The record keeps the praise object of a runtime that is then destroyed, and a second runtime is
+  // built in the same storage with an object in the same slot: the record's reference reads as absent,
+  // never as the newcomer.
+  std::optional<Runtime> runtime(std::in_place);
+  runtime->registry().add<PraiseRecorder>("PraiseRecorder");
+  GameObject* praise = runtime->scene().CreateObject("PlayWow");
+  ComponentRef<PraiseRecorder> recorder = praise->AddComponent<PraiseRecorder>();
+  Modules::playWow = praise;
+  runtime.reset();
+
+  auto expectAbsent = [&] {
+    EXPECT_FALSE(Modules::playWow);
+    EXPECT_EQ(Modules::playWow.get(), nullptr);
+    EXPECT_THROW(static_cast<void>(Modules::playWow->name), MissingReferenceError);
+    EXPECT_FALSE(recorder);
+    EXPECT_EQ(recorder.get(), nullptr);
+  };
+  expectAbsent();
+
+  runtime.emplace();
+  runtime->registry().add<PraiseRecorder>("PraiseRecorder");
+  runtime->scene().CreateObject("Newcomer")->AddComponent<PraiseRecorder>();
+  expectAbsent();
+  EXPECT_FALSE(Modules::playWow == ObjectRef(runtime->scene().Find("Newcomer")));
 }
 
 TEST_F(ModulesTest, ChristmasRunsFromTheTwentySecondToTheTwentySeventhOfDecember) {

@@ -22,7 +22,7 @@ TEST(RenderAndUiBindings, TintSpriteSwapAndFillAmountFollowTheClip) {
   Runtime runtime(RuntimeOptions{.seed = 1, .assetRoot = source ? source : "."});
   runtime.log().SetEchoToStderr(false);
   registerRender(runtime);
-  registerUiComponents(runtime.registry());
+  registerUi(runtime);
   registerAnim(runtime);
   AnimatorSystem animators(runtime);
   runtime.LoadSceneNow("platform/anim/tests/data/scenes/drink.json");

@@ -15,6 +15,7 @@
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/register_audio.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/tests/recording_sink.hpp"
 #include "test_devices.hpp"
 #include "wav_bytes.hpp"
 
@@ -29,14 +30,7 @@ constexpr double kDt = 1.0 / 60.0;
 
 using test::DeviceKind;
 
-struct LogSink : TraceSink {
-  std::vector<TraceEvent> events;
-  void Write(const TraceEvent& event) override { events.push_back(event); }
-  bool logged(const std::string& part) const {
-    for (const TraceEvent& e : events)
-      if (e.kind == "log" && e.fields["text"].get<std::string>().find(part) != std::string::npos) return true;
-    return false;
-  }
+struct LogSink : RecordingSink {
   std::vector<std::string> audio() const {
     std::vector<std::string> lines;
     for (const TraceEvent& e : events)
@@ -211,7 +205,7 @@ TEST_P(AudioSourceTest, PlayOnADisabledSourceIsIgnoredAndLogged) {
   AudioSource& source = load(speakerScene(R"({"clip": "sounds/beep.wav"})", false));
   source.Play();
   EXPECT_FALSE(source.isPlaying());
-  EXPECT_TRUE(sink_.logged("Speaker: AudioSource.Play on a disabled source is ignored"));
+  EXPECT_TRUE(sink_.HasLogContaining("Speaker: AudioSource.Play on a disabled source is ignored"));
 }
 
 TEST_P(AudioSourceTest, WritingAnotherClipStopsTheSource) {
@@ -316,7 +310,7 @@ TEST_F(AudioSourceScene, WithoutAnAudioSystemASourceIsSilentAndSaysSo) {
   runtime_.LoadSceneNow("scene.json");
   AudioSource& source = *runtime_.scene().Find("Speaker")->GetComponent<AudioSource>();
   EXPECT_FALSE(source.isPlaying());
-  EXPECT_TRUE(sink_.logged("Speaker: AudioSource has no AudioSystem service; it stays silent"));
+  EXPECT_TRUE(sink_.HasLogContaining("Speaker: AudioSource has no AudioSystem service; it stays silent"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/engine.hpp"
+#include "platform/core/tests/recording_sink.hpp"
 
 namespace orchard::core_test {
 
@@ -26,22 +27,6 @@ struct Journal {
     for (const std::string& line : lines)
       if (line.find(part) != std::string::npos) found.push_back(line);
     return found;
-  }
-};
-
-struct RecordingSink : TraceSink {
-  std::vector<TraceEvent> events;
-  void Write(const TraceEvent& event) override { events.push_back(event); }
-  std::vector<std::string> Texts(const std::string& kind) const {
-    std::vector<std::string> texts;
-    for (const TraceEvent& event : events)
-      if (event.kind == kind) texts.push_back(event.fields.dump());
-    return texts;
-  }
-  bool HasLogContaining(const std::string& part) const {
-    for (const TraceEvent& event : events)
-      if (event.kind == "log" && event.fields["text"].get<std::string>().find(part) != std::string::npos) return true;
-    return false;
   }
 };
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -211,6 +212,32 @@ TEST_P(SceneFileErrors, NameTheFileTheObjectPathAndTheField) {
     EXPECT_THAT(error.what(), HasSubstr(bad.message));
   }
   EXPECT_EQ(runtime.scene().objectCount(), 0u) << "nothing of a failed file stays";
+}
+
+TEST_F(SceneFiles, ABadTemplateLoadedInAnUpdateTakesOnlyItsOwnObjectsWithIt) {
+  // An update marks an object for destruction, then loads a broken template: the failed template's
+  // objects go at once, but the marked object still waits for the end of the frame, and the updates
+  // after the failing one still run in that frame.
+  Write("templates/bad.json", R"({"object": {"name": "Bad", "components": [{"type": "Nope"}]}})");
+  Recorder& loader = Make("Loader");
+  Make("Victim");
+  Make("Later").logUpdates = true;
+  Frames(1);
+  journal.lines.clear();
+  size_t objectsBefore = runtime.scene().objectCount();
+  loader.onUpdate = [](Recorder& self) {
+    self.Destroy(self.runtime().scene().Find("Victim"));
+    EXPECT_THROW(self.runtime().sceneFiles().LoadTemplate("templates/bad.json"), SceneFileError);
+    self.note("loaded");
+    self.onUpdate = nullptr;
+  };
+  Frames(1);
+  EXPECT_THAT(Events(), ::testing::IsSupersetOf({"Loader.loaded", "Later.Update", "Victim.OnDestroy"}));
+  std::vector<std::string> order = Events();
+  auto at = [&](const std::string& line) { return std::find(order.begin(), order.end(), line) - order.begin(); };
+  EXPECT_LT(at("Loader.loaded"), at("Victim.OnDisable"));
+  EXPECT_LT(at("Later.Update"), at("Victim.OnDisable")) << "the victim is destroyed at the end of the frame";
+  EXPECT_EQ(runtime.scene().objectCount(), objectsBefore - 1) << "the template and its holder are gone, the victim too";
 }
 
 constexpr const char* kKnife = R"({"objects": [{"name": "Canvas", "children": [{"name": "Knife", "components": [)";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/engine.hpp"
+#include "platform/core/tests/recording_sink.hpp"
 #include "platform/physics/colliders2d.hpp"
 #include "platform/physics/hinge_joint2d.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -36,36 +37,12 @@ class ContactLog : public Component {
   }
 };
 
-// Keeps every trace event, to look for logged errors.
-class RecordingSink : public TraceSink {
- public:
-  std::vector<TraceEvent> events;
-  void Write(const TraceEvent& event) override { events.push_back(event); }
-
-  // The text of the first logged error containing `part`, or "".
-  std::string ErrorContaining(const std::string& part) const {
-    for (const TraceEvent& event : events)
-      if (event.kind == "log" && event.fields.value("level", "") == "error") {
-        std::string text = event.fields.value("text", "");
-        if (text.find(part) != std::string::npos) return text;
-      }
-    return "";
-  }
-  // How many log lines mention `part`.
-  int LinesContaining(const std::string& part) const {
-    int count = 0;
-    for (const TraceEvent& event : events)
-      if (event.kind == "log" && event.fields.value("text", "").find(part) != std::string::npos) ++count;
-    return count;
-  }
-};
-
 class PhysicsTest : public ::testing::Test {
  protected:
   explicit PhysicsTest(RuntimeOptions options = {}) : runtime(std::move(options)) {
     runtime.trace().SetSink(&errors);
     runtime.log().SetEchoToStderr(false);
-    registerPhysicsComponents(runtime.registry());
+    registerPhysics(runtime);
     runtime.registry().add<ContactLog>("ContactLog");
   }
 

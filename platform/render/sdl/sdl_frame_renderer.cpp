@@ -52,9 +52,9 @@ SdlFrameRenderer::SdlFrameRenderer(const RendererOptions& options, Log& log) : l
     if (!videoStarted_ && options.window)
       throw RenderError(std::string("cannot start SDL video for the window: ") + SDL_GetError());
   }
-  if (!(videoStarted_ && OpenGl(options))) {
+  if (!(videoStarted_ && openGl(options))) {
     if (options.window) throw RenderError(std::string("cannot open the window's renderer: ") + SDL_GetError());
-    OpenSoftware(options);
+    openSoftware(options);
   }
   SDL_RendererInfo info;
   SDL_GetRendererInfo(renderer_, &info);
@@ -65,7 +65,7 @@ SdlFrameRenderer::SdlFrameRenderer(const RendererOptions& options, Log& log) : l
   log_.Info("renderer: " + name_ + (options.window ? " (window)" : " (headless)"));
 }
 
-bool SdlFrameRenderer::OpenGl(const RendererOptions& options) {
+bool SdlFrameRenderer::openGl(const RendererOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | (options.window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_HIDDEN);
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                              options.height, flags);
@@ -80,7 +80,7 @@ bool SdlFrameRenderer::OpenGl(const RendererOptions& options) {
   return false;
 }
 
-void SdlFrameRenderer::OpenSoftware(const RendererOptions& options) {
+void SdlFrameRenderer::openSoftware(const RendererOptions& options) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface_) throw RenderError(std::string("cannot make the software renderer's surface: ") + SDL_GetError());
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -119,7 +119,7 @@ SdlFrameRenderer::Viewport SdlFrameRenderer::viewportFor(int outputWidth, int ou
   return {0, (h - vh) / 2, w, vh};
 }
 
-TextureAtlas::Region SdlFrameRenderer::TextureFor(const std::shared_ptr<const SpritePicture>& picture, float scale) {
+TextureAtlas::Region SdlFrameRenderer::textureFor(const std::shared_ptr<const SpritePicture>& picture, float scale) {
   int step = picture->isVector() ? ScaleStepFor(scale) : 0;
   auto key = std::make_pair(picture->id(), step);
   if (auto found = textures_.find(key); found != textures_.end()) return found->second.region;
@@ -145,7 +145,7 @@ TextureAtlas::Region SdlFrameRenderer::TextureFor(const std::shared_ptr<const Sp
   return own;
 }
 
-void SdlFrameRenderer::DropExpiredTextures() {
+void SdlFrameRenderer::dropExpiredTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     bool dropAtlas = atlasFull_ && it->second.inAtlas;
     if (it->second.picture.expired() || dropAtlas) {
@@ -160,7 +160,7 @@ void SdlFrameRenderer::DropExpiredTextures() {
 }
 
 void SdlFrameRenderer::Draw(const DrawList& list) {
-  DropExpiredTextures();
+  dropExpiredTextures();
   SDL_RenderSetClipRect(renderer_, nullptr);
   const int outputWidth = width(), outputHeight = height();
   Viewport vp = viewportFor(outputWidth, outputHeight);
@@ -215,7 +215,7 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
   for (const DrawItem& item : list.items) {
     if (item.triangles.empty()) continue;
     TextureAtlas::Region region;
-    if (item.picture) region = TextureFor(item.picture, ScreenScale(item, pxPerUnit));
+    if (item.picture) region = textureFor(item.picture, screenScale(item, pxPerUnit));
     SDL_Texture* texture = region.texture;
     mapped_.assign(item.triangles.begin(), item.triangles.end());
     for (DrawVertex& v : mapped_) v.uv = {region.u0 + v.uv.x * region.uSpan, region.v0 + v.uv.y * region.vSpan};
@@ -223,7 +223,7 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
     // The software renderer maps textures onto rotated triangles wrongly; its rotated copy is exact.
     if (kind_ == RendererKind::Software && texture && mapped_.size() == 6) {
       flush();
-      if (setClip(item.clip)) CopyQuad(texture, mapped_, color, toPixels);
+      if (setClip(item.clip)) copyQuad(texture, mapped_, color, toPixels);
       continue;
     }
     if (texture && kind_ == RendererKind::OpenGl) {
@@ -248,7 +248,7 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-float SdlFrameRenderer::ScreenScale(const DrawItem& item, float pxPerUnit) {
+float SdlFrameRenderer::screenScale(const DrawItem& item, float pxPerUnit) {
   // The size on screen decides how finely a vector picture is rasterised.
   Vec2 lo = item.triangles[0].position, hi = lo, uvLo = item.triangles[0].uv, uvHi = uvLo;
   for (const DrawVertex& v : item.triangles) {
@@ -262,7 +262,7 @@ float SdlFrameRenderer::ScreenScale(const DrawItem& item, float pxPerUnit) {
   return std::max((hi.x - lo.x) * pxPerUnit / sourceW, (hi.y - lo.y) * pxPerUnit / sourceH);
 }
 
-void SdlFrameRenderer::CopyQuad(SDL_Texture* texture, const std::vector<DrawVertex>& quad, SDL_Color color,
+void SdlFrameRenderer::copyQuad(SDL_Texture* texture, const std::vector<DrawVertex>& quad, SDL_Color color,
                                 const std::function<SDL_FPoint(Vec2)>& toPixels) {
   // The quad's triangles are (bl, br, tr) and (bl, tr, tl) (DrawList::AddQuad).
   const DrawVertex &bl = quad[0], &br = quad[1], &tl = quad[5];
@@ -300,9 +300,9 @@ void SdlFrameRenderer::Finish() {
   SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
 }
 
-Image SdlFrameRenderer::ReadPixels() { return ReadBack(width(), height(), "the frame"); }
+Image SdlFrameRenderer::ReadPixels() { return readBack(width(), height(), "the frame"); }
 
-Image SdlFrameRenderer::ReadBack(int w, int h, const char* what) {
+Image SdlFrameRenderer::readBack(int w, int h, const char* what) {
   std::vector<std::uint8_t> bytes(static_cast<size_t>(w) * h * 4);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, bytes.data(), w * 4) != 0)
     throw RenderError(std::string("cannot read ") + what + " back: " + SDL_GetError());
@@ -340,7 +340,7 @@ Image SdlFrameRenderer::RenderScaled(const Image& picture, int width, int height
   SDL_RenderCopy(renderer_, source.get(), nullptr, nullptr);
   Image scaled;
   try {
-    scaled = ReadBack(width, height, "the render target");
+    scaled = readBack(width, height, "the render target");
   } catch (...) {
     SDL_SetRenderTarget(renderer_, nullptr);
     throw;
@@ -353,7 +353,7 @@ void SdlFrameRenderer::Present() {
   if (window_) SDL_RenderPresent(renderer_);
 }
 
-Vec2 SdlFrameRenderer::ReferenceFromWindow(int x, int y) const {
+Vec2 SdlFrameRenderer::referenceFromWindow(int x, int y) const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   Viewport vp = viewportFor(std::max(1, w), std::max(1, h));
@@ -380,10 +380,10 @@ WindowEvents SdlFrameRenderer::PollEvents() {
         if (event.button.button == SDL_BUTTON_LEFT)
           events.pointer.push_back({event.type == SDL_MOUSEBUTTONDOWN ? WindowEvents::Pointer::Kind::Press
                                                                       : WindowEvents::Pointer::Kind::Release,
-                                    ReferenceFromWindow(event.button.x, event.button.y)});
+                                    referenceFromWindow(event.button.x, event.button.y)});
         break;
       case SDL_MOUSEMOTION:
-        events.pointer.push_back({WindowEvents::Pointer::Kind::Move, ReferenceFromWindow(event.motion.x, event.motion.y)});
+        events.pointer.push_back({WindowEvents::Pointer::Kind::Move, referenceFromWindow(event.motion.x, event.motion.y)});
         break;
       case SDL_KEYDOWN:
         if (event.key.repeat == 0 || event.key.keysym.sym == SDLK_BACKSPACE) {

@@ -42,19 +42,19 @@ class SdlFrameRenderer final : public FrameRenderer {
     TextureAtlas::Region region;
     bool inAtlas = false;  // else the texture is its own
   };
-  bool OpenGl(const RendererOptions& options);
-  void OpenSoftware(const RendererOptions& options);
+  bool openGl(const RendererOptions& options);
+  void openSoftware(const RendererOptions& options);
   Viewport viewportFor(int outputWidth, int outputHeight) const;
-  static float ScreenScale(const DrawItem& item, float pxPerUnit);
-  void CopyQuad(SDL_Texture* texture, const std::vector<DrawVertex>& quad, SDL_Color color,
+  static float screenScale(const DrawItem& item, float pxPerUnit);
+  void copyQuad(SDL_Texture* texture, const std::vector<DrawVertex>& quad, SDL_Color color,
                 const std::function<SDL_FPoint(Vec2)>& toPixels);
   // The texture and place of the picture at (about) `scale`, made when first asked for.
-  TextureAtlas::Region TextureFor(const std::shared_ptr<const SpritePicture>& picture, float scale);
+  TextureAtlas::Region textureFor(const std::shared_ptr<const SpritePicture>& picture, float scale);
   // Frees the textures of pictures nobody holds; empties the atlas when it filled up during the last frame.
-  void DropExpiredTextures();
-  Vec2 ReferenceFromWindow(int x, int y) const;
+  void dropExpiredTextures();
+  Vec2 referenceFromWindow(int x, int y) const;
   // The pixels of the current target (w × h), top row first; `what` names it in the error.
-  Image ReadBack(int w, int h, const char* what);
+  Image readBack(int w, int h, const char* what);
 
   Log& log_;
   bool windowed_;
@@ -65,7 +65,8 @@ class SdlFrameRenderer final : public FrameRenderer {
   RendererKind kind_ = RendererKind::Software;
   std::string name_;
   bool fullscreen_ = false;
-  // Textures by (picture id, rasterisation scale in eighths); raster pictures use scale 0.
+  // Textures by (picture id, rasterisation scale step: scale 2^(step/2), see ScaleStepFor); raster
+  // pictures use step 0.
   std::map<std::pair<uint64_t, int>, CachedTexture> textures_;
   std::unique_ptr<TextureAtlas> atlas_;
   bool atlasFull_ = false;

@@ -11,7 +11,7 @@ constexpr int kGap = 2;
 std::optional<TextureAtlas::Region> TextureAtlas::Place(const Image& pixels) {
   if (pixels.width() > kLargestPicture || pixels.height() > kLargestPicture) return std::nullopt;
   for (Page& page : pages_)
-    if (std::optional<Region> region = PlaceOn(page, pixels)) return region;
+    if (std::optional<Region> region = placeOn(page, pixels)) return region;
   if (static_cast<int>(pages_.size()) >= kMaxPages) return std::nullopt;
   SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
   if (!texture) return std::nullopt;
@@ -19,10 +19,10 @@ std::optional<TextureAtlas::Region> TextureAtlas::Place(const Image& pixels) {
   std::vector<uint8_t> clear(static_cast<size_t>(kPageSide) * kPageSide * 4, 0);
   SDL_UpdateTexture(texture, nullptr, clear.data(), kPageSide * 4);
   pages_.push_back({texture});
-  return PlaceOn(pages_.back(), pixels);
+  return placeOn(pages_.back(), pixels);
 }
 
-std::optional<TextureAtlas::Region> TextureAtlas::PlaceOn(Page& page, const Image& pixels) {
+std::optional<TextureAtlas::Region> TextureAtlas::placeOn(Page& page, const Image& pixels) {
   int w = pixels.width(), h = pixels.height();
   if (page.x + w + kGap > kPageSide) {  // next shelf
     page.y += page.rowHeight + kGap;

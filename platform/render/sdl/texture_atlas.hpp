@@ -39,7 +39,7 @@ class TextureAtlas {
     SDL_Texture* texture;
     int x = 0, y = 0, rowHeight = 0;  // the shelf being filled
   };
-  std::optional<Region> PlaceOn(Page& page, const Image& pixels);
+  std::optional<Region> placeOn(Page& page, const Image& pixels);
 
   SDL_Renderer* renderer_;
   std::vector<Page> pages_;

@@ -6,6 +6,7 @@
 
 #include "platform/render/camera.hpp"
 #include "platform/render/camera_shake.hpp"
+#include "platform/render/vibration.hpp"
 #include "platform/render/frame_builder.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_path.hpp"

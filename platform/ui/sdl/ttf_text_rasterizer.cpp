@@ -32,7 +32,7 @@ std::shared_ptr<const SpritePicture> ToPicture(SurfacePointer rendered, const st
 TtfTextRasterizer::TtfTextRasterizer(FontFile font) : file_(std::move(font)) {
   if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   // Open one size now, so a bad font file fails here with its name rather than at the first text.
-  Font(40, 0);
+  fontAt(40, 0);
 }
 
 TtfTextRasterizer::~TtfTextRasterizer() {
@@ -40,7 +40,7 @@ TtfTextRasterizer::~TtfTextRasterizer() {
   TTF_Quit();
 }
 
-TTF_Font* TtfTextRasterizer::Font(int size, int outline) {
+TTF_Font* TtfTextRasterizer::fontAt(int size, int outline) {
   auto key = std::make_pair(size, outline);
   if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
   TTF_Font* font = TTF_OpenFontIndex(file_.path.c_str(), size, file_.face);
@@ -55,7 +55,7 @@ RenderedText TtfTextRasterizer::Render(const std::string& utf8, const TextLayout
   if (text.empty()) return {};
   static constexpr int kAlign[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
   auto render = [&](int outline) {
-    TTF_Font* font = Font(layout.fontSize, outline);
+    TTF_Font* font = fontAt(layout.fontSize, outline);
     TTF_SetFontWrappedAlign(font, kAlign[layout.alignment]);
     return SurfacePointer(
         TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(layout.wrapWidth)));

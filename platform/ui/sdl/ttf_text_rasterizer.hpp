@@ -23,7 +23,7 @@ class TtfTextRasterizer final : public TextRasterizer {
 
  private:
   // The font at a pixel size, with an outline width (SDL_ttf keeps the outline in the font).
-  TTF_Font* Font(int size, int outline);
+  TTF_Font* fontAt(int size, int outline);
 
   FontFile file_;
   std::map<std::pair<int, int>, TTF_Font*> fonts_;

@@ -23,7 +23,7 @@ class PanelCloser : public Component {
 class UiFixture : public SceneFixture {
  protected:
   UiFixture() : SceneFixture(SourceDir() / "platform/ui/tests/assets") {
-    registerUiComponents(runtime.registry());
+    registerUi(runtime);
     runtime.registry().add<PanelCloser>("PanelCloser");
     runtime.services().add(&input);
     runtime.log().SetEchoToStderr(false);

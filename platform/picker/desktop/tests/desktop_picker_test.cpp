@@ -28,7 +28,7 @@ void WritePng(const std::filesystem::path& file, int width, int height) {
 class DesktopPicker : public SceneFixture {
  protected:
   DesktopPicker() : SceneFixture(SourceDir() / "assets") {
-    registerUiComponents(runtime.registry());
+    registerUi(runtime);
     registerPickerComponents(runtime.registry());
     runtime.log().SetEchoToStderr(false);
     dir = std::filesystem::path(::testing::TempDir()) / "orchard_desktop_picker" / std::to_string(getpid()) /
