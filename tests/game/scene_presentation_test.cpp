@@ -19,12 +19,38 @@ namespace {
 
 class ScenePresentation : public RoundScene {
  protected:
-  void SetUp() override { Start(); }
+  void SetUp() override {}
+  // The run started at the saved level `level` (a new process, progress kept from an earlier run).
+  void StartAt(int level) {
+    PrepareStore([&](SettingsStore& earlier) {
+      earlier.SetInt(keys::kFirst, 1);
+      earlier.SetInt(keys::kLevCount, level);
+    });
+    Start();
+  }
   std::string Picture(const std::string& path) { return Ui(path).GetComponent<UiImage>()->sprite.path(); }
 };
 
+TEST_F(ScenePresentation, TheNewBadgeAppearsWhenItsAnimationCuesTheChange) {
+  // Level 5 to 6 earns the second badge: the display keeps the first until the badge animation's cue,
+  // which puts the second on it with the badge sound.
+  StartAt(5);
+  Frames(2);
+  const std::string first = Modules::listLevelBadge[0].badge.path();
+  const std::string second = Modules::listLevelBadge[1].badge.path();
+  ASSERT_NE(first, second);
+  EXPECT_EQ(Picture("HUD/Badge/Picture"), first);
+  CompleteTheLevel();
+  Click("LevComp/NextLevel");
+  EXPECT_EQ(Picture("HUD/Badge/Picture"), first) << "not before the cue";
+  AudioSource& sound = *Ui("HUD/Badge").GetComponent<AudioSource>();
+  ASSERT_TRUE(RunUntil([&] { return Picture("HUD/Badge/Picture") == second; }, 60));
+  EXPECT_TRUE(sound.isPlaying());
+}
+
 TEST_F(ScenePresentation, AMissFlashesItsMessageWithoutStoppingTheNextThrow) {
   // A throw misses: the flash shows "未命中" through its own timed hide, a tap while it shows throws
+  Start();
   // as usual, and the flash is gone 0.9 s after it was shown.
   StartPlayWithoutRing();
   GameObject& flash = Ui("Vignette");
@@ -48,6 +74,7 @@ TEST_F(ScenePresentation, AMissFlashesItsMessageWithoutStoppingTheNextThrow) {
 
 TEST_F(ScenePresentation, TheLoadingBoxAnimatesItsCaptionAndClosesAfterTwoSecondsWithoutBlockingTaps) {
   // The scene's loading box shown during a play: the caption steps once a second, a tap throws while
+  Start();
   // the box is up, and the box closes itself at 2 s with the one advert log line.
   StartPlayWithoutRing();
   GameObject& box = Ui("LoadingBox");
@@ -67,6 +94,7 @@ TEST_F(ScenePresentation, TheLoadingBoxAnimatesItsCaptionAndClosesAfterTwoSecond
 
 TEST_F(ScenePresentation, ABombsFuseSoundsOnlyWhileTheBombIsOnScreen) {
   // Each bomb kind of the scene placed in view, moved off screen and back: its fuse source goes off
+  Start();
   // and on within a frame of each change and sounds again when it comes back.
   Frames(2);
   for (const ObjectRef& kind : Modules::listBooms) {
@@ -84,6 +112,7 @@ TEST_F(ScenePresentation, ABombsFuseSoundsOnlyWhileTheBombIsOnScreen) {
 
 TEST_F(ScenePresentation, ThePopUpShowsADifferentCocktailAsItIsShownAgain) {
   // The interstitial pop-up opened twenty times: each time one of the cocktail pictures, not always
+  Start();
   // the same one.
   Frames(2);
   std::set<std::string> seen;
@@ -98,6 +127,7 @@ TEST_F(ScenePresentation, ThePopUpShowsADifferentCocktailAsItIsShownAgain) {
 
 TEST_F(ScenePresentation, TheDrinkKeepsItsPictureWhenNoCocktailIsUnlocked) {
   // A first cocktail tier above the saved level leaves nothing unlocked: the drink of a level
+  Start();
   // complete pours and goes with the picture it had.
   Frames(2);
   Modules::listCocktailNow.clear();
