@@ -22,6 +22,7 @@
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
 #include "platform/app/app_loop.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/app/frame_clock.hpp"
 #include "platform/core/runtime.hpp"
@@ -135,6 +136,17 @@ class LevelScene : public ::testing::Test {
     return done();
   }
   float Seconds() { return runtime().time().time(); }
+  // `sound`, gated by the visibility of `object`'s sprite, sounds while the object is in view at
+  // `inView`, goes off when it moves off screen and sounds again when it comes back.
+  void ExpectSoundFollowsView(GameObject& object, AudioSource& sound, Vec3 inView) {
+    for (const bool visible : {true, false, true}) {
+      SCOPED_TRACE(visible ? "in view" : "off screen");
+      object.transform().SetPosition(visible ? inView : Vec3{40, inView.y, inView.z});
+      Frames(2);  // the visibility pass of the frame, then the gate in the next
+      EXPECT_EQ(sound.enabled(), visible);
+      EXPECT_EQ(sound.isPlaying(), visible);
+    }
+  }
   // Work of the test at a fixed phase of every frame (after the fixture's own).
   void AddFrameHook(FramePhase phase, FrameHooks::Hook hook) { session_->hooks().Add(phase, std::move(hook)); }
   // Knives thrown since the start (each counted in the frame of its throw).

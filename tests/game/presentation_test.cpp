@@ -225,18 +225,8 @@ TEST_F(PresentationScenario, ASpritesSoundIsOnOnlyWhileTheSpriteIsInView) {
   GameObject& silent = *runtime().scene().CreateObject("Silent");
   silent.AddComponent<SpriteRenderer>()->sprite = runtime().assets().Load<Sprite>("art/fruits/apple.svg");
   silent.AddComponent<CheckAudioInCam>();
-  Frames(3);
-  EXPECT_TRUE(hum->enabled());
-  EXPECT_TRUE(hum->isPlaying());
-
-  hummer.transform().SetPosition({40, 0, 0});
-  Frames(2);  // the visibility pass of the frame, then the gate in the next
-  EXPECT_FALSE(hum->enabled());
-  EXPECT_FALSE(hum->isPlaying());
-  hummer.transform().SetPosition({0, 0, 0});
-  Frames(2);
-  EXPECT_TRUE(hum->enabled());
-  EXPECT_TRUE(hum->isPlaying());
+  Frame();
+  ExpectSoundFollowsView(hummer, *hum, {0, 0, 0});
 }
 
 }  // namespace
