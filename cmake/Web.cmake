@@ -13,6 +13,10 @@ endif()
 # The browser's C++ library (libc++ 13) lacks parts of C++20 the code uses: our headers stand in, first.
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/platform/web/compat)
 
+# ... and parts of the C library: every program links our stand-ins.
+add_library(orchard_web_libc STATIC ${PROJECT_SOURCE_DIR}/platform/web/compat/getrandom.c)
+link_libraries(orchard_web_libc)
+
 # The toolchain looks for packages only below its roots: each library folder becomes one.
 list(APPEND CMAKE_FIND_ROOT_PATH ${ORCHARD_WEB_LIBS})
 list(APPEND CMAKE_PREFIX_PATH /)
@@ -26,6 +30,7 @@ endforeach()
 list(JOIN pkgconfig_dirs ":" pkgconfig_path)
 set(ENV{PKG_CONFIG_LIBDIR} ${pkgconfig_path})
 set(ENV{PKG_CONFIG_PATH} "")
+set(PKG_CONFIG_ARGN --static CACHE STRING "" FORCE)  # every library is static: each brings what it links (vorbisfile: vorbis, ogg)
 
 # The code throws and catches; emscripten turns catching off unless asked.
 add_compile_options(-fexceptions)

@@ -61,7 +61,7 @@ orchard_layer(platform/social    USES platform/trace)
 orchard_layer(platform/analytics USES platform/trace)
 orchard_layer(platform/picker    USES platform/trace platform/image)
 # The browser build: its compatibility headers and, for the browser only, its main loop and adapters.
-orchard_layer(platform/web)
+orchard_layer(platform/web LIBS OpenAL)  # compat/AL/alext.h completes the browser's OpenAL headers
 
 # The game, one library per folder (game/CMakeLists.txt links each to the libraries of the modules it uses).
 # state is the bottom: the record of the process (Modules), saved progress, level records.

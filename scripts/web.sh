@@ -173,7 +173,9 @@ case $what in
   tests)
     configure_web "$repo/build/web-tests" "${test_modules[@]}" -- -DORCHARD_TESTS=ON
     cmake --build "$repo/build/web-tests" -j "$jobs"
-    ctest --test-dir "$repo/build/web-tests" --output-on-failure -j "$jobs" ;;
+    # The pure tests; the device's, audio's and store's lean on what Node lacks (the TZ variable, an audio
+    # device, killing a child process).
+    ctest --test-dir "$repo/build/web-tests" --output-on-failure -j "$jobs" -L "^(core|trace|app|input|physics|layers)$" ;;
   all)
     configure_web "$repo/build/web" "${test_modules[@]}" -- -DORCHARD_TESTS=OFF
     cmake --build "$repo/build/web" -j "$jobs" --target orchard-rush
