@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # The browser build: installs what is missing (Debian's emscripten and Chromium, the source packages of the
 # libraries the game links), builds those libraries for the browser into the user's cache (one folder per
-# library and source version, so later runs skip them), builds orchard-rush for the browser into build/web
-# and, when the score server can hand out a folder, serves it on loopback.
+# library and source version, so later runs skip them), and builds and runs the browser build's unit tests
+# under Node. The game itself does not build for the browser yet.
 #
-#   scripts/web.sh            everything above
+#   scripts/web.sh [tests]    everything above
 #   scripts/web.sh libs       only the cached libraries; prints the folders they are in
-#   scripts/web.sh tests      the core's pure unit tests built for the browser and run under Node
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-what=${1:-all}
+what=${1:-tests}
 jobs=${ORCHARD_WEB_JOBS:-4}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/orchard-rush/web-libs
 emulator=$repo/scripts/web/node-run.sh
@@ -149,10 +148,11 @@ build_libraries() {
   done
 }
 
-# The folders of the browser build's unit tests: the core and the app's pure parts (time and tick snapping,
-# number formatting, the input script parser) with what the app holds; no window, UI or network.
+# The folders of the browser build's unit tests: the core (time and tick snapping), the trace (number
+# formatting), input and physics, with the device, audio and store adapters built beside them; no app yet
+# (it holds the network adapter and starts a score server), no window, UI or network.
 test_modules=(platform/core platform/device platform/input platform/physics platform/audio platform/store
-              platform/trace platform/host platform/app)
+              platform/trace)
 
 # configure_web DIR MODULES... -- [CMAKE ARGS...]
 configure_web() {
@@ -175,11 +175,7 @@ case $what in
     cmake --build "$repo/build/web-tests" -j "$jobs"
     # The pure tests; the device's, audio's and store's lean on what Node lacks (the TZ variable, an audio
     # device, killing a child process).
-    ctest --test-dir "$repo/build/web-tests" --output-on-failure -j "$jobs" -L "^(core|trace|app|input|physics|layers)$" ;;
-  all)
-    configure_web "$repo/build/web" "${test_modules[@]}" -- -DORCHARD_TESTS=OFF
-    cmake --build "$repo/build/web" -j "$jobs" --target orchard-rush
-    say "built $repo/build/web/bin/orchard-rush.html" ;;
+    ctest --test-dir "$repo/build/web-tests" --output-on-failure -j "$jobs" -L "^(core|trace|input|physics|layers)$" ;;
   *)
-    say "unknown step '$what' (all, libs or tests)"; exit 2 ;;
+    say "unknown step '$what' (libs or tests)"; exit 2 ;;
 esac

@@ -338,10 +338,14 @@ class HttpServer::Impl {
     const tcp::endpoint endpoint(address, shared_.settings.port);
     acceptor_.emplace(workers_[0]->context);
     acceptRetry_.emplace(workers_[0]->context);
-    acceptor_->open(endpoint.protocol(), error);
-    if (!error) acceptor_->set_option(asio::socket_base::reuse_address(true), error);
-    if (!error) acceptor_->bind(endpoint, error);
-    if (!error) acceptor_->listen(asio::socket_base::max_listen_connections, error);
+    if (shared_.settings.inheritedSocket >= 0) {
+      AdoptInheritedSocket();
+    } else {
+      acceptor_->open(endpoint.protocol(), error);
+      if (!error) acceptor_->set_option(asio::socket_base::reuse_address(true), error);
+      if (!error) acceptor_->bind(endpoint, error);
+      if (!error) acceptor_->listen(asio::socket_base::max_listen_connections, error);
+    }
     if (error) {
       throw std::runtime_error("cannot listen on " + shared_.settings.listen + ":" +
                                std::to_string(shared_.settings.port) + ": " + error.message());
@@ -373,6 +377,16 @@ class HttpServer::Impl {
   }
 
  private:
+  // The socket is already bound and listening; connections in its backlog are accepted first.
+  void AdoptInheritedSocket() {
+    sockaddr_storage local{};
+    socklen_t size = sizeof local;
+    getsockname(shared_.settings.inheritedSocket, reinterpret_cast<sockaddr*>(&local), &size);
+    beast::error_code error;
+    acceptor_->assign(local.ss_family == AF_INET6 ? tcp::v6() : tcp::v4(), shared_.settings.inheritedSocket, error);
+    if (error) throw std::runtime_error("cannot use the inherited listening socket: " + error.message());
+  }
+
   void Accept() {
     Worker& worker = *workers_[nextWorker_++ % workers_.size()];
     acceptor_->async_accept(worker.context, [this, &worker](beast::error_code error, tcp::socket socket) {

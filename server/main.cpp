@@ -15,6 +15,8 @@
 #include "server/admin_client.hpp"
 #include "server/csv_export.hpp"
 #include "server/data_directory_lock.hpp"
+#include "server/inherited_socket.hpp"
+#include "server/parent_watch.hpp"
 #include "server/protocol_requests.hpp"
 #include "server/score_server.hpp"
 #include "server/store_opener.hpp"
@@ -43,7 +45,7 @@ std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenAccessLog(const std::string&
   return {file, std::fclose};
 }
 
-int Serve(const ServerSettings& settings) {
+int Serve(const ServerSettings& settings, std::optional<pid_t> parent) {
   // SIGTERM and SIGINT are taken by sigwait below; every thread started later inherits the mask.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -51,6 +53,7 @@ int Serve(const ServerSettings& settings) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  if (parent) ExitWithParent(*parent);
 
   auto logFile = OpenAccessLog(settings.accessLog);
   AccessLog log(settings.accessLog == "off" ? nullptr : (logFile ? logFile.get() : stderr));
@@ -114,15 +117,17 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
-      std::cout << kUsage << SettingsHelp();
+      std::cout << kUsage << SettingsHelp() << kExitWithParentHelp;
       return 0;
     }
   }
   try {
     std::vector<std::string> positional;
-    const ServerSettings settings = ParseSettings(arguments, positional);
+    const std::optional<pid_t> parent = TakeExitWithParent(arguments);
+    ServerSettings settings = ParseSettings(arguments, positional);
+    if (const std::optional<int> socket = TakeInheritedListenSocket()) settings.http.inheritedSocket = *socket;
     const std::string command = positional.empty() ? "serve" : positional[0];
-    if (command == "serve" && positional.size() <= 1) return Serve(settings);
+    if (command == "serve" && positional.size() <= 1) return Serve(settings, parent);
     if ((command == "remove-player" || command == "reset-name") && positional.size() == 2) {
       return ChangePlayer(settings, command, positional[1]);
     }

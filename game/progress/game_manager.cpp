@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/play/knife/knife_script.hpp"
+#include "game/play/knife/tap_rule.hpp"
 #include "game/play/lives/timer_controller.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/progress/avatar_cells.hpp"
@@ -89,6 +90,9 @@ void GameManager::VisitFields(FieldVisitor& v) {
   v.field("bgTop4", bgTop4);
   v.field("bgOther", bgOther);
   v.field("containAvatar", containAvatar);
+  v.field("ringChanging", ringChanging, FieldFlag::NoFile);
+  v.field("gameOverPending", gameOverPending, FieldFlag::NoFile);
+  v.field("exitStoppedTimer", exitStoppedTimer, FieldFlag::NoFile);
 }
 
 void GameManager::Awake() {
@@ -210,7 +214,13 @@ void GameManager::SliderSet(int32_t xFruits) {
     if (Animator* effect = bar->transform().GetChild(2)->gameObject().GetComponent<Animator>())
       effect->Play("EffectPlay", 0, 0);
   StopTimerBar(barTimer);
-  if (GameObject* panel = LevComp.get()) panel->SetActive(true);
+  if (GameObject* panel = LevComp.get()) {
+    // The drink on the panel pours the level's coins into the counter once per opening, then hides
+    // itself.
+    if (!panel->activeSelf())
+      if (Transform* drink = panel->transform().Find("Drink")) drink->gameObject().SetActive(true);
+    panel->SetActive(true);
+  }
   LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_levelsEvent"});
 }
 
@@ -222,9 +232,13 @@ void GameManager::SliderLoad() {
 }
 
 void GameManager::ButHomeClick() {
+  if (PlayHeldByPanelOrGameOver(runtime())) return;
   const KnifeScript* knife = FindObjectOfType<KnifeScript>();
   if (knife && knife->Playable == 1) {
     if (GameObject* exit = ExitMen.get()) exit->SetActive(true);
+    const GameObject* bar = barTimer.get();
+    const TimerController* timer = bar ? bar->GetComponent<TimerController>() : nullptr;
+    exitStoppedTimer = exitStoppedTimer || (timer && timer->timeStart);
     StopTimerBar(barTimer);
   } else if (GameObject* quit = QuitGame.get()) {
     quit->SetActive(true);

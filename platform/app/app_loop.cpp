@@ -64,7 +64,7 @@ std::string AppLoop::Run(const RunLimits& limits) {
     if (runtime_.quitRequested()) return "quit";
     if (InterruptRequested()) return "interrupt";
     if (limits.frames && frame >= *limits.frames) return "frames";
-    if (limits.until && runtime_.time().now() >= *limits.until) return "seconds";
+    if (limits.until && runtime_.time().realNow() >= *limits.until) return "seconds";
     if (limits.endWithScript && script_ && script_->finished()) return "script";
   }
 }

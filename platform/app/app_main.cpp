@@ -17,7 +17,7 @@ int RunApp(const std::vector<std::string_view>& arguments, AppPlugins plugins) {
     return 2;
   }
   if (options.help) {
-    std::cout << UsageText();
+    std::cout << UsageText() << plugins.usage;
     return 0;
   }
   InstallInterruptHandler();

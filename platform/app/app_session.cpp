@@ -18,6 +18,7 @@
 #include "platform/device/device.hpp"
 #include "platform/host/recording_host.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/net/curl_http_client.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/register_physics.hpp"
 #include "platform/store/settings_store.hpp"
@@ -76,12 +77,14 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
   physics_ = std::make_unique<PhysicsWorld>(*runtime_);
   hooks_.Add(FramePhase::Physics, [this](double) { physics_->RunFixedSteps(); });
 
-  const std::filesystem::path dataDirectory =
-      ResolveDataDirectory(DataDirectorySourcesFromEnvironment(options_.dataDir));
-  EnsureDirectory(dataDirectory);
-  setUpStore(dataDirectory);
-  device_ = std::make_unique<Device>(dataDirectory, DeviceOverrides{options_.deviceId, options_.date}, runtimeLog());
+  dataDirectory_ = ResolveDataDirectory(DataDirectorySourcesFromEnvironment(options_.dataDir));
+  EnsureDirectory(dataDirectory_);
+  setUpStore(dataDirectory_);
+  device_ = std::make_unique<Device>(dataDirectory_, DeviceOverrides{options_.deviceId, options_.date}, runtimeLog());
   runtime_->services().add(device_.get());
+  net_ = std::make_unique<CurlHttpClient>(&runtime_->trace());
+  runtime_->services().add(net_.get());
+  hooks_.Add(FramePhase::Input, [this](double) { net_->Poll(); });
 
   setUpAudio();
   registerPhysicsComponents(runtime_->registry());
@@ -179,6 +182,9 @@ void AppSession::shutDown(const std::string& reason) {
   audio_.reset();
   runtime_->services().remove<SettingsStore>();
   store_.reset();
+  // Requests still running end here: the routines that waited for them are gone.
+  runtime_->services().remove<HttpClient>();
+  net_.reset();
   TraceQuit(runtime_->trace(), reason);
   runtime_->trace().SetSink(nullptr);
   ran_ = true;

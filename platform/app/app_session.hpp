@@ -7,7 +7,8 @@
 // fresh one in a window; assets from ./assets, else the source tree's); the services InputState,
 // PhysicsWorld (its fixed steps run in FramePhase::Physics), SettingsStore and Device (both in the data
 // directory: --data-dir, else the XDG rules; the store's writes are traced as "store" lines and its
-// keys are in every dump) and AudioSystem (silent headless; its voices catch up in
+// keys are in every dump), HttpClient (libcurl; polled in FramePhase::Input, its requests traced as
+// "http" lines) and AudioSystem (silent headless; its voices catch up in
 // FramePhase::AfterUpdates); the audio, physics and demo component types; the plugins' own set-up;
 // the host activity (the plugins' makeHost, else a RecordingHost: headless runs only record host calls);
 // the presenter (the window; headless only when the script takes screenshots) and the click
@@ -41,6 +42,7 @@ class ClickDispatcher;
 class Device;
 class FrameClock;
 class HostActivity;
+class HttpClient;
 class InputState;
 class PhysicsWorld;
 class Runtime;
@@ -57,6 +59,9 @@ struct AppPlugins {
   // Runs once the runtime and the platform services exist, before the scene loads: registers
   // component types, adds services and frame hooks, hands modules to KeepUntilShutdown.
   std::function<void(AppSession&)> setUp;
+  // Lines for --help about the options the product takes before the app sees its arguments (each
+  // "  --name  what it does\n"), printed after the app's own.
+  std::string usage;
 };
 
 class AppSession {
@@ -69,9 +74,12 @@ class AppSession {
   AppSession& operator=(const AppSession&) = delete;
 
   const AppOptions& options() const { return options_; }
+  // The data directory in use (--data-dir, else the XDG rules).
+  const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
   Runtime& runtime() { return *runtime_; }
   InputState& input() { return *input_; }
   SettingsStore& store() { return *store_; }
+  HttpClient& net() { return *net_; }
   FrameHooks& hooks() { return hooks_; }
   // The host activity (also the runtime's HostActivity service), until the shutdown.
   HostActivity& host() { return *host_; }
@@ -91,12 +99,14 @@ class AppSession {
 
   AppOptions options_;
   std::string scenePath_;
+  std::filesystem::path dataDirectory_;
   std::unique_ptr<TraceFile> traceFile_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<InputState> input_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<SettingsStore> store_;
   std::unique_ptr<Device> device_;
+  std::unique_ptr<HttpClient> net_;
   std::unique_ptr<AudioSystem> audio_;
   std::vector<std::shared_ptr<void>> modules_;
   std::unique_ptr<HostActivity> host_;

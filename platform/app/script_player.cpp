@@ -32,7 +32,7 @@ void ScriptPlayer::RunInputPhase() {
   for (Key key : keysToRelease_) input_.ReleaseKey(key);
   keysToRelease_.clear();
 
-  const Ticks now = runtime_.time().now();
+  const Ticks now = runtime_.time().realNow();
   while (next_ < script_.commands.size() && script_.commands[next_].due <= now) {
     if (!runInputCommand(script_.commands[next_])) break;
     ++next_;

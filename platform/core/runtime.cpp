@@ -48,7 +48,8 @@ void Runtime::DeliverHostMessages() {
 void Runtime::RunTimedWork() {
   PassScope pass(*this);
   invocations_.RunDue(*this, time_.now());
-  routines_.ResumeDue(*this, time_.now(), time_.frameCount());
+  // A routine waiting for the next frame waits on while the game is held, like one waiting seconds.
+  if (!time_.gameClockPaused()) routines_.ResumeDue(*this, time_.now(), time_.frameCount());
 }
 
 void Runtime::RunUpdates() {
@@ -99,6 +100,10 @@ void Runtime::applySceneLoad(const std::string& path) {
 void Runtime::SetApplicationPause(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
+  if (paused)
+    time_.HoldGameClock(kApplicationPauseHold);
+  else
+    time_.ReleaseGameClock(kApplicationPauseHold);
   scene_.forEachActiveEnabled([&](Component& component) {
     RunGuarded(component, "OnApplicationPause", [&] { component.OnApplicationPause(paused); });
   });

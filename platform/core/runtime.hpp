@@ -102,9 +102,11 @@ class Runtime {
   // Asks the app loop to stop after the current frame.
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
-  // Pause or resume (window minimised / focus lost, or a script's pause and resume): calls
+  // Pause or resume (window minimised / focus lost, or a script's pause and resume): holds the game
+  // clock under kApplicationPauseHold while paused (game time stops: see Time::HoldGameClock) and calls
   // OnApplicationPause on every enabled component of an active object. Repeating the current state
   // does nothing.
+  static constexpr std::string_view kApplicationPauseHold = "application";
   void SetApplicationPause(bool paused);
   bool paused() const { return paused_; }
   // Destroys every object, surviving ones included, with their callbacks, and ends every routine.

@@ -21,10 +21,16 @@ Ticks Time::TicksFromDelay(float seconds) {
 
 void Time::Advance(double deltaSeconds) {
   Ticks step = deltaSeconds > 0 ? TicksFromSeconds(deltaSeconds) : 0;
+  realNow_ += step;
+  ++frameCount_;
+  if (gameClockPaused()) {
+    deltaTime_ = 0;
+    return;
+  }
   now_ += step;
   deltaTime_ = static_cast<float>(SecondsFromTicks(step));
-  smoothDeltaTime_ = frameCount_ == 0 ? deltaTime_ : smoothDeltaTime_ + 0.2f * (deltaTime_ - smoothDeltaTime_);
-  ++frameCount_;
+  smoothDeltaTime_ = runningFrames_ == 0 ? deltaTime_ : smoothDeltaTime_ + 0.2f * (deltaTime_ - smoothDeltaTime_);
+  ++runningFrames_;
 }
 
 }  // namespace orchard

@@ -6,7 +6,7 @@ namespace orchard {
 
 void Trace::Emit(std::string kind, nlohmann::json fields) {
   if (!sink_) return;
-  sink_->Write(TraceEvent{Time::SecondsFromTicks(time_.now()), time_.frameCount(), std::move(kind), std::move(fields)});
+  sink_->Write(TraceEvent{Time::SecondsFromTicks(time_.realNow()), time_.frameCount(), std::move(kind), std::move(fields)});
 }
 
 }  // namespace orchard

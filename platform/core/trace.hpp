@@ -1,5 +1,5 @@
 #pragma once
-// The trace: a stream of events, each with the game time, frame number, kind and fields. The app's
+// The trace: a stream of events, each with the run's real time, frame number, kind and fields. The app's
 // JSON-lines writer implements TraceSink; tests may implement it to record. Core itself emits the kinds
 // "log" {"text"[, "level":"error"]}, "active" {"path","active"}, "spawn" {"path","position"} and
 // "destroy" {"path"}. Without a sink, events are dropped.
@@ -11,7 +11,7 @@
 namespace orchard {
 
 struct TraceEvent {
-  double t = 0;  // game time in seconds
+  double t = 0;  // seconds of the run on the real clock (Time::realNow), which goes on while the game clock is held
   int frame = 0;
   std::string kind;
   nlohmann::json fields;  // an object; the writer puts these after "t", "frame" and "kind"

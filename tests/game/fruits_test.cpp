@@ -115,20 +115,24 @@ TEST_F(FruitScenario, AThrownKnifeCutsTheFruitItMeetsInFlight) {
 
 TEST_F(FruitScenario, NoKnifePassesAFruitOnItsLineAtAnyHeight) {
   // A fruit held still on the knife's line at heights from just above the knife to the top of the
-  // screen: every throw cuts it (the knife never steps past it between two physics steps).
+  // screen, on a ring with a fruit at its centre: every throw cuts it (the knife never steps past it
+  // between two physics steps). Held still means kinematic and at rest: a body made kinematic keeps the
+  // speed it had on the turning ring and drifts off the line.
   StartPlayWithRing();
   const float heights[] = {-1.2f, -0.5f, 0.4f, 1.8f, 3.1f, 4.6f};
-  // A ring of six fruits or more, none of them at its centre (always on the knife's line).
   const auto centred = [&] {
     for (FruitBlastScript* fruit : Fruits())
       if (fruit->transform().parent()->localPosition().x == 0 && fruit->transform().parent()->localPosition().y == 0)
         return true;
     return false;
   };
-  for (int draw = 0; draw < 60 && (Fruits().size() < std::size(heights) || centred()); ++draw) {
+  for (int draw = 0; draw < 60 && (Fruits().size() < std::size(heights) || !centred()); ++draw) {
     mixer().InsFruitCon();
     Frames(12);
   }
+  ASSERT_TRUE(centred());
+  // This ring stays in play for the six throws: its pieces never reach the count that clears it.
+  Modules::TotalFruit = 1000;
   for (FruitBlastScript* target : Targets())
     if (target->gameObject().tag != "Fruits") target->GetComponent<Collider2D>()->SetEnabled(false);
   auto fruits = Fruits();
@@ -136,9 +140,12 @@ TEST_F(FruitScenario, NoKnifePassesAFruitOnItsLineAtAnyHeight) {
   for (size_t i = 0; i < std::size(heights); ++i) {
     GameObject& fruit = fruits[i]->gameObject();
     fruit.GetComponent<HingeJoint2D>()->SetEnabled(false);
-    fruit.GetComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+    Rigidbody2D& body = *fruit.GetComponent<Rigidbody2D>();
+    body.bodyType = RigidbodyType2D::Kinematic;
+    body.SetVelocity({0, 0});
+    body.SetAngularVelocity(0);
     fruit.transform().SetPosition({0.05f, heights[i], 0});
-    ASSERT_TRUE(RunUntil([&] { return !knife().clicked && !knife().cantPlay; }, 120));
+    ASSERT_TRUE(RunUntil([&] { return !knife().clicked && !gm().ringChanging; }, 120));
     Frames(2);
     lives().ResetLife();
     Tap();

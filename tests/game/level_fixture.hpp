@@ -2,11 +2,14 @@
 // A headless run of the real level scene (assets/scenes/level.json) with the plugins orchard-rush uses,
 // a fixed seed, a fresh data directory per test (or one a test prepared, as a store left by an earlier
 // process), and frame-by-frame control: taps are fed in the input phase like a player's, and RunUntil
-// steps frames until a predicate holds or a frame limit is reached.
+// steps frames until a predicate holds or a frame limit is reached. The fixture also counts throws
+// (knives seen thrown) and keeps the trace's log lines.
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "platform/app/app_session.hpp"
 #include "platform/app/frame_clock.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/core/trace.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/input/key.hpp"
 #include "platform/store/settings_store.hpp"
@@ -29,6 +33,18 @@
 namespace orchard {
 
 inline constexpr double kFrameSeconds = 1.0 / 60;
+
+// Keeps the text of every "log" trace event.
+class LogLines : public TraceSink {
+ public:
+  void Write(const TraceEvent& event) override {
+    if (event.kind == "log") lines_.push_back(event.fields.value("text", ""));
+  }
+  int Count(const std::string& text) const { return static_cast<int>(std::count(lines_.begin(), lines_.end(), text)); }
+
+ private:
+  std::vector<std::string> lines_;
+};
 
 class LevelScene : public ::testing::Test {
  protected:
@@ -58,6 +74,7 @@ class LevelScene : public ::testing::Test {
     options.scene = "scenes/level.json";
     session_ = std::make_unique<AppSession>(options, MakeGamePlugins(game));
     runtime().log().SetEchoToStderr(false);
+    runtime().trace().SetSink(&logLines_);
     session_->hooks().Add(FramePhase::Input, [this](double) {
       for (Key key : keysNext_) session_->input().PressKey(key);
       keysNext_.clear();
@@ -66,6 +83,7 @@ class LevelScene : public ::testing::Test {
       session_->input().PressPointer(tapPoint_);
       session_->input().ReleasePointer(tapPoint_);
     });
+    session_->hooks().Add(FramePhase::AfterUpdates, [this](double) { CountThrows(); });
     runtime().LoadSceneNow("scenes/level.json");
     loop_ = std::make_unique<AppLoop>(runtime(), session_->input(), clock_, session_->hooks());
   }
@@ -117,6 +135,12 @@ class LevelScene : public ::testing::Test {
     return done();
   }
   float Seconds() { return runtime().time().time(); }
+  // Work of the test at a fixed phase of every frame (after the fixture's own).
+  void AddFrameHook(FramePhase phase, FrameHooks::Hook hook) { session_->hooks().Add(phase, std::move(hook)); }
+  // Knives thrown since the start (each counted in the frame of its throw).
+  int Throws() const { return throws_; }
+  // Log lines with exactly this text so far ("游戏结束", "此处有广告" ...).
+  int LogCount(const std::string& text) const { return logLines_.Count(text); }
 
   GameManager& gm() {
     GameManager* found = runtime().scene().FindObjectOfType<GameManager>();
@@ -150,6 +174,19 @@ class LevelScene : public ::testing::Test {
   std::vector<Key> keysNext_;
   Vec2 tapPoint_;
   bool prepared_ = false;
+  LogLines logLines_;
+  std::set<const KnifeScript*> thrownKnives_;
+  int throws_ = 0;
+
+  void CountThrows() {
+    std::set<const KnifeScript*> thrown;
+    for (const KnifeScript* k : runtime().scene().FindObjectsOfType<KnifeScript>())
+      if (k->clicked) thrown.insert(k);
+    for (const KnifeScript* k : thrown)
+      if (!thrownKnives_.count(k)) ++throws_;
+    // Knives gone from the scene leave the set, so an address used again is a new knife.
+    thrownKnives_ = thrown;
+  }
 };
 
 }  // namespace orchard

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/view.hpp"
+
 #include "game/state/saved_progress.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/input/key.hpp"
@@ -154,6 +156,27 @@ TEST_F(LevelScreenScenario, TheBackKeyOpensTheExitQuestionOnlyDuringPlayAndTheHo
   KeyFrame(Key::Escape);
   EXPECT_TRUE(Ui("ExitMen").activeSelf());
   EXPECT_FALSE(timer().timeStart);
+}
+
+TEST_F(LevelScreenScenario, TheBackgroundCoversTheViewThroughTheShakesOfTwoPenaltiesInARow) {
+  // Two misses whose shakes overlap: at every frame the picture covers the whole view, no dark band.
+  Start();
+  StartPlayWithoutRing();
+  const SpriteRenderer& picture = *gm().background;
+  int shakenFrames = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    if (!knife().clicked && Throws() < 2) Tap();
+    Frame();
+    const WorldRect view = MainView(runtime().scene()).world;
+    const auto covered = picture.worldBounds();
+    ASSERT_TRUE(covered);
+    EXPECT_TRUE(covered->left <= view.left && covered->right >= view.right && covered->bottom <= view.bottom &&
+                covered->top >= view.top)
+        << "frame " << frame;
+    if (Find("CamShake").transform().localPosition() != Vec3{}) ++shakenFrames;
+  }
+  EXPECT_EQ(lives().indexNow, 2);
+  EXPECT_GT(shakenFrames, 30);
 }
 
 TEST_F(LevelScreenScenario, AStoredKnifeWithoutASpriteShowsKnifeZeroAndKeepsTheKey) {

@@ -1,19 +1,24 @@
 // The mixer on the real level scene: counting pieces, the ring clear and the next ring 0.8 s later,
 // the end of a play during the clear, pieces of a removed ring, and the share of toss rings.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "game/play/lives/toss_controller.hpp"
 #include "game/play/motion/random_rotation.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/render/particle_system.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/button.hpp"
+#include "game/state/saved_progress.hpp"
+#include "tests/game/keep_playing.hpp"
 #include "tests/game/ring_staging.hpp"
 
 namespace orchard {
@@ -93,6 +98,87 @@ TEST_F(MixerScenario, APlayEndingDuringTheClearUnblocksTheKnifeButBuildsNoRing) 
   EXPECT_FALSE(gm().activeFruitCont);
   EXPECT_EQ(LitLayers(), 0);
   EXPECT_EQ(Modules::TotalFruit, 0);
+}
+
+TEST_F(MixerScenario, ALastPieceLandingWithinAFifthOfASecondOfAThrowStillBlocksTheNextKnife) {
+  // A knife is thrown; 0.1 s later, before its successor exists, the ring's last counted piece lands:
+  // taps all through the 0.8 s change throw nothing (the successor is held too), then a tap throws.
+  StartPlayWithRing();
+  Modules::TotalFruit = mixer().FruitCount + 1;
+  Tap();
+  KnifeScript* flying = &knife();
+  ASSERT_TRUE(flying->clicked);
+  Frames(5);
+  GameObject* piece = runtime().scene().CreateObject("LastPiece");
+  piece->tag = "Cutted";
+  runtime().DispatchTriggerEnter(mixer().gameObject(), {piece->ref(), {}});
+  ASSERT_TRUE(gm().ringChanging);
+  ASSERT_EQ(&knife(), flying) << "the block reached the flying knife: no successor yet";
+  const float clearedAt = Seconds();
+  while (Seconds() - clearedAt < 0.75f) Tap();
+  EXPECT_EQ(Throws(), 1);
+  ASSERT_TRUE(RunUntil([&] { return !gm().ringChanging; }, 30));
+  Tap();
+  EXPECT_EQ(Throws(), 2);
+}
+
+TEST_F(MixerScenario, PiecesArrivingDuringTheRingChangeCountForTheNextRingButNeverClearItAgain) {
+  // The ring is cleared; more counted pieces land during the 0.8 s change, enough to reach its count
+  // again: one change, one new ring, and that ring stays in play.
+  StartPlayWithRing();
+  const auto land = [&] {
+    GameObject* piece = runtime().scene().CreateObject("Piece");
+    piece->tag = "Cutted";
+    runtime().DispatchTriggerEnter(mixer().gameObject(), {piece->ref(), {}});
+  };
+  Modules::TotalFruit = mixer().FruitCount + 1;
+  land();
+  ASSERT_TRUE(gm().ringChanging);
+  const ObjectRef cleared = gm().activeFruitCont;
+  for (int i = 0; i < Modules::TotalFruit + 1; ++i) land();
+  EXPECT_EQ(mixer().FruitCount, Modules::TotalFruit + 1) << "they count toward the next ring";
+  ASSERT_TRUE(RunUntil([&] { return !(gm().activeFruitCont == cleared); }, 60));
+  const ObjectRef next = gm().activeFruitCont;
+  Frames(90);
+  EXPECT_TRUE(gm().activeFruitCont == next) << "the next ring was replaced by a second change";
+}
+
+TEST_F(MixerScenario, EveryTossGroupIsThrownBeforeItsRingIsCleared) {
+  // A toss ring of four groups: only the first is tossed and cut, and its pieces all land, yet the ring
+  // stays; the tosses go on, each group is cut as it rises, and the ring is cleared only after the last.
+  StartPlayWithRing();
+  mixer().DesFruitCon();
+  GameObject& built = *runtime().scene().Instantiate(gm().FruitStorageToss.back(), {0, 1.8f, 0}, {0, 0, 0});
+  built.SetActive(true);
+  gm().activeFruitCont = &built;
+  const ObjectRef ring(&built);
+  const int groups = built.transform().childCount();
+  TossController& toss = *built.GetComponent<TossController>();
+  const auto tossedGroups = [&] {
+    int shown = 0;
+    for (Transform* group : built.transform().children()) shown += group->gameObject().activeSelf() ? 1 : 0;
+    return shown;
+  };
+  const auto cutWhatRises = [&] {
+    for (FruitBlastScript* fruit : Fruits())
+      if (fruit->transform().childCount() == FruitBlastScript::kFruitChildren && fruit->transform().position().y > -1)
+        Strike(knife(), fruit->gameObject());
+  };
+  ASSERT_TRUE(RunUntil([&] { return tossedGroups() == 1; }, 120));
+  toss.CancelInvoke("TossFruits");
+  for (int frame = 0; frame < 60 * 5; ++frame) {
+    cutWhatRises();
+    Frame();
+  }
+  ASSERT_TRUE(gm().activeFruitCont == ring && !gm().ringChanging) << "cleared with three groups never thrown";
+  ASSERT_GT(mixer().FruitCount, 0) << "the first group's pieces reached the mixer";
+  EXPECT_GE(mixer().FruitCount, Modules::TotalFruit) << "every fruit tossed so far is in";
+  toss.Invoke("TossFruits", 0.1f);
+  ASSERT_TRUE(RunUntil([&] {
+    cutWhatRises();
+    return gm().ringChanging;
+  }, 60 * 30));
+  EXPECT_EQ(tossedGroups(), groups);
 }
 
 // Ends the play's ring from its own Update, once armed: the removal a frame's update makes.
@@ -181,22 +267,40 @@ TEST_F(MixerScenario, PiecesOfARemovedRingNeverCountForTheNextOne) {
   EXPECT_GT(Modules::TotalFruit, 0);
 }
 
-TEST_F(MixerScenario, NoRingStaysMoreThanAFewSecondsAfterItsLastFruitIsCut) {
-  // A long seeded play where every fruit is struck as soon as it is on the screen: 30 rings in a row,
-  // turning and tossed, each replaced within 4 s of its last cut (the pieces always reach the mixer).
-  StartPlayWithRing(21);
+class RingTurnover : public MixerScenario, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RingTurnover, EveryRingIsReplacedWithinTwoSecondsOfItsLastCut) {
+  // A long seeded play at the given level where every fruit is struck as soon as it is on the screen:
+  // 30 rings in a row, turning and tossed, each replaced within 2.2 s of its last cut (its pieces reach
+  // the mixer along the drawn chute, then the 0.8 s change) and never sooner than the change. The
+  // figures are printed for the record.
+  PrepareStore([](SettingsStore& earlier) {
+    earlier.SetInt(keys::kFirst, 1);
+    earlier.SetInt(keys::kLevCount, GetParam());
+  });
+  Start(21);
+  Frames(2);
+  Tap();
   ObjectRef ring = Ring();
+  std::string ringName = ring->name;
   float lastCut = Seconds();
   int rings = 0;
+  float longest = 0, total = 0;
   for (int frame = 0; frame < 60 * 140 && rings < 30; ++frame) {
     if (!(gm().activeFruitCont == ring)) {
-      EXPECT_LE(Seconds() - lastCut, 4.0f) << "ring " << rings << " (" << ring->name << ")";
+      const float waited = Seconds() - lastCut;
+      EXPECT_LE(waited, 2.2f) << "ring " << rings << " (" << ringName << ")";
+      EXPECT_GE(waited, 0.8f) << "ring " << rings << " (" << ringName << ") replaced before its change ran";
+      longest = std::max(longest, waited);
+      total += waited;
       ring = gm().activeFruitCont;
+      ringName = ring ? ring->name : "none";
       ++rings;
     }
+    KeepPlaying(runtime());
     for (FruitBlastScript* fruit : Fruits()) {
       const bool whole = fruit->transform().childCount() == FruitBlastScript::kFruitChildren;
-      if (whole && fruit->transform().position().y > -4.0f && !knife().cantPlay) {
+      if (whole && fruit->transform().position().y > -1.5f && !gm().ringChanging) {
         Strike(knife(), fruit->gameObject());
         lastCut = Seconds();
       }
@@ -204,7 +308,11 @@ TEST_F(MixerScenario, NoRingStaysMoreThanAFewSecondsAfterItsLastFruitIsCut) {
     Frame();
   }
   EXPECT_EQ(rings, 30);
+  std::printf("level %d: %d rings, last cut to next ring: mean %.2f s, longest %.2f s\n", GetParam(), rings,
+              rings ? total / static_cast<float>(rings) : 0.0f, longest);
 }
+
+INSTANTIATE_TEST_SUITE_P(SeveralLevels, RingTurnover, ::testing::Values(1, 7, 50, 120));
 
 TEST_F(MixerScenario, TheTraceDumpShowsTheMixerCountAndTheRingWithItsTargets) {
   // A dump after one cut: the "ring" section names the ring in play with its position and marks the

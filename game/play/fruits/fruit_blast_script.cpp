@@ -74,7 +74,9 @@ void FruitBlastScript::OnTriggerEnter(const TriggerContact& contact) {
   if (!knife) return;
   const int children = transform().childCount();
   if (isBomb()) {
-    if (children > 0 && knife->canSlash && !knife->cantPlay) Explode(*knife);
+    // The bomb goes off whatever becomes of the lives: a knife that took the last life on it has cantPlay
+    // set by then, but its own half of the contact ran.
+    if (children > 0 && knife->canSlash && knife->Strikes(gameObject())) Explode(*knife);
     return;
   }
   if (children < kFruitChildren || !knife->CanCut()) return;

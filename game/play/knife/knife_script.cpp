@@ -5,6 +5,7 @@
 #include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/bridges/named_components.hpp"
+#include "game/play/knife/tap_rule.hpp"
 #include "game/play/lives/life_controller.hpp"
 #include "game/play/lives/timer_controller.hpp"
 #include "game/progress/game_manager.hpp"
@@ -136,13 +137,15 @@ bool KnifeScript::TapThisFrame() {
 }
 
 void KnifeScript::Update() {
-  if (!cantPlay && TapThisFrame()) {
+  // The spin is a fixed step per frame, so it is the one motion a held game clock does not stop itself.
+  if (runtime().time().gameClockPaused()) return;
+  if (TapThisFrame() && RefusalOfTap(*this) == TapRefusal::None) {
     if (Playable == 0) {
       if (GameManager* gm = FindObjectOfType<GameManager>())
         StartPlay(*gm);
       else
         runtime().log().Error(gameObject().path() + ": KnifeScript: no GameManager in the scene; play cannot start");
-    } else if (!clicked) {
+    } else {
       Throw();
     }
   }
@@ -181,24 +184,18 @@ void KnifeScript::Throw() {
   Invoke("Inst", kNextKnifeDelay);
 }
 
-bool KnifeScript::GameOverPending() {
-  for (KnifeScript* knife : FindObjectsOfType<KnifeScript>())
-    if (knife->IsInvoking("gameOv")) return true;
-  return false;
-}
-
 void KnifeScript::Inst() {
-  // A game over on its way (its panel opens with gameOv) keeps the new knife hidden and blocked, so no
-  // tap throws in the half second before the panel; gameOv unblocks it.
-  const bool gameOverPending = GameOverPending();
   GameObject* next = Instantiate(gameObject(), kWaitingPosition, {0, 0, 0});
   next->name = "刀";
   if (KnifeScript* knife = next->GetComponent<KnifeScript>()) {
-    knife->cantPlay = gameOverPending;
+    knife->cantPlay = false;
     knife->canSlash = true;
   }
-  // The thrown knife may have been hidden by a game over that a revive undid since.
-  if (SpriteRenderer* renderer = next->GetComponent<SpriteRenderer>()) renderer->SetEnabled(!gameOverPending);
+  // A knife made while a game over is on its way stays hidden until the revive shows it (the level's
+  // gameOverPending keeps it from throwing); one made after a revive shows again.
+  const GameManager* level = FindObjectOfType<GameManager>();
+  if (SpriteRenderer* renderer = next->GetComponent<SpriteRenderer>())
+    renderer->SetEnabled(!(level && level->gameOverPending));
   SetEnabledNamed(*next, "TrignometricMovement", true);
   CheckRotate(next);
 }
@@ -215,6 +212,7 @@ void KnifeScript::OnTriggerEnter(const TriggerContact& contact) {
   GameObject* other = contact.gameObject();
   if (!other || cantPlay || !canCheck) return;
   const std::string& tag = other->tag;
+  if (tag == "Fruits" || tag == "Boom" || tag == "BoomGold") struck_ = other;
   if (tag == "Fruits") {
     if (!canSlash) return;
     if (AudioSource* cut = other->GetComponent<AudioSource>()) cut->Play();
@@ -258,7 +256,16 @@ void KnifeScript::HandleOver(bool boom, int32_t numLife) {
   SetGameOver();
 }
 
+bool KnifeScript::Strikes(const GameObject& target) const {
+  return struck_.get() == &target || (!cantPlay && canCheck);
+}
+
 void KnifeScript::SetGameOver() {
+  GameManager* level = FindObjectOfType<GameManager>();
+  // A play ends in one game over: a second knife's miss, or the time running out, while one is on its
+  // way or its panel is open adds nothing.
+  if (level && (level->gameOverPending || (level->GameOver && level->GameOver->activeInHierarchy()))) return;
+  if (level) level->gameOverPending = true;
   cantPlay = true;
   Invoke("gameOv", kGameOverDelay);
   if (KnifeScript* waiting = FindObjectOfType<KnifeScript>())
@@ -266,11 +273,12 @@ void KnifeScript::SetGameOver() {
 }
 
 void KnifeScript::gameOv() {
+  GameManager* gm = FindObjectOfType<GameManager>();
+  if (gm) gm->gameOverPending = false;
   runtime().log().Info("游戏结束");
   runtime().log().Info("此处有广告");
   AndroidTool::single(runtime()).Ad2Func();
   LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_endlessEvent"});
-  GameManager* gm = FindObjectOfType<GameManager>();
   GameObject* panel = gm ? gm->GameOver.get() : nullptr;
   if (!panel) {
     runtime().log().Error(gameObject().path() + ": KnifeScript.gameOv: no game-over panel (GameManager.GameOver)");
@@ -291,8 +299,6 @@ void KnifeScript::gameOv() {
   }
   panel->SetActive(true);
   cantPlay = false;
-  // A knife made while this game over was on its way waited blocked (see Inst).
-  if (KnifeScript* waiting = FindObjectOfType<KnifeScript>()) waiting->cantPlay = false;
 }
 
 }  // namespace orchard

@@ -5,8 +5,10 @@
 // 0.2 s later. The flying knife fades what it strikes, charges misses and bombs against the lives and,
 // when they are gone, runs the game over that opens the game-over panel 0.5 s later.
 //
-// Taps: a press of the primary pointer (or the space bar) that begins this frame, while cantPlay is
-// false, no UI element is selected and the press did not land on a shown button or open panel.
+// Taps: a press of the primary pointer (or the space bar) that begins this frame, while no UI element
+// is selected and the press did not land on a shown button or open panel, and the tap rule
+// (tap_rule.hpp: no modal panel, no game over on its way, no ring change, cantPlay false, game clock
+// running) lets it through.
 // Lookups of "the knife" (FindObjectOfType<KnifeScript>) return the newest knife: the waiting one while
 // a thrown knife and its successor coexist.
 //
@@ -73,27 +75,34 @@ class KnifeScript : public Component {
   // Adds "RotateWeapon" to `knife` when the saved knife spins while waiting, else removes it and zeroes
   // the object's rotation.
   void CheckRotate(ObjectRef knife);
-  // Creates the next waiting knife (a timed call 0.2 s after a throw): shown and free to throw, or
-  // hidden and blocked while a game over is on its way.
+  // Creates the next waiting knife (a timed call 0.2 s after a throw), free to throw; hidden while a
+  // game over is on its way.
   void Inst();
   // The penalty of a miss (boom false) or a bomb: shake, vibration, overlay text, praise streak reset,
   // numLife lives; the game over when none is left.
   void HandleOver(bool boom, int32_t numLife);
-  // Blocks this knife, schedules gameOv in 0.5 s and hides the waiting knife.
+  // Blocks this knife, marks the level's game over pending (no tap throws until the panel is up),
+  // schedules gameOv in 0.5 s and hides the waiting knife. Does nothing while a game over is pending
+  // or its panel is open: a play ends in one game over.
   void SetGameOver();
-  // Opens the game-over panel with its revive offers; this knife and the waiting one take taps again.
+  // Opens the game-over panel with its revive offers; the game over is no longer pending.
   void gameOv();
 
   // Whether a contact of this knife may cut a fruit now: the fruit's own cut and the knife's fade of it
   // both ask this, so a contact either does both or neither.
   bool CanCut() const { return !cantPlay && canCheck && canSlash; }
+  // Whether this knife's half of its contact with `target` ran or will run: the target was the last
+  // object it struck, or the knife still takes contacts. A bomb asks it, since its handler may run
+  // after the knife's took the last life (and with it cantPlay).
+  bool Strikes(const GameObject& target) const;
 
  private:
   void StartPlay(GameManager& gm);
   void Throw();
   void MarkStruck(GameObject& target);
   bool TapThisFrame();
-  bool GameOverPending();
+
+  ObjectRef struck_;
 };
 
 }  // namespace orchard

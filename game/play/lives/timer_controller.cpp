@@ -52,12 +52,17 @@ void TimerController::Update() {
     playAudio = true;
   }
   if (timeRun <= 0) {
-    if (KnifeScript* knife = FindObjectOfType<KnifeScript>())
-      knife->SetGameOver();
-    else
-      runtime().log().Error(gameObject().path() + ": TimerController: time is up but there is no knife");
     timeRun = 0;
     timeStart = false;
+    // The looping warning ends with the time; a later start (a revive) plays it from its beginning.
+    if (AudioSource* warning = GetComponent<AudioSource>()) warning->Stop();
+    timePause = 0;
+    KnifeScript* knife = FindObjectOfType<KnifeScript>();
+    if (!knife)
+      runtime().log().Error(gameObject().path() + ": TimerController: time is up but there is no knife");
+    else if (knife->Playable == 1)
+      knife->SetGameOver();
+    // Otherwise the bar refilled by a round end ran out on the main screen: no play to end.
   }
   ShowFill();
 }

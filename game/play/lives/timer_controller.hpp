@@ -1,7 +1,7 @@
 #pragma once
 // The timer bar: counts the seconds left in a round down from a full bar (timeProcess's fill amount
 // shows timeRun / timeMax), starts the warning sound (the audio source on the same object) when
-// timePlayAudio seconds are left, and when the time is up calls SetGameOver on the knife.
+// timePlayAudio seconds are left, and when the time is up stops it and calls SetGameOver on the knife.
 
 #include <cstdint>
 

@@ -16,6 +16,7 @@ void TossController::VisitFields(FieldVisitor& v) {
 void TossController::Start() {
   indexCanToss.clear();
   for (int32_t i = 0; i < transform().childCount(); ++i) indexCanToss.push_back(i);
+  tossed_.assign(static_cast<size_t>(transform().childCount()), false);
   Invoke("TossFruits", timeStart);
 }
 
@@ -30,10 +31,20 @@ void TossController::TossFruits() {
   });
   if (indexCanToss.empty()) return;
   const int position = runtime().random().Range(0, static_cast<int>(indexCanToss.size()) - 1);
-  GameObject& slot = transform().GetChild(indexCanToss[static_cast<size_t>(position)])->gameObject();
+  const int32_t index = indexCanToss[static_cast<size_t>(position)];
+  if (static_cast<size_t>(index) < tossed_.size()) tossed_[static_cast<size_t>(index)] = true;
+  GameObject& slot = transform().GetChild(index)->gameObject();
   slot.SetActive(true);
   if (Animator* toss = slot.GetComponent<Animator>()) toss->SetEnabled(true);
   Invoke("TossFruits", timeCheck);
+}
+
+bool TossController::EveryGroupTossed() const {
+  // Before its start (the frame the ring is built) nothing has been tossed.
+  if (tossed_.size() != static_cast<size_t>(transform().childCount())) return false;
+  for (int32_t i = 0; i < transform().childCount(); ++i)
+    if (!tossed_[static_cast<size_t>(i)] && !SlotIsEmpty(i)) return false;
+  return true;
 }
 
 }  // namespace orchard

@@ -25,8 +25,14 @@ class TossController : public Component {
   // silent when none is left.
   void TossFruits();
 
+  // Every slot holding fruits has been tossed at least once. Until then the ring's fruit count
+  // (Modules.TotalFruit, counted as each group shows) is not the whole ring, so the mixer waits.
+  bool EveryGroupTossed() const;
+
  private:
   bool SlotIsEmpty(int32_t index) const;
+
+  std::vector<bool> tossed_;
 };
 
 }  // namespace orchard

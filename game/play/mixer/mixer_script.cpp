@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/play/knife/knife_script.hpp"
+#include "game/play/lives/toss_controller.hpp"
 #include "game/play/mixer/ring_choice.hpp"
 #include "game/play/mixer/ring_dump.hpp"
 #include "game/progress/game_manager.hpp"
@@ -85,7 +86,15 @@ void MixerScript::ReceiveCounted(GameObject& piece) {
   }
   Destroy(piece, kPieceRemoval);
   FruitCount += 1;
+  // During a ring change a piece counts toward the next ring; it cannot clear the ring going away a
+  // second time (that second change would replace the next ring a moment after it is built).
+  if (screen->ringChanging) return;
   if (FruitCount < Modules::TotalFruit) return;
+  // A toss ring counts its fruits group by group as they are tossed: with groups still to come, the
+  // count reached is not the ring's, and the pieces of the later groups count on.
+  if (const TossController* toss = screen->activeFruitCont->GetComponent<TossController>();
+      toss && !toss->EveryGroupTossed())
+    return;
   BlockKnife(true);
   if (AudioSource* clear = GetComponent<AudioSource>()) clear->Play();
   FruitCount = 0;
@@ -104,6 +113,9 @@ void MixerScript::ReleaseSplash(GameObject& piece, Vec3 at) {
 
 void MixerScript::BlockKnife(bool blocked) {
   if (KnifeScript* knife = FindObjectOfType<KnifeScript>()) knife->cantPlay = blocked;
+  // The knife found now may be the flying one, whose successor starts unblocked: the level holds the
+  // ring change for every knife.
+  if (GameManager* screen = level()) screen->ringChanging = blocked;
 }
 
 bool MixerScript::PlayStillRunning() {

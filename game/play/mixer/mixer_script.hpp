@@ -4,10 +4,13 @@
 // A piece tagged "Cutted" lights the next fill layer (child FruitCount of the mixer's child 0), tinted
 // with the start colour of the particle system on the piece's child 0 (its splash, shown at
 // (−1.8, −1.8, 0) for 1 s), fires the animation trigger "FruitHit" and is removed 0.02 s later. When as
-// many counted pieces have come as the ring had fruits, the ring is cleared: the waiting knife is
-// blocked, the clear sound plays, and 0.8 s later FruitDesIns unblocks it and, while the camera's
-// "Playable" is 1, builds the next ring. "CuttedExtra" pieces only show their splash and are removed.
+// many counted pieces have come as the ring had fruits, the ring is cleared: the knife found by a
+// lookup gets cantPlay and the level its ringChanging (which holds every knife, the successor of a
+// flying one included), the clear sound plays, and 0.8 s later FruitDesIns lifts both and, while the
+// camera's "Playable" is 1, builds the next ring. "CuttedExtra" pieces only show their splash and are removed.
 //
+// A toss ring is cleared only once every group of it has been tossed (TossController::EveryGroupTossed):
+// its slots count their fruits as they show.
 // A piece counts only while a ring is in play and Modules.TotalFruit is above 0, so pieces still
 // falling from a removed ring never clear the next one; a layer index past the fill layers lights
 // nothing.

@@ -97,6 +97,32 @@ TEST(Clock, SixtyFramesOfASixtiethMakeExactlyOneSecond) {
   EXPECT_EQ(Time::TicksFromDelay(-3), 0);
 }
 
+TEST(Clock, TheGameClockStandsStillWhileAnyNamedHoldIsOnAndGoesOnWithoutAJump) {
+  // Two reasons overlap (the application paused, an advert over the game): the game clock waits for
+  // both to be released; the real clock and the frame count never stop.
+  Time time;
+  for (int i = 0; i < 30; ++i) time.Advance(1.0 / 60);
+  time.HoldGameClock("application");
+  time.HoldGameClock("advert");
+  time.HoldGameClock("advert");
+  for (int i = 0; i < 60; ++i) time.Advance(1.0 / 60);
+  EXPECT_EQ(time.now(), Time::ticksPerSecond / 2);
+  EXPECT_EQ(time.deltaTime(), 0);
+  EXPECT_EQ(time.smoothDeltaTime(), 0);
+  time.ReleaseGameClock("advert");
+  time.Advance(1.0 / 60);
+  EXPECT_TRUE(time.gameClockPaused()) << "the application still holds it";
+  EXPECT_EQ(time.now(), Time::ticksPerSecond / 2);
+  time.ReleaseGameClock("application");
+  time.ReleaseGameClock("application");
+  time.Advance(1.0 / 60);
+  EXPECT_FALSE(time.gameClockPaused());
+  EXPECT_EQ(time.now(), Time::ticksPerSecond / 2 + Time::ticksPerSecond / 60);
+  EXPECT_NEAR(time.smoothDeltaTime(), 1.0f / 60, 1e-7f);
+  EXPECT_EQ(time.realNow(), Time::ticksPerSecond / 60 * 92);
+  EXPECT_EQ(time.frameCount(), 92);
+}
+
 TEST(TransformMath, ComposesParentsAndRoundTripsWorldPositions) {
   Runtime runtime;
   GameObject* parent = runtime.scene().CreateObject("Parent");

@@ -1,0 +1,29 @@
+#include "game/play/knife/tap_rule.hpp"
+
+#include "game/play/knife/knife_script.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/progress/modal_panel.hpp"
+#include "platform/core/runtime.hpp"
+
+namespace orchard {
+
+bool PlayHeldByPanelOrGameOver(Runtime& runtime) {
+  if (ModalPanel::AnyOpen(runtime.scene())) return true;
+  const GameManager* level = runtime.scene().FindObjectOfType<GameManager>();
+  return level && level->gameOverPending;
+}
+
+TapRefusal RefusalOfTap(const KnifeScript& knife) {
+  Runtime& runtime = knife.runtime();
+  if (runtime.time().gameClockPaused()) return TapRefusal::GamePaused;
+  if (ModalPanel::AnyOpen(runtime.scene())) return TapRefusal::PanelOpen;
+  if (const GameManager* level = runtime.scene().FindObjectOfType<GameManager>()) {
+    if (level->gameOverPending) return TapRefusal::GameOverPending;
+    if (level->ringChanging) return TapRefusal::RingChanging;
+  }
+  if (knife.cantPlay) return TapRefusal::KnifeBlocked;
+  if (knife.clicked) return TapRefusal::KnifeInFlight;
+  return TapRefusal::None;
+}
+
+}  // namespace orchard

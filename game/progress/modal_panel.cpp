@@ -1,0 +1,56 @@
+#include "game/progress/modal_panel.hpp"
+
+#include "platform/core/runtime.hpp"
+#include "platform/render/sprite.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/ui_image.hpp"
+
+namespace orchard {
+
+namespace {
+
+// Beyond the parent's rectangle on every side, so the dim also covers letterbox bands and a shaken view.
+constexpr Vec2 kOverscan{400, 400};
+// A white picture tinted by dimColor (the renderers blend pictures, and an image needs one to be drawn
+// the same by all of them).
+constexpr const char* kBackdropPicture = "art/panels/backdrop.svg";
+
+}  // namespace
+
+void ModalPanel::MakeBackdrop() {
+  Transform* parent = transform().parent();
+  GameObject* made = runtime().scene().CreateObject(gameObject().name + " backdrop", parent);
+  RectTransform* rect = made->AddComponent<RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  rect->sizeDelta = kOverscan;
+  UiImage* dim = made->AddComponent<UiImage>();
+  try {
+    dim->sprite = runtime().assets().Load<Sprite>(kBackdropPicture);
+  } catch (const std::exception& error) {
+    runtime().log().Error(gameObject().path() + ": ModalPanel: " + error.what() + "; the backdrop is a plain colour");
+  }
+  dim->color = dimColor;
+  dim->raycastTarget = true;
+  dim->blocksTaps = true;
+  backdrop_ = made;
+}
+
+void ModalPanel::OnEnable() {
+  if (!backdrop_) MakeBackdrop();
+  GameObject& dim = *backdrop_.get();
+  dim.SetActive(true);
+  // The panel opened last is drawn (and hit) first: backdrop, then panel, at the end of the parent.
+  dim.transform().SetAsLastSibling();
+  transform().SetAsLastSibling();
+}
+
+void ModalPanel::OnDisable() {
+  if (GameObject* dim = backdrop_.get()) dim->SetActive(false);
+}
+
+void ModalPanel::OnDestroy() { Destroy(backdrop_); }
+
+bool ModalPanel::AnyOpen(const Scene& scene) { return scene.FindObjectOfType<ModalPanel>() != nullptr; }
+
+}  // namespace orchard
