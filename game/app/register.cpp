@@ -1,6 +1,8 @@
 #include "game/app/register.hpp"
 
 #include "game/bridges/android_tool.hpp"
+#include "game/bridges/facebook_controller.hpp"
+#include "game/bridges/ga_controller.hpp"
 #include "game/play/bonus/x_speed_controller.hpp"
 #include "game/play/coins/coin_script.hpp"
 #include "game/play/coins/random_drink_sprite.hpp"
@@ -29,6 +31,10 @@
 #include "game/progress/knife_sel.hpp"
 #include "game/progress/modal_panel.hpp"
 #include "game/progress/unlock_pictures.hpp"
+#include "game/ranking/avatar_choose.hpp"
+#include "game/ranking/get_infor_top1.hpp"
+#include "game/ranking/lead_board.hpp"
+#include "game/ranking/mine_rank_controller.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/component_registry.hpp"
 
@@ -84,6 +90,16 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<PlayListAudio>("PlayListAudio");
   registry.add<RandomWowAudio>("RandomWowAudio");
   registry.add<CheckAudioInCam>("CheckAudioInCam");
+
+  // Social network and analytics.
+  registry.add<FacebookController>("FacebookController");
+  registry.add<GAController>("GAController");
+
+  // The world ranking: leaderboard, rank widgets, avatar cells.
+  registry.add<LeadBoard>("LeadBoard");
+  registry.add<MineRankController>("MineRankController");
+  registry.add<GetInforTop1>("GetInforTop1");
+  registry.add<AvatarChoose>("AvatarChoose");
 }
 
 }  // namespace orchard
