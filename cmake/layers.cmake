@@ -62,6 +62,8 @@ orchard_layer(platform/analytics USES platform/trace platform/store platform/dev
 orchard_layer(platform/picker    USES platform/trace platform/image platform/device)
 # The desktop picker takes files dropped onto the window and shows its file browser with the UI.
 orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2)
+# The browser build: its compatibility headers and, for the browser only, its main loop and adapters.
+orchard_layer(platform/web LIBS OpenAL)  # compat/AL/alext.h completes the browser's OpenAL headers
 
 # The game, one library per folder (game/CMakeLists.txt links each to the libraries of the modules it uses).
 # state is the bottom: the record of the process (Modules), saved progress, level records.

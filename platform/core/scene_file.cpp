@@ -371,7 +371,10 @@ GameObject& SceneFileLoader::buildObject(FileState& file, const json& node, Tran
   if (node.contains("transform")) {
     const json& transform = node["transform"];
     if (!transform.is_object()) file.fail(path, "transform", "expected {\"position\", \"rotation\", \"scale\"}");
-    for (const auto& [key, value] : transform.items()) {
+    for (const auto& item : transform.items()) {
+      // Named, not a structured binding: the lambda below captures it, which older compilers refuse.
+      const std::string& key = item.key();
+      const json& value = item.value();
       if (!kTransformKeys.count(key)) file.fail(path, "transform." + key, "unknown key");
       Vec3 v = FieldReader::ReadVec3(value, [&](const std::string& p) { file.fail(path, "transform." + key, p); });
       Transform& t = object->transform();

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The browser build: installs what is missing (Debian's emscripten and Chromium, the source packages of the
+# libraries the game links), builds those libraries for the browser into the user's cache (one folder per
+# library and source version, so later runs skip them), and builds and runs the browser build's unit tests
+# under Node. The game itself does not build for the browser yet.
+#
+#   scripts/web.sh [tests]    everything above
+#   scripts/web.sh libs       only the cached libraries; prints the folders they are in
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+what=${1:-tests}
+jobs=${ORCHARD_WEB_JOBS:-4}
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/orchard-rush/web-libs
+emulator=$repo/scripts/web/node-run.sh
+# This Node does not look in Debian's own module folder, which emscripten's optimising links need.
+export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# Libraries built from Debian's source packages, in build order (later ones find earlier ones).
+sources=(libsdl2 libsdl2-image freetype libsdl2-ttf box2d libogg libvorbis sqlite3 nlohmann-json3)
+
+say() { echo "web: $*" >&2; }
+as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
+
+install_packages() {
+  local wanted=(emscripten chromium dpkg-dev tcl) missing=() pkg
+  for pkg in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  local src_list=/etc/apt/sources.list.d/orchard-web-src.sources new_list=no
+  if [[ ! -e $src_list ]]; then
+    # The same archives the machine already installs from, as source entries: no host is named here.
+    local entries
+    entries=$(sed -n '/^Types:/,$p' /etc/apt/sources.list.d/debian.sources 2>/dev/null \
+              | sed -E 's/^Types:.*/Types: deb-src/')
+    [[ -n $entries ]] || { say "no apt source entry in /etc/apt/sources.list.d/debian.sources to copy"; exit 1; }
+    say "adding $src_list (deb-src entries copied from debian.sources)"
+    printf '%s\n' "$entries" | as_root tee "$src_list" >/dev/null
+    new_list=yes
+  fi
+  [[ ${#missing[@]} -eq 0 && $new_list == no ]] && return
+  as_root apt-get update -qq
+  if [[ ${#missing[@]} -gt 0 ]]; then
+    say "installing ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# The newest version of source package $1 that the archive offers.
+source_version() {
+  apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -n 1
+}
+
+# cmake_library PREFIX SOURCE_DIR [CMAKE ARGS...]: configures, builds and installs one CMake project.
+cmake_library() {
+  local prefix=$1 src=$2
+  shift 2
+  emcmake cmake -S "$src" -B "$prefix.build/out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
+    -DCMAKE_FIND_ROOT_PATH="$(IFS=';'; echo "${prefixes[*]:-}")" "$@" >"$prefix.build/configure.log"
+  cmake --build "$prefix.build/out" -j "$jobs" >"$prefix.build/build.log"
+  cmake --install "$prefix.build/out" >"$prefix.build/install.log"
+}
+
+# The library folder (in the cache) of the source package that provides $1.
+prefix_of() {
+  local p
+  for p in "${prefixes[@]}"; do [[ $(basename "$p") == "$1"_* ]] && { echo "$p"; return; }; done
+  say "no built library for $1"; exit 1
+}
+
+build_library() {
+  local pkg=$1 prefix=$2 src=$3
+  case $pkg in
+    libsdl2)
+      cmake_library "$prefix" "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF ;;
+    libsdl2-image)
+      cmake_library "$prefix" "$src" -DSDL2_DIR="$(prefix_of libsdl2)/lib/cmake/SDL2" \
+        -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \
+        -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF ;;
+    freetype)
+      cmake_library "$prefix" "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+        -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON ;;
+    libsdl2-ttf)
+      local ft
+      ft=$(prefix_of freetype)
+      cmake_library "$prefix" "$src" -DSDL2_DIR="$(prefix_of libsdl2)/lib/cmake/SDL2" \
+        -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF \
+        -DFREETYPE_LIBRARY="$ft/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$ft/include/freetype2" \
+        -DFREETYPE_INCLUDE_DIR_ft2build="$ft/include/freetype2" -DFREETYPE_INCLUDE_DIR_freetype2="$ft/include/freetype2" ;;
+    box2d)
+      cmake_library "$prefix" "$src" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF ;;
+    libogg)
+      cmake_library "$prefix" "$src" -DINSTALL_DOCS=OFF ;;
+    libvorbis)
+      local ogg
+      ogg=$(prefix_of libogg)
+      cmake_library "$prefix" "$src" -DOGG_INCLUDE_DIR="$ogg/include" \
+        -DOGG_LIBRARY="$ogg/lib/libogg.a" ;;
+    sqlite3)
+      # The amalgamation is generated natively (it needs tclsh), then compiled for the browser.
+      (cd "$src" && ./configure >"$prefix.build/configure.log" && make sqlite3.c >"$prefix.build/build.log")
+      mkdir -p "$prefix/lib" "$prefix/include"
+      emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$src/sqlite3.c" -o "$prefix.build/sqlite3.o"
+      emar rcs "$prefix/lib/libsqlite3.a" "$prefix.build/sqlite3.o"
+      cp "$src/sqlite3.h" "$src/sqlite3ext.h" "$prefix/include/" ;;
+    nlohmann-json3)
+      cmake_library "$prefix" "$src" -DJSON_BuildTests=OFF ;;
+    googletest)
+      # The tests throw and catch, and run on one thread.
+      cmake_library "$prefix" "$src" -DCMAKE_CXX_FLAGS=-fexceptions -Dgtest_disable_pthreads=ON ;;
+  esac
+}
+
+# Builds (or finds in the cache) every library; fills prefixes with their folders.
+prefixes=()
+build_libraries() {
+  local emver pkg version prefix
+  emver=$(emcc -dumpversion)
+  mkdir -p "$cache/emscripten-$emver"
+  for pkg in "${sources[@]}" googletest; do
+    if [[ $pkg == googletest ]]; then
+      version=$(dpkg-query -W -f='${Version}' googletest)
+    else
+      version=$(source_version "$pkg")
+    fi
+    [[ -n $version ]] || { say "the archive offers no source of $pkg"; exit 1; }
+    prefix=$cache/emscripten-$emver/${pkg}_$version
+    if [[ ! -e $prefix/.built ]]; then
+      local started=$SECONDS src
+      say "building $pkg $version for the browser"
+      rm -rf "$prefix" "$prefix.build"
+      mkdir -p "$prefix.build"
+      if [[ $pkg == googletest ]]; then
+        src=/usr/src/googletest
+      else
+        (cd "$prefix.build" && apt-get source -qq --only-source "$pkg=$version" >/dev/null 2>"$prefix.build/source.log")
+        src=$(find "$prefix.build" -mindepth 1 -maxdepth 1 -type d ! -name out | head -n 1)
+      fi
+      if ! build_library "$pkg" "$prefix" "$src"; then
+        say "building $pkg failed; its logs: $prefix.build/*.log"
+        exit 1
+      fi
+      touch "$prefix/.built"
+      rm -rf "$prefix.build"
+      say "built $pkg in $((SECONDS - started)) s"
+    fi
+    prefixes+=("$prefix")
+  done
+}
+
+# The folders of the browser build's unit tests: the core (time and tick snapping), the trace (number
+# formatting), input and physics, with the device, audio and store adapters built beside them; no app yet
+# (it holds the network adapter and starts a score server), no window, UI or network.
+test_modules=(platform/core platform/device platform/input platform/physics platform/audio platform/store
+              platform/trace)
+
+# configure_web DIR MODULES... -- [CMAKE ARGS...]
+configure_web() {
+  local dir=$1 modules=()
+  shift
+  while [[ $1 != -- ]]; do modules+=("$1"); shift; done
+  shift
+  emcmake cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DORCHARD_BENCH=OFF \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DORCHARD_WEB_LIBS="$(IFS=';'; echo "${prefixes[*]}")" \
+    -DORCHARD_WEB_MODULES="$(IFS=';'; echo "${modules[*]}")" "$@"
+}
+
+install_packages
+build_libraries
+case $what in
+  libs)
+    printf '%s\n' "${prefixes[@]}" ;;
+  tests)
+    configure_web "$repo/build/web-tests" "${test_modules[@]}" -- -DORCHARD_TESTS=ON
+    cmake --build "$repo/build/web-tests" -j "$jobs"
+    # The pure tests; the device's, audio's and store's lean on what Node lacks (the TZ variable, an audio
+    # device, killing a child process).
+    ctest --test-dir "$repo/build/web-tests" --output-on-failure -j "$jobs" -L "^(core|trace|input|physics|layers)$" ;;
+  *)
+    say "unknown step '$what' (libs or tests)"; exit 2 ;;
+esac
