@@ -58,7 +58,7 @@ orchard_layer(platform/net       USES platform/trace platform/image LIBS curl TE
 orchard_layer(platform/host      USES platform/trace TESTS_USE platform/host/desktop)
 orchard_layer(platform/host/desktop USES platform/host platform/shell)
 orchard_layer(platform/social    USES platform/trace platform/image platform/device LIBS SDL2)
-orchard_layer(platform/analytics USES platform/trace platform/store platform/device LIBS curl nlohmann_json)
+orchard_layer(platform/analytics USES platform/trace platform/store platform/device platform/net LIBS nlohmann_json)
 orchard_layer(platform/picker    USES platform/trace platform/image platform/device)
 # The desktop picker takes files dropped onto the window and shows its file browser with the UI.
 orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2)
@@ -93,7 +93,7 @@ orchard_layer(game/app           USES game/autoplay game/bridges game/play game/
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
 orchard_layer(tests/game         USES game/app game/bridges platform/analytics LIBS nlohmann_json sockets)  # sockets: the ranking scenarios' fixed-reply server
-orchard_layer(tests/analytics    USES platform/analytics server LIBS sockets)
+orchard_layer(tests/analytics    USES platform/analytics platform/net server LIBS sockets)
 
 # The score server and its tools: none of the game.
 orchard_layer(server             LIBS Boost SQLite PostgreSQL JPEG OpenSSL utf8proc sockets nlohmann_json)

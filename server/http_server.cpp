@@ -255,10 +255,12 @@ class Session : public std::enable_shared_from_this<Session> {
     response->body() = std::move(reply.body);
     response->keep_alive(keepAlive);
     response->prepare_payload();
+    // Logged before the reply leaves, not when the write completes: a client holding its answer then always
+    // finds the line, in the order the answers went out, also when the server stops right after.
+    Log(response->result_int(), response->body().size(), reply.reason);
     stream_.expires_after(shared_.settings.bodyTimeout);
-    http::async_write(stream_, *response, [self = shared_from_this(), response, keepAlive,
-                                            reason = std::move(reply.reason)](beast::error_code error, std::size_t) {
-      self->Log(response->result_int(), response->body().size(), reason);
+    http::async_write(stream_, *response, [self = shared_from_this(), response, keepAlive](beast::error_code error,
+                                                                                          std::size_t) {
       if (error) return self->Finish();
       if (!keepAlive) return self->Linger();
       self->parser_.reset();

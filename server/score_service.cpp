@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "server/content_type.hpp"
 #include "server/events_request.hpp"
 #include "server/form_parser.hpp"
 #include "server/request_error.hpp"
@@ -16,6 +17,18 @@ constexpr std::string_view kText = "text/plain; charset=utf-8";
 constexpr std::string_view kDone = "Done";
 constexpr std::string_view kPhotoFolder = "avatars/";
 constexpr std::string_view kPhotoSuffix = ".jpg";
+
+// The Content-Type a body of this kind must declare; empty where the body's parser checks its own type.
+std::string_view DeclaredTypeOf(BodyKind kind) {
+  switch (kind) {
+    case BodyKind::kForm:
+      return "application/x-www-form-urlencoded";
+    case BodyKind::kEvents:
+      return "application/json";
+    default:
+      return {};
+  }
+}
 
 ServiceReply Text(std::string body) { return ServiceReply{200, std::string(kText), std::move(body), {}, {}}; }
 
@@ -112,7 +125,8 @@ void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::
   if (route == Route::kUnknown) throw RequestError(404, "no such path");
   if (wantsPost && request.method != "POST") throw RequestError(405, "this path takes POST");
   if (!wantsPost && request.method != "GET") throw RequestError(405, "this path takes GET");
-  if (Classify(request.method, request.target) == BodyKind::kForm) RequireFormType(request.contentType);
+  if (const std::string_view type = DeclaredTypeOf(Classify(request.method, request.target)); !type.empty())
+    RequireContentType(request.contentType, type);
   switch (route) {
     case Route::kPostScore:
       return PostScore(request, reply);

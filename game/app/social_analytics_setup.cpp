@@ -8,11 +8,11 @@
 #include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
 
-#include "platform/analytics/curl_event_sender.hpp"
 #include "platform/analytics/desktop_analytics.hpp"
 #include "platform/analytics/event_delivery.hpp"
 #include "platform/analytics/event_log.hpp"
 #include "platform/analytics/event_queue.hpp"
+#include "platform/analytics/http_event_sender.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/app/options.hpp"
 #include "platform/core/runtime.hpp"
@@ -43,7 +43,7 @@ double SteadySeconds() {
 struct SocialAnalyticsModules {
   std::unique_ptr<EventQueue> queue;
   std::unique_ptr<EventLog> events;
-  std::unique_ptr<CurlEventSender> sender;
+  std::unique_ptr<HttpEventSender> sender;
   std::unique_ptr<EventDelivery> delivery;
   std::unique_ptr<DesktopAnalytics> analytics;
   std::unique_ptr<DesktopSocial> social;
@@ -78,7 +78,7 @@ void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::strin
   if (collectorUrl) {
     log("analytics: events go to " + *collectorUrl);
     const Device* device = runtime.services().get<Device>();
-    modules->sender = std::make_unique<CurlEventSender>(*collectorUrl);
+    modules->sender = std::make_unique<HttpEventSender>(session.net(), *collectorUrl);
     modules->delivery = std::make_unique<EventDelivery>(*modules->queue, *modules->sender,
                                                         device ? device->uniqueIdentifier() : "", log);
     session.hooks().Add(FramePhase::AfterUpdates, [delivery = modules->delivery.get()](double) {

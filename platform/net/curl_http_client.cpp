@@ -125,6 +125,13 @@ struct CurlHttpClient::Core {
     return id;
   }
 
+  // The bytes of a plain POST; kept in the transfer because curl reads them while it sends.
+  static void SetPostBody(Active& transfer, std::string body) {
+    transfer.postBody = std::move(body);
+    curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.postBody.size()));
+    curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDS, transfer.postBody.c_str());
+  }
+
   void Finish(CURL* easy, CURLcode result) {
     void* privateData = nullptr;
     curl_easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
@@ -159,15 +166,23 @@ CurlHttpClient::~CurlHttpClient() = default;
 
 std::unique_ptr<HttpRequest> CurlHttpClient::PostForm(const std::string& url, const std::vector<FormField>& fields) {
   const std::uint64_t id = core_->Add("POST", url, "http,https", [&](Core::Active& transfer) {
-    transfer.postBody = EncodeForm(transfer.easy, fields);
-    curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.postBody.size()));
-    curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDS, transfer.postBody.c_str());
+    Core::SetPostBody(transfer, EncodeForm(transfer.easy, fields));
   });
   if (trace_ != nullptr) {
     std::map<std::string, std::string> traced;
     for (const FormField& field : fields) traced[field.name] = field.value;
     TraceHttp(*trace_, "POST", url, traced);
   }
+  return Track(id);
+}
+
+std::unique_ptr<HttpRequest> CurlHttpClient::PostJson(const std::string& url, const std::string& body) {
+  const std::uint64_t id = core_->Add("POST", url, "http,https", [&](Core::Active& transfer) {
+    transfer.headers = curl_slist_append(transfer.headers, "Content-Type: application/json");
+    curl_easy_setopt(transfer.easy, CURLOPT_HTTPHEADER, transfer.headers);
+    Core::SetPostBody(transfer, body);
+  });
+  if (trace_ != nullptr) TraceHttp(*trace_, "POST", url, {{"json", std::to_string(body.size()) + " bytes"}});
   return Track(id);
 }
 

@@ -28,6 +28,7 @@ class CurlHttpClient : public HttpClient {
   ~CurlHttpClient() override;
 
   std::unique_ptr<HttpRequest> PostForm(const std::string& url, const std::vector<FormField>& fields) override;
+  std::unique_ptr<HttpRequest> PostJson(const std::string& url, const std::string& body) override;
   std::unique_ptr<HttpRequest> PostFile(const std::string& url, const UploadFile& file) override;
   std::unique_ptr<HttpRequest> Get(const std::string& url) override;
   void Poll() override;

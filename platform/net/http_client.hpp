@@ -32,6 +32,8 @@ class HttpClient {
 
   // POST of `fields` to `url`.
   virtual std::unique_ptr<HttpRequest> PostForm(const std::string& url, const std::vector<FormField>& fields) = 0;
+  // POST of `body` to `url` as application/json.
+  virtual std::unique_ptr<HttpRequest> PostJson(const std::string& url, const std::string& body) = 0;
   // POST of one file part to `url`.
   virtual std::unique_ptr<HttpRequest> PostFile(const std::string& url, const UploadFile& file) = 0;
   // GET of an http://, https:// or file:// address.

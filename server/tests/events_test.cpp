@@ -141,6 +141,17 @@ TEST_P(EventsTest, BadBatchesAreRefusedWholeAndStoreNothing) {
   EXPECT_EQ(GetOnce(port_, Path("events")).status, 405);
 }
 
+TEST_P(EventsTest, AGoodBatchNotDeclaredAsJsonIsRefusedWith415) {
+  // A well-formed batch arrives with another Content-Type: only JSON is taken, in any letter case.
+  const std::string batch = Batch("device-a", {Start(1, 3)});
+  for (const std::string type : {"application/x-www-form-urlencoded", "text/plain", "application/jsonx", ""}) {
+    const HttpReply reply = PostOnce(port_, Path("events"), batch, type);
+    EXPECT_EQ(reply.status, 415) << "\"" << type << "\": " << reply.body;
+  }
+  EXPECT_TRUE(Summary().empty());
+  EXPECT_EQ(PostOnce(port_, Path("events"), batch, "Application/JSON; charset=utf-8").status, 200);
+}
+
 TEST_P(EventsTest, ABatchOverTheBodyLimitIsRefusedBeforeItIsRead) {
   // 64 KB is the limit for an event batch (100 events take about 20 KB); the form limit stays 4 KB.
   std::vector<Json> events;

@@ -11,10 +11,11 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/analytics/curl_event_sender.hpp"
 #include "platform/analytics/event_delivery.hpp"
 #include "platform/analytics/event_log.hpp"
 #include "platform/analytics/event_queue.hpp"
+#include "platform/analytics/http_event_sender.hpp"
+#include "platform/net/curl_http_client.hpp"
 #include "server/score_server.hpp"
 #include "server/tests/server_fixture.hpp"
 
@@ -59,11 +60,13 @@ class EventDeliveryTest : public ::testing::Test {
   std::unique_ptr<EventQueue> OpenQueue() {
     return std::make_unique<EventQueue>(gameDir_.Path() / "events-queue.sqlite", [this](const std::string& line) { logs_.push_back(line); });
   }
-  // Polls until no batch is in flight after one was started; false after 10 s.
-  static bool RunOneBatch(EventDelivery& delivery) {
+  // Polls the client and the delivery, as the game's frame does, until no batch is in flight after one was
+  // started; false after 10 s.
+  bool RunOneBatch(EventDelivery& delivery) {
     delivery.Poll(Now());
     for (const double until = Now() + 10; Now() < until;) {
       if (!delivery.inFlight()) return true;
+      client_.Poll();
       delivery.Poll(Now());
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -81,6 +84,7 @@ class EventDeliveryTest : public ::testing::Test {
   std::unique_ptr<server::ScoreServer> server_;
   std::uint16_t port_ = 0;
   std::vector<std::string> logs_;
+  CurlHttpClient client_{nullptr};
 };
 
 TEST_F(EventDeliveryTest, EventsKeptWhileTheCollectorIsDownArriveOnceItIsBack) {
@@ -89,7 +93,7 @@ TEST_F(EventDeliveryTest, EventsKeptWhileTheCollectorIsDownArriveOnceItIsBack) {
     auto queue = OpenQueue();
     EventLog log({gameDir_.Path() / "events.jsonl", [] { return std::optional<std::int32_t>(2); }, {}, queue.get(), {}});
     for (int i = 0; i < 3; ++i) log.Record(kProgressionKind, "game", "start", std::nullopt);
-    CurlEventSender sender(Url());
+    HttpEventSender sender(client_, Url());
     EventDelivery delivery(*queue, sender, "device-1", [this](const std::string& line) { logs_.push_back(line); });
     ASSERT_TRUE(RunOneBatch(delivery));
     EXPECT_EQ(queue->size(), 3u);
@@ -102,7 +106,7 @@ TEST_F(EventDeliveryTest, EventsKeptWhileTheCollectorIsDownArriveOnceItIsBack) {
   auto queue = OpenQueue();
   ASSERT_EQ(queue->size(), 3u);
   const std::vector<EventRecord> sent = queue->Oldest(10);
-  CurlEventSender sender(Url());
+  HttpEventSender sender(client_, Url());
   EventDelivery delivery(*queue, sender, "device-1", {});
   ASSERT_TRUE(RunOneBatch(delivery));
   EXPECT_EQ(queue->size(), 0u);
@@ -121,7 +125,7 @@ TEST_F(EventDeliveryTest, ABatchTheCollectorRefusesIsDroppedAndCountedSoTheRestS
   auto queue = OpenQueue();
   EventLog log({gameDir_.Path() / "events.jsonl", {}, {}, queue.get(), {}});
   log.Record(kAppEventKind, "game_start", std::nullopt, std::nullopt);
-  CurlEventSender sender(Url());
+  HttpEventSender sender(client_, Url());
   EventDelivery delivery(*queue, sender, "not a device id", [this](const std::string& line) { logs_.push_back(line); });
   ASSERT_TRUE(RunOneBatch(delivery));
   EXPECT_EQ(queue->size(), 0u);
