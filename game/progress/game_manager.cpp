@@ -9,6 +9,7 @@
 #include "game/progress/avatar_cells.hpp"
 #include "game/progress/play_dump.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/runtime.hpp"
@@ -140,7 +141,7 @@ void GameManager::ShowBackground(const std::vector<AssetRef<Sprite>>& list) {
 void GameManager::PickFirstBackground() {
   const auto& list = BackgroundsInUse();
   if (list.empty()) {
-    runtime().log().Error(gameObject().path() + ": GameManager: the background list in use is empty; picture kept");
+    ReportMissing(*this, "PickFirstBackground", "the background list in use is empty; picture kept");
     return;
   }
   indexBGNow = runtime().random().Range(0, static_cast<int>(list.size()) - 1);
@@ -151,7 +152,7 @@ void GameManager::RandomBackground() {
   const auto& list = BackgroundsInUse();
   if (list.size() < 2) {
     // No other picture to change to: drawing "another index" could never end.
-    runtime().log().Error(gameObject().path() + ": GameManager.RandomBackground: fewer than two pictures; picture kept");
+    ReportMissing(*this, "RandomBackground", "fewer than two pictures; picture kept");
     return;
   }
   const int32_t old = indexBGNow;
@@ -182,7 +183,7 @@ void GameManager::PublishToModules() {
 
 void GameManager::Start() {
   Modules::CheckShowXSpeed(runtime());
-  BuildAvatarCells(containAvatar, listAvatarChoose);
+  BuildAvatarCells(*this, containAvatar, listAvatarChoose);
   Invoke("ShowFirstInter", 3);
 }
 
@@ -191,7 +192,7 @@ void GameManager::Update() {
     const float factor = std::clamp(kBarEasePerSecond * runtime().time().smoothDeltaTime(), 0.0f, 1.0f);
     bar->SetValue(bar->value() + (SliderValue - bar->value()) * factor);
   }
-  const InputState* input = runtime().services().get<InputState>();
+  const InputState* input = OptionalService<InputState>(runtime());
   if (input && input->keyDown(Key::Escape)) {
     const KnifeScript* knife = FindObjectOfType<KnifeScript>();
     if (knife && knife->Playable == 1) ButHomeClick();

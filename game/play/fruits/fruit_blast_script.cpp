@@ -5,6 +5,7 @@
 #include "game/play/knife/knife_script.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/ui/text.hpp"
@@ -46,7 +47,7 @@ CurveSpinFields FruitBlastScript::curveFields() {
 
 void FruitBlastScript::Start() {
   Random& random = runtime().random();
-  hinge = GetComponent<HingeJoint2D>();
+  hinge = Required(*this, GetComponent<HingeJoint2D>(), "Start", "no HingeJoint2D; the fruit does not spin");
   if (hinge) mot = hinge->motor;
   typeSpin = 0;
   if (!animationCurves.empty()) typeSpin = random.Range(0, 1);
@@ -57,7 +58,6 @@ void FruitBlastScript::Start() {
     mot.motorSpeed = static_cast<float>(random.Range(-99, 100));
     if (hinge) hinge->motor = mot;
   }
-  if (!hinge) runtime().log().Error(gameObject().path() + ": FruitBlastScript: no HingeJoint2D; the fruit does not spin");
   gm = FindObjectOfType<GameManager>();
 }
 
@@ -81,11 +81,8 @@ void FruitBlastScript::OnTriggerEnter(const TriggerContact& contact) {
   }
   if (children < kFruitChildren || !knife->CanCut()) return;
   if (!gm) gm = FindObjectOfType<GameManager>();
-  GameManager* level = gm.get();
-  if (!level) {
-    runtime().log().Error(gameObject().path() + ": FruitBlastScript: no GameManager in the scene; the cut is not made");
-    return;
-  }
+  GameManager* level = Required(*this, gm.get(), "OnTriggerEnter", "no GameManager in the scene; the cut is not made");
+  if (!level) return;
   Cut(*knife, *level);
 }
 
@@ -127,7 +124,7 @@ void FruitBlastScript::Explode(KnifeScript& knife) {
     blast->transform().SetLocalScale(kExplosionScale);
     Destroy(blast, kExplosionLifetime);
   } else {
-    runtime().log().Error(gameObject().path() + ": FruitBlastScript: Modules.effectExlosion is absent; no explosion shown");
+    ReportMissing(*this, "Explode", "Modules.effectExlosion is absent; no explosion shown");
   }
   const std::vector<Transform*> children = transform().children();
   for (Transform* child : children) Destroy(child->gameObject());

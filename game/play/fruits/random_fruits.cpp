@@ -4,6 +4,7 @@
 
 #include "game/play/fruits/kind_draws.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/physics/hinge_joint2d.hpp"
@@ -74,8 +75,8 @@ void RandomFruits::CreateFruits() {
   indexFruits = *draw.kind;
   const ObjectRef fruit = templates[static_cast<size_t>(indexFruits)];
   if (!fruit) {
-    runtime().log().Error(gameObject().path() + ": RandomFruits: Modules.listFriuts[" + std::to_string(indexFruits) +
-                          "] is absent; no fruit placed");
+    ReportMissing(*this, "CreateFruits",
+                  "Modules.listFriuts[" + std::to_string(indexFruits) + "] is absent; no fruit placed");
     return;
   }
   HingeToKinematicCarrier(*Instantiate(fruit, &transform()));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/play/knife/knife_script.hpp"
+#include "game/state/requirements.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/ui/ui_image.hpp"
@@ -55,10 +56,8 @@ void TimerController::Update() {
     // The looping warning ends with the time; a later start (a revive) plays it from its beginning.
     if (AudioSource* warning = GetComponent<AudioSource>()) warning->Stop();
     timePause = 0;
-    if (KnifeScript* knife = FindObjectOfType<KnifeScript>())
+    if (KnifeScript* knife = RequiredObjectOfType<KnifeScript>(*this, "Update", "time is up but there is no knife"))
       knife->SetGameOver();
-    else
-      runtime().log().Error(gameObject().path() + ": TimerController: time is up but there is no knife");
     timeRun = 0;
     timeStart = false;
   }

@@ -1,6 +1,7 @@
 #include "game/play/motion/random_rotation.hpp"
 
 #include "game/play/motion/ring_spin_draws.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/physics/rigidbody2d.hpp"
@@ -25,8 +26,7 @@ CurveSpinFields RandomRotation::curveFields() {
 }
 
 void RandomRotation::Start() {
-  hinge = GetComponent<HingeJoint2D>();
-  if (!hinge) runtime().log().Error(gameObject().path() + ": RandomRotation: no HingeJoint2D; the ring does not turn");
+  hinge = Required(*this, GetComponent<HingeJoint2D>(), "Start", "no HingeJoint2D; the ring does not turn");
   Invoke("CreateSpin", kSpinDelay);
 }
 
@@ -56,8 +56,8 @@ void RandomRotation::RanAng() {
   if (joint) mot = joint->motor;
   const RingSpeedDraw draw = DrawRingSpeed(runtime().random(), RotSpeed);
   if (draw.replacementMissing)
-    runtime().log().Error(gameObject().path() + ": RandomRotation: RotSpeed is empty; the slow speed " +
-                          std::to_string(static_cast<int>(draw.speed)) + " stands");
+    ReportMissing(*this, "RanAng",
+                  "RotSpeed is empty; the slow speed " + std::to_string(static_cast<int>(draw.speed)) + " stands");
   mot.motorSpeed = draw.speed;
   if (joint) joint->motor = mot;
   Invokes();
