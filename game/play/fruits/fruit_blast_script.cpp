@@ -37,12 +37,8 @@ void FruitBlastScript::VisitFields(FieldVisitor& v) {
   v.field("hinge", hinge);
   v.field("mot", mot);
   v.field("gm", gm);
-  VisitCurveSpinFields(v, animationCurves, useCurves, indexCurves, dauCurves, timeCurves, speedCurves);
+  VisitCurveFields(v);
   v.field("typeSpin", typeSpin);
-}
-
-CurveSpinFields FruitBlastScript::curveFields() {
-  return {animationCurves, useCurves, indexCurves, dauCurves, timeCurves, speedCurves};
 }
 
 void FruitBlastScript::Start() {
@@ -52,7 +48,7 @@ void FruitBlastScript::Start() {
   typeSpin = 0;
   if (!animationCurves.empty()) typeSpin = random.Range(0, 1);
   if (typeSpin == 1) {
-    EnterCurveSpin(random, curveFields());
+    EnterCurveSpin(random);
   } else {
     useCurves = false;
     mot.motorSpeed = static_cast<float>(random.Range(-99, 100));
@@ -62,10 +58,10 @@ void FruitBlastScript::Start() {
 }
 
 void FruitBlastScript::Update() {
-  if (HingeJoint2D* joint = hinge.get()) DriveHingeByCurve(*joint, mot, curveFields(), runtime().time().deltaTime());
+  if (HingeJoint2D* joint = hinge.get()) DriveHingeByCurve(*joint, mot, runtime().time().deltaTime());
 }
 
-bool FruitBlastScript::isBomb() const { return gameObject().tag == "Boom" || gameObject().tag == "BoomGold"; }
+bool FruitBlastScript::IsBomb() const { return gameObject().tag == "Boom" || gameObject().tag == "BoomGold"; }
 
 void FruitBlastScript::OnTriggerEnter(const TriggerContact& contact) {
   GameObject* other = contact.gameObject();
@@ -73,7 +69,7 @@ void FruitBlastScript::OnTriggerEnter(const TriggerContact& contact) {
   KnifeScript* knife = other->GetComponent<KnifeScript>();
   if (!knife) return;
   const int children = transform().childCount();
-  if (isBomb()) {
+  if (IsBomb()) {
     // The bomb goes off whatever becomes of the lives: a knife that took the last life on it has cantPlay
     // set by then, but its own half of the contact ran.
     if (children > 0 && knife->canSlash && knife->Strikes(gameObject())) Explode(*knife);

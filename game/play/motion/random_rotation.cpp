@@ -17,12 +17,8 @@ void RandomRotation::VisitFields(FieldVisitor& v) {
   v.field("hinge", hinge);
   v.field("mot", mot);
   v.field("RotSpeed", RotSpeed);
-  VisitCurveSpinFields(v, animationCurves, useCurves, indexCurves, dauCurves, timeCurves, speedCurves);
+  VisitCurveFields(v);
   v.field("typeSpin", typeSpin);
-}
-
-CurveSpinFields RandomRotation::curveFields() {
-  return {animationCurves, useCurves, indexCurves, dauCurves, timeCurves, speedCurves};
 }
 
 void RandomRotation::Start() {
@@ -44,7 +40,7 @@ void RandomRotation::CreateSpin() {
   const int32_t lev = SavedProgress(runtime()).GetInt(keys::kLevCount, 0);
   typeSpin = DrawRingSpinType(runtime().random(), !animationCurves.empty(), lev);
   if (typeSpin != 0) {
-    EnterCurveSpin(runtime().random(), curveFields());
+    EnterCurveSpin(runtime().random());
     return;
   }
   useCurves = false;
@@ -66,7 +62,7 @@ void RandomRotation::RanAng() {
 void RandomRotation::Invokes() { Invoke("RanAng", DrawRingSpeedDelay(runtime().random())); }
 
 void RandomRotation::Update() {
-  if (HingeJoint2D* joint = hinge.get()) DriveHingeByCurve(*joint, mot, curveFields(), runtime().time().deltaTime());
+  if (HingeJoint2D* joint = hinge.get()) DriveHingeByCurve(*joint, mot, runtime().time().deltaTime());
 }
 
 }  // namespace orchard
