@@ -27,11 +27,6 @@ constexpr int kTargetFrameRate = 60;
 constexpr int32_t kLevelStepCap = 7;
 constexpr float kBarEasePerSecond = 10;
 
-void StopTimerBar(const ObjectRef& barTimer) {
-  if (GameObject* bar = barTimer.get())
-    if (TimerController* timer = bar->GetComponent<TimerController>()) timer->StopProcess();
-}
-
 }  // namespace
 
 void GameManager::Methods(MethodTable<GameManager>& m) {
@@ -213,9 +208,14 @@ void GameManager::SliderSet(int32_t xFruits) {
   if (bar->transform().childCount() > 2)
     if (Animator* effect = bar->transform().GetChild(2)->gameObject().GetComponent<Animator>())
       effect->Play("EffectPlay", 0, 0);
-  StopTimerBar(barTimer);
+  StopTimerBar();
   if (GameObject* panel = LevComp.get()) panel->SetActive(true);
   LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_levelsEvent"});
+}
+
+void GameManager::StopTimerBar() {
+  if (GameObject* bar = barTimer.get())
+    if (TimerController* timer = bar->GetComponent<TimerController>()) timer->StopProcess();
 }
 
 void GameManager::SliderReduct(float percent) { SliderValue = (1 - percent) * SliderValue; }
@@ -230,7 +230,7 @@ void GameManager::ButHomeClick() {
   const KnifeScript* knife = FindObjectOfType<KnifeScript>();
   if (knife && knife->Playable == 1) {
     if (GameObject* exit = ExitMen.get()) exit->SetActive(true);
-    StopTimerBar(barTimer);
+    StopTimerBar();
   } else if (GameObject* quit = QuitGame.get()) {
     quit->SetActive(true);
   }

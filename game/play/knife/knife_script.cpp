@@ -242,8 +242,7 @@ void KnifeScript::HandleOver(bool boom, int32_t numLife) {
   if (!lives) return;
   lives->ReductLife(numLife);
   if (!lives->CheckGameOver()) return;
-  if (GameObject* bar = gm->barTimer.get())
-    if (TimerController* timer = bar->GetComponent<TimerController>()) timer->StopProcess();
+  gm->StopTimerBar();
   SetGameOver();
 }
 
