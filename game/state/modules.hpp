@@ -105,7 +105,8 @@ class Modules : public Component {
 #define MODULES_DECLARE_FIELD(type, name, start) static inline type name = start;
   MODULES_RECORD_FIELDS(MODULES_DECLARE_FIELD)
 #undef MODULES_DECLARE_FIELD
-  // The player's gallery photo, scaled; never saved. Field 21 of the record.
+  // The player's gallery photo, scaled; never saved, and not among the reflected fields above (an
+  // image, not a value a dump can show).
   static inline std::shared_ptr<const Image> imageAvatar;
 
   // Gives every field its start value again, as a new process would (tests play several processes in
