@@ -43,13 +43,13 @@ void HingeToKinematicCarrier(GameObject& placed) {
 }  // namespace
 
 void RandomFruits::Start() {
-  if (DrawSlotTakesBomb(runtime().random(), haveBoom) && !mustHoldFruit())
+  if (DrawSlotTakesBomb(runtime().random(), haveBoom) && !MustHoldFruit())
     CreateBooms();
   else
     CreateFruits();
 }
 
-bool RandomFruits::mustHoldFruit() const {
+bool RandomFruits::MustHoldFruit() const {
   const Transform* group = transform().parent();
   if (!group) return false;
   bool afterMe = false;
@@ -84,10 +84,10 @@ void RandomFruits::CreateFruits() {
 }
 
 void RandomFruits::CreateBooms() {
-  if (!placeBomb()) CreateFruits();
+  if (!PlaceBomb()) CreateFruits();
 }
 
-bool RandomFruits::placeBomb() {
+bool RandomFruits::PlaceBomb() {
   const int32_t level = CurrentLevel(runtime());
   const auto& templates = Modules::listBooms;
   const KindDraw draw = DrawBombKind(runtime().random(), indexFruits, static_cast<int32_t>(templates.size()),

@@ -36,7 +36,7 @@ void MixerScript::VisitFields(FieldVisitor& v) {
   v.field("indexOldShape", indexOldShape);
 }
 
-GameManager* MixerScript::level() {
+GameManager* MixerScript::LevelScreen() {
   if (!gm) gm = FindObjectOfType<GameManager>();
   return gm.get();
 }
@@ -64,7 +64,7 @@ void MixerScript::OnTriggerEnter(const TriggerContact& contact) {
 }
 
 void MixerScript::ReceiveCounted(GameObject& piece) {
-  GameManager* screen = level();
+  GameManager* screen = LevelScreen();
   const bool ringInPlay = screen && screen->activeFruitCont && Modules::TotalFruit > 0;
   if (!ringInPlay) {
     // A piece of a ring that is gone: it leaves, uncounted.
@@ -113,7 +113,7 @@ void MixerScript::BlockKnife(bool blocked) {
   if (KnifeScript* knife = FindObjectOfType<KnifeScript>()) knife->cantPlay = blocked;
   // The knife found now may be the flying one, whose successor starts unblocked: the level holds the
   // ring change for every knife.
-  if (GameManager* screen = level()) screen->ringChanging = blocked;
+  if (GameManager* screen = LevelScreen()) screen->ringChanging = blocked;
 }
 
 bool MixerScript::PlayStillRunning() {
@@ -133,7 +133,7 @@ void MixerScript::FruitDesIns() {
 }
 
 void MixerScript::InsFruitCon() {
-  GameManager* screen = Required(*this, level(), "InsFruitCon", "no GameManager in the scene; no ring is built");
+  GameManager* screen = Required(*this, LevelScreen(), "InsFruitCon", "no GameManager in the scene; no ring is built");
   if (!screen) return;
   Destroy(screen->activeFruitCont);
   screen->activeFruitCont = ObjectRef{};
@@ -159,7 +159,7 @@ void MixerScript::InsFruitCon() {
 
 void MixerScript::DesFruitCon() {
   FruitCount = 0;
-  if (GameManager* screen = level()) {
+  if (GameManager* screen = LevelScreen()) {
     Destroy(screen->activeFruitCont);
     screen->activeFruitCont = ObjectRef{};
   }
