@@ -49,24 +49,26 @@ orchard_layer(platform/render    USES platform/core platform/image LIBS SDL2)
 orchard_layer(platform/anim      USES platform/core LIBS nlohmann_json TESTS_USE platform/ui)
 orchard_layer(platform/ui        USES platform/render platform/input LIBS SDL2 SDL2_ttf fontconfig)
 orchard_layer(platform/app       USES platform/core platform/device platform/input platform/physics platform/audio
-                                      platform/store platform/trace LIBS nlohmann_json)
+                                      platform/store platform/trace platform/host platform/net LIBS nlohmann_json sockets)
 # The shell plugs the window and the UI into the app: it implements platform/app's interfaces.
 orchard_layer(platform/shell     USES platform/app platform/ui)
 # Adapters of the device's services: over the trace, so that the app can hold them. The desktop host draws
 # its stand-in adverts with the UI in window runs, so it sits over the shell.
-orchard_layer(platform/net       USES platform/trace platform/image LIBS curl TESTS_USE platform/app)
+orchard_layer(platform/net       USES platform/trace platform/image LIBS curl TESTS_USE platform/app TESTS_LIBS sockets)
 orchard_layer(platform/host      USES platform/trace TESTS_USE platform/host/desktop)
 orchard_layer(platform/host/desktop USES platform/host platform/shell)
 orchard_layer(platform/social    USES platform/trace)
 orchard_layer(platform/analytics USES platform/trace)
-orchard_layer(platform/picker    USES platform/trace platform/image)
+orchard_layer(platform/picker    USES platform/trace platform/image platform/device)
+# The desktop picker takes files dropped onto the window and shows its file browser with the UI.
+orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2)
 
 # The game, one library per folder (game/CMakeLists.txt links each to the libraries of the modules it uses).
 # state is the bottom: the record of the process (Modules), saved progress, level records.
 orchard_layer(game/state         USES platform/core platform/device platform/image platform/render platform/store
                                  LIBS nlohmann_json)
 # The named-component calls and the bridges to the device's services.
-orchard_layer(game/bridges       USES game/state)
+orchard_layer(game/bridges       USES game/state platform/host)
 # play and progress need each other, and the graph says so rather than hiding it behind a call by name: the
 # knife, the fruits and the mixer act on the level screen (GameManager: the level bar, the score, the ring
 # templates, the game-over panel), and the level screen reads whether a play runs (KnifeScript.Playable),
@@ -77,12 +79,14 @@ orchard_layer(game/play          USES game/state game/bridges game/progress plat
 orchard_layer(game/progress      USES game/state game/bridges game/play platform/anim platform/ui platform/store)
 orchard_layer(game/autoplay      USES game/play game/progress platform/app platform/physics platform/ui)
 # The world ranking: score requests over the net layer and the run's score server, set up with the session.
-orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/app)
+orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/app
+                                      platform/picker/desktop)
 # Small presentation behaviours: deactivation, sounds, the loading caption.
 orchard_layer(game/presentation  USES platform/ui platform/audio)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
 # run with.
-orchard_layer(game/app           USES game/autoplay game/play game/progress game/state platform/shell platform/anim)
+orchard_layer(game/app           USES game/autoplay game/play game/progress game/ranking game/state game/presentation
+                                      platform/shell platform/host/desktop platform/anim)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
 orchard_layer(tests/game         USES game/app)
@@ -98,4 +102,4 @@ orchard_layer(tools/sound-synth  TESTS_USE platform/audio)
 orchard_layer(bench/game-presentation USES game/app)
 orchard_layer(bench/render       USES platform/ui)
 orchard_layer(bench/runtime      USES platform/physics)
-orchard_layer(bench/score-server USES tools/score-seed)
+orchard_layer(bench/score-server USES tools/score-seed server LIBS sockets)  # bench-upload-flood is a client

@@ -14,10 +14,11 @@ class DataDirectoryInUse : public std::runtime_error {
 
 class DataDirectoryLock {
  public:
-  // Creates `directory` when missing and takes an exclusive lock on its "lock" file. Throws
-  // DataDirectoryInUse naming the directory when another process holds it, std::runtime_error when the
-  // lock file cannot be opened. The lock goes with the process,
-  // so a killed server never leaves it behind.
+  // Creates `directory` when missing (mode 0700: the stores in it hold device ids) and takes an exclusive
+  // lock on the directory itself, held open: unlike a lock file, nothing in it can be deleted to let a
+  // second server in. Throws DataDirectoryInUse naming the directory when another process holds it,
+  // std::runtime_error when it cannot be made or opened. The lock goes with the process, so a killed
+  // server never leaves it behind.
   explicit DataDirectoryLock(const std::filesystem::path& directory);
   ~DataDirectoryLock();
   DataDirectoryLock(const DataDirectoryLock&) = delete;

@@ -1,9 +1,13 @@
 #include "server/form_parser.hpp"
 
+#include <cctype>
+
 #include "server/request_error.hpp"
 
 namespace orchard::server {
 namespace {
+
+constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -37,6 +41,21 @@ std::string Decode(std::string_view text, std::size_t offset) {
 }
 
 }  // namespace
+
+void RequireFormType(std::string_view contentType) {
+  std::string_view type = contentType.substr(0, contentType.find(';'));
+  while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+  bool matches = type.size() == kFormType.size();
+  for (std::size_t i = 0; matches && i < type.size(); ++i) {
+    matches = std::tolower(static_cast<unsigned char>(type[i])) == kFormType[i];
+  }
+  if (!matches) {
+    throw RequestError(415, type.empty() ? "a form body needs Content-Type " + std::string(kFormType)
+                                         : "Content-Type \"" + std::string(type.substr(0, 60)) + "\" is not " +
+                                               std::string(kFormType));
+  }
+}
 
 std::vector<FormField> ParseForm(std::string_view body) {
   std::vector<FormField> fields;

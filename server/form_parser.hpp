@@ -12,6 +12,11 @@ struct FormField {
   std::string value;
 };
 
+// Throws RequestError (415) unless `contentType` (a Content-Type header value) names
+// application/x-www-form-urlencoded, in any letter case, with or without parameters ("; charset=UTF-8"): a
+// body of any other type, or of none, was not sent by the game's form posts.
+void RequireFormType(std::string_view contentType);
+
 // The decoded fields of a body, in body order. Throws RequestError (400) when a pair has no "=", when a "%"
 // is not followed by two hex digits, or when a name occurs twice; the reason names the field and the byte
 // offset. "+" decodes to a space. An empty body has no fields.

@@ -178,7 +178,7 @@ class Session : public std::enable_shared_from_this<Session> {
         coding != request.end() && !beast::iequals(coding->value(), "identity")) {
       return Refuse(415, "compressed request bodies are not accepted");
     }
-    if (!shared_.limiter.Allow(client_)) return Refuse(429, "rate limit");
+    if (!shared_.limiter.Allow(client_)) return Refuse(429, "rate limit", {{"Retry-After", "1"}});
 
     const BodyKind kind = shared_.service.Classify(Std(request.method_string()), Std(request.target()));
     const std::size_t limit = kind == BodyKind::kUpload ? settings.maxUploadBody : settings.maxFormBody;
@@ -204,6 +204,12 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.expires_after(shared_.settings.bodyTimeout);
     http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
       if (error == http::error::body_limit) return self->Refuse(413, "request body too large");
+      // Bytes that break the message framing (a chunk size that is not hex, or too long) are answered and
+      // logged like any other refusal; a dropped or timed-out connection has no one left to answer.
+      const bool cutShort = error == http::error::end_of_stream || error == http::error::partial_message;
+      if (!cutShort && error.category() == http::make_error_code(http::error::bad_chunk).category()) {
+        return self->Refuse(400, "malformed request body: " + error.message());
+      }
       if (error) return self->Finish();
       self->Dispatch();
     });
@@ -212,10 +218,13 @@ class Session : public std::enable_shared_from_this<Session> {
   void Dispatch() {
     const http::request<http::string_body>& request = parser_->get();
     keepAlive_ = request.keep_alive();
+    const bool forwarded = request.count("X-Forwarded-For") > 0 || request.count(http::field::forwarded) > 0 ||
+                           request.count("X-Real-IP") > 0;
     const ServiceRequest view{Std(request.method_string()), Std(request.target()),
                               Std(request[http::field::content_type]), Std(request[http::field::if_none_match]),
-                              request.body(), Std(request["X-Orchard-Admin-Token"]), fromLoopback_};
-    // The reply may come from the commit writer or the photo worker; a tracked executor keeps this
+                              request.body(), Std(request["X-Orchard-Admin-Token"]), client_,
+                              fromLoopback_ && !forwarded};
+    // The reply may come from the commit writer or the photo queue; a tracked executor keeps this
     // worker's loop alive until it is delivered.
     auto executor = asio::prefer(worker_.context.get_executor(), asio::execution::outstanding_work.tracked);
     shared_.service.Handle(view, [self = shared_from_this(), executor](ServiceReply reply) {
@@ -225,11 +234,12 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // A refusal by this layer: empty body (it may answer a fetch), and the connection is closed, since the
   // rest of what the client sent cannot be trusted to line up with a request boundary.
-  void Refuse(int status, std::string reason) {
+  void Refuse(int status, std::string reason, std::vector<std::pair<std::string, std::string>> headers = {}) {
     keepAlive_ = false;
     ServiceReply reply;
     reply.status = status;
     reply.reason = std::move(reason);
+    reply.headers = std::move(headers);
     Write(std::move(reply));
   }
 
@@ -328,10 +338,14 @@ class HttpServer::Impl {
     const tcp::endpoint endpoint(address, shared_.settings.port);
     acceptor_.emplace(workers_[0]->context);
     acceptRetry_.emplace(workers_[0]->context);
-    acceptor_->open(endpoint.protocol(), error);
-    if (!error) acceptor_->set_option(asio::socket_base::reuse_address(true), error);
-    if (!error) acceptor_->bind(endpoint, error);
-    if (!error) acceptor_->listen(asio::socket_base::max_listen_connections, error);
+    if (shared_.settings.inheritedSocket >= 0) {
+      AdoptInheritedSocket();
+    } else {
+      acceptor_->open(endpoint.protocol(), error);
+      if (!error) acceptor_->set_option(asio::socket_base::reuse_address(true), error);
+      if (!error) acceptor_->bind(endpoint, error);
+      if (!error) acceptor_->listen(asio::socket_base::max_listen_connections, error);
+    }
     if (error) {
       throw std::runtime_error("cannot listen on " + shared_.settings.listen + ":" +
                                std::to_string(shared_.settings.port) + ": " + error.message());
@@ -363,6 +377,16 @@ class HttpServer::Impl {
   }
 
  private:
+  // The socket is already bound and listening; connections in its backlog are accepted first.
+  void AdoptInheritedSocket() {
+    sockaddr_storage local{};
+    socklen_t size = sizeof local;
+    getsockname(shared_.settings.inheritedSocket, reinterpret_cast<sockaddr*>(&local), &size);
+    beast::error_code error;
+    acceptor_->assign(local.ss_family == AF_INET6 ? tcp::v6() : tcp::v4(), shared_.settings.inheritedSocket, error);
+    if (error) throw std::runtime_error("cannot use the inherited listening socket: " + error.message());
+  }
+
   void Accept() {
     Worker& worker = *workers_[nextWorker_++ % workers_.size()];
     acceptor_->async_accept(worker.context, [this, &worker](beast::error_code error, tcp::socket socket) {

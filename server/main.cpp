@@ -1,5 +1,7 @@
 // orchard-score-server: the world leaderboard server, and its operator commands.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,8 @@
 #include "server/admin_client.hpp"
 #include "server/csv_export.hpp"
 #include "server/data_directory_lock.hpp"
+#include "server/inherited_socket.hpp"
+#include "server/parent_watch.hpp"
 #include "server/protocol_requests.hpp"
 #include "server/score_server.hpp"
 #include "server/store_opener.hpp"
@@ -33,12 +37,15 @@ constexpr const char* kUsage =
 std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenAccessLog(const std::string& where) {
   if (where == "off") return {nullptr, std::fclose};
   if (where == "-") return {nullptr, std::fclose};
-  std::FILE* file = std::fopen(where.c_str(), "a");
+  // Owner only when it is made: the photo paths in it may name device ids.
+  const int fd = ::open(where.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "a");
+  if (file == nullptr && fd >= 0) ::close(fd);
   if (file == nullptr) throw std::runtime_error("--access-log: cannot open " + where + ": " + std::strerror(errno));
   return {file, std::fclose};
 }
 
-int Serve(const ServerSettings& settings) {
+int Serve(const ServerSettings& settings, std::optional<pid_t> parent) {
   // SIGTERM and SIGINT are taken by sigwait below; every thread started later inherits the mask.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -46,6 +53,7 @@ int Serve(const ServerSettings& settings) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  if (parent) ExitWithParent(*parent);
 
   auto logFile = OpenAccessLog(settings.accessLog);
   AccessLog log(settings.accessLog == "off" ? nullptr : (logFile ? logFile.get() : stderr));
@@ -109,15 +117,17 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
-      std::cout << kUsage << SettingsHelp();
+      std::cout << kUsage << SettingsHelp() << kExitWithParentHelp;
       return 0;
     }
   }
   try {
     std::vector<std::string> positional;
-    const ServerSettings settings = ParseSettings(arguments, positional);
+    const std::optional<pid_t> parent = TakeExitWithParent(arguments);
+    ServerSettings settings = ParseSettings(arguments, positional);
+    if (const std::optional<int> socket = TakeInheritedListenSocket()) settings.http.inheritedSocket = *socket;
     const std::string command = positional.empty() ? "serve" : positional[0];
-    if (command == "serve" && positional.size() <= 1) return Serve(settings);
+    if (command == "serve" && positional.size() <= 1) return Serve(settings, parent);
     if ((command == "remove-player" || command == "reset-name") && positional.size() == 2) {
       return ChangePlayer(settings, command, positional[1]);
     }

@@ -12,7 +12,7 @@ ScoreServer::ScoreServer(ServerSettings settings, const StoreFactory& openStore,
   board_ = std::make_unique<Board>(PhotoNamer(store_->PhotoNameSecret()));
   board_->Load(store_->LoadBoard());
   commits_ = std::make_unique<CommitQueue>(*store_, *board_, settings_.maxPendingPosts, settings_.maxBatch);
-  photos_ = std::make_unique<SerialWorker>(settings_.maxPendingUploads);
+  photos_ = std::make_unique<UploadQueue>(settings_.uploads);
   ServiceSettings service = settings_.service;
   service.adminToken = ReadOrCreateSecret(dataDir_ / "admin-token");
   service_ = std::make_unique<ScoreService>(std::move(service), *store_, *board_, *commits_, *photos_);
@@ -29,9 +29,10 @@ std::uint16_t ScoreServer::Start() {
 
 void ScoreServer::Stop() {
   if (!http_) return;
+  // An upload's check may take seconds of CPU: the uploads go first, so that nothing waits on them.
+  photos_->Stop();
   http_->Shutdown();  // every request in flight, posts included, has been answered when this returns
   commits_->Stop();
-  photos_->Stop();
   {
     std::lock_guard lock(backgroundMutex_);
     stopping_ = true;

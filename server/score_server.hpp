@@ -1,4 +1,4 @@
-// The whole server assembled: data directory lock, store, board, commit writer, photo worker, HTTP front,
+// The whole server assembled: data directory lock, store, board, commit writer, photo queue, HTTP front,
 // and a background thread that sweeps orphan photos hourly and, on a store shared with other server
 // processes, applies their changes to the board about ten times a second. Used by the program and, unchanged, by the protocol tests.
 #pragma once
@@ -16,9 +16,9 @@
 #include "server/data_directory_lock.hpp"
 #include "server/http_server.hpp"
 #include "server/score_service.hpp"
-#include "server/serial_worker.hpp"
 #include "server/server_settings.hpp"
 #include "server/store_opener.hpp"
+#include "server/upload_queue.hpp"
 
 namespace orchard::server {
 
@@ -31,8 +31,9 @@ class ScoreServer {
 
   // Starts serving; returns the port bound.
   std::uint16_t Start();
-  // Graceful stop: stop accepting, answer what is in flight, commit and answer pending posts, close the
-  // store. Safe to call more than once.
+  // Graceful stop, in seconds whatever clients sent: queued uploads are refused (503) and running photo
+  // checks abandoned first, then the HTTP front stops accepting and answers what is in flight, pending
+  // posts are committed and answered, and the store is closed. Safe to call more than once.
   void Stop();
 
   ScoreStore& Store() { return *store_; }
@@ -50,7 +51,7 @@ class ScoreServer {
   std::unique_ptr<ScoreStore> store_;
   std::unique_ptr<Board> board_;
   std::unique_ptr<CommitQueue> commits_;
-  std::unique_ptr<SerialWorker> photos_;
+  std::unique_ptr<UploadQueue> photos_;
   std::unique_ptr<ScoreService> service_;
   std::unique_ptr<HttpServer> http_;
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "server/form_parser.hpp"
 #include "server/request_error.hpp"
 #include "server/protocol_requests.hpp"
 
@@ -48,7 +49,7 @@ std::int64_t NowUnix() {
 }  // namespace
 
 ScoreService::ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits,
-                           SerialWorker& photos)
+                           UploadQueue& photos)
     : settings_(std::move(settings)), store_(store), board_(board), commits_(commits), photos_(photos) {}
 
 ScoreService::Route ScoreService::RouteOf(std::string_view target) const {
@@ -106,6 +107,7 @@ void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::
   if (route == Route::kUnknown) throw RequestError(404, "no such path");
   if (wantsPost && request.method != "POST") throw RequestError(405, "this path takes POST");
   if (!wantsPost && request.method != "GET") throw RequestError(405, "this path takes GET");
+  if (Classify(request.method, request.target) == BodyKind::kForm) RequireFormType(request.contentType);
   switch (route) {
     case Route::kPostScore:
       return PostScore(request, reply);
@@ -144,10 +146,11 @@ void ScoreService::PostScore(const ServiceRequest& request, std::function<void(S
 
 void ScoreService::UpAvatar(const ServiceRequest& request, std::function<void(ServiceReply)>& reply) {
   PhotoUpload upload = ParseUpAvatar(request.contentType, request.body);
-  auto task = [this, upload = std::move(upload), reply] {
+  auto task = [this, upload = std::move(upload), reply](const std::atomic<bool>& stopping) {
     try {
+      if (stopping) throw RequestError(503, "photo not stored: the server is shutting down");
       StoredPhoto photo;
-      photo.jpeg = ReencodeJpeg(upload.jpeg, settings_.photoLimits);
+      photo.jpeg = ReencodeJpeg(upload.jpeg, settings_.photoLimits, &stopping);
       photo.etag = EntityTag(photo.jpeg);
       store_.PutPhoto(upload.device, board_.Namer().NameFor(upload.device), photo, NowUnix());
       reply(Text("OK"));
@@ -159,7 +162,16 @@ void ScoreService::UpAvatar(const ServiceRequest& request, std::function<void(Se
       reply(Refusal(500, std::string("photo not stored: ") + error.what(), true));
     }
   };
-  if (!photos_.Post(std::move(task))) throw RequestError(503, "not stored: too many uploads waiting");
+  switch (photos_.Post(std::string(request.client), std::move(task))) {
+    case UploadQueue::Submit::kQueued:
+      return;
+    case UploadQueue::Submit::kFull:
+      throw RequestError(503, "not stored: too many uploads waiting");
+    case UploadQueue::Submit::kAddressFull:
+      throw RequestError(503, "not stored: too many uploads waiting from this address");
+    case UploadQueue::Submit::kStopped:
+      throw RequestError(503, "not stored: the server is shutting down");
+  }
 }
 
 ServiceReply ScoreService::Photo(std::string_view target, std::string_view ifNoneMatch) {
@@ -175,7 +187,8 @@ ServiceReply ScoreService::Photo(std::string_view target, std::string_view ifNon
   }
   std::optional<StoredPhoto> photo = store_.FindPhoto(name);
   if (!photo) throw RequestError(404, "no photo");
-  ServiceReply reply{200, "image/jpeg", {}, {}, {{"ETag", photo->etag}, {"Cache-Control", "no-cache"}}};
+  ServiceReply reply{200, "image/jpeg", {}, {}, {{"ETag", photo->etag}, {"Cache-Control", "no-cache"},
+                                                  {"X-Content-Type-Options", "nosniff"}}};
   if (MatchesAnyTag(ifNoneMatch, photo->etag)) {
     reply.status = 304;
   } else {
@@ -186,7 +199,7 @@ ServiceReply ScoreService::Photo(std::string_view target, std::string_view ifNon
 
 ServiceReply ScoreService::Admin(Route route, const ServiceRequest& request) {
   const std::string& token = settings_.adminToken;
-  if (token.empty() || !request.fromLoopback || request.adminToken.size() != token.size() ||
+  if (token.empty() || !request.local || request.adminToken.size() != token.size() ||
       CRYPTO_memcmp(request.adminToken.data(), token.data(), token.size()) != 0) {
     throw RequestError(403, "operator requests need the admin token, from this machine");
   }
@@ -203,11 +216,11 @@ ServiceReply ScoreService::Admin(Route route, const ServiceRequest& request) {
   return Text("name reset to \"NoName\" and locked");
 }
 
+// A probe may be reachable from outside: it learns the state, never paths or SQL. The fault itself was
+// logged when the commit failed.
 ServiceReply ScoreService::Health() const {
-  if (std::optional<std::string> fault = commits_.Fault()) {
-    return ServiceReply{503, std::string(kText), "fault: " + *fault + "\n", *fault, {}};
-  }
-  return Text("ok " + store_.Describe() + ", " + std::to_string(board_.Size()) + " players\n");
+  if (commits_.Fault()) return ServiceReply{503, std::string(kText), "fault\n", "the last commit failed (see the log)", {}};
+  return Text("ok\n");
 }
 
 }  // namespace orchard::server

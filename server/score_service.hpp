@@ -17,7 +17,7 @@
 #include "server/jpeg_photo.hpp"
 #include "server/protocol_limits.hpp"
 #include "server/score_store.hpp"
-#include "server/serial_worker.hpp"
+#include "server/upload_queue.hpp"
 
 namespace orchard::server {
 
@@ -28,7 +28,10 @@ struct ServiceRequest {
   std::string_view ifNoneMatch;
   std::string_view body;
   std::string_view adminToken;  // the "X-Orchard-Admin-Token" header
-  bool fromLoopback = false;    // the TCP peer is on this machine
+  std::string_view client;      // the client's address (through trusted proxies): whose share of the upload queue
+  // The TCP peer is on this machine and no proxy forwarded the request: a proxy on this machine would
+  // otherwise pass anyone's request off as local.
+  bool local = false;
 };
 
 struct ServiceReply {
@@ -53,12 +56,12 @@ struct ServiceSettings {
 
 class ScoreService {
  public:
-  ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits, SerialWorker& photos);
+  ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits, UploadQueue& photos);
 
   BodyKind Classify(std::string_view method, std::string_view target) const;
 
   // Answers `request` by calling `reply` exactly once, at once or later from another thread (a post waits
-  // for its commit, an upload for the photo worker). The request's views need only live until Handle returns.
+  // for its commit, an upload for the photo queue). The request's views need only live until Handle returns.
   void Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply);
 
  private:
@@ -75,7 +78,7 @@ class ScoreService {
   ScoreStore& store_;
   Board& board_;
   CommitQueue& commits_;
-  SerialWorker& photos_;
+  UploadQueue& photos_;
 };
 
 }  // namespace orchard::server

@@ -41,6 +41,12 @@ std::chrono::milliseconds Seconds(const std::string& text, const std::string& wh
   return std::chrono::milliseconds(ParseNumber<long>(text, where, 1, 3600) * 1000);
 }
 
+bool YesOrNo(const std::string& text, const std::string& where) {
+  if (text == "yes") return true;
+  if (text == "no") return false;
+  throw std::invalid_argument(where + ": \"" + text + "\" is neither \"yes\" nor \"no\"");
+}
+
 const std::map<std::string, Setting>& Table() {
   using S = ServerSettings;
   using V = const std::string&;
@@ -89,6 +95,22 @@ const std::map<std::string, Setting>& Table() {
                    }}},
       {"max-pending-posts", {"posts waiting for a commit before 503 (20000)",
                              [](S& s, V v, V w) { s.maxPendingPosts = ParseNumber<std::size_t>(v, w, 1, 10'000'000); }}},
+      {"max-pending-uploads", {"photo uploads waiting for a check before 503 (64)", [](S& s, V v, V w) {
+                                 s.uploads.maxQueued = ParseNumber<std::size_t>(v, w, 1, 100'000);
+                               }}},
+      {"max-pending-uploads-per-address", {"photo uploads waiting from one client address (8)", [](S& s, V v, V w) {
+                                             s.uploads.maxQueuedPerAddress = ParseNumber<std::size_t>(v, w, 1, 100'000);
+                                           }}},
+      {"photo-workers", {"threads that check and store photos (2)",
+                         [](S& s, V v, V w) { s.uploads.threads = ParseNumber<int>(v, w, 1, 64); }}},
+      {"max-photo-scans", {"scans a photo may have (64)", [](S& s, V v, V w) {
+                             s.service.photoLimits.maxScans = ParseNumber<int>(v, w, 1, 1'000'000);
+                           }}},
+      {"photo-decode-seconds", {"CPU seconds one photo's check may take (2)",
+                                [](S& s, V v, V w) { s.service.photoLimits.maxDecodeCpu = Seconds(v, w); }}},
+      {"accept-new-photo-names", {"\"yes\" to start on a store whose photo-name secret is lost, giving every "
+                                  "photo a new address (no)",
+                                  [](S& s, V v, V w) { s.acceptNewPhotoNames = YesOrNo(v, w); }}},
       {"access-log", {"\"-\" for stderr, \"off\", or a file to append to (-)", [](S& s, V v, V) { s.accessLog = v; }}},
   };
   return table;

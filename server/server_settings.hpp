@@ -8,6 +8,7 @@
 
 #include "server/http_settings.hpp"
 #include "server/score_service.hpp"
+#include "server/upload_queue.hpp"
 
 namespace orchard::server {
 
@@ -18,7 +19,10 @@ struct ServerSettings {
   std::string database;           // empty: SQLite in dataDir; "postgresql://..." for PostgreSQL
   std::size_t maxPendingPosts = 20'000;  // posts waiting for a commit; beyond, 503
   std::size_t maxBatch = 4'096;          // posts per commit
-  std::size_t maxPendingUploads = 64;
+  UploadQueueSettings uploads;
+  // A store holding photos whose photo-name secret is lost starts only with this: new names unpublish
+  // every photo until its owner uploads again.
+  bool acceptNewPhotoNames = false;
   std::string accessLog = "-";  // "-" stderr, "off", or a file path (appended)
   std::chrono::seconds orphanPhotoAge{24 * 3600};
   std::chrono::seconds orphanSweepInterval{3600};

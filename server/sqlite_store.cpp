@@ -1,6 +1,11 @@
 #include "server/sqlite_store.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 
 #include "server/photo_names.hpp"
@@ -24,6 +29,10 @@ constexpr std::string_view kScoreSchema = R"sql(
     sequence INTEGER NOT NULL,
     name_locked INTEGER NOT NULL DEFAULT 0
   ) WITHOUT ROWID;
+  CREATE TABLE IF NOT EXISTS photo_name_secret(
+    only INTEGER PRIMARY KEY CHECK (only = 1),
+    secret TEXT NOT NULL
+  );
 )sql";
 
 constexpr std::string_view kPhotoSchema = R"sql(
@@ -64,6 +73,14 @@ PlayerRecord ReadRecord(const SqliteStatement& row) {
                       row.Int(6) != 0};
 }
 
+// SQLite makes a database 0644 and gives its -wal and -shm files the database's mode: an empty file made
+// first, owner only, is a valid empty database that keeps all three private.
+void CreatePrivately(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw StoreError("sqlite " + file.string() + ": cannot create it: " + std::strerror(errno));
+  ::close(fd);
+}
+
 }  // namespace
 
 struct SqliteStore::PhotoReader {
@@ -76,7 +93,10 @@ struct SqliteStore::PhotoReader {
   SqliteStatement find;
 };
 
-SqliteStore::SqliteStore(const std::filesystem::path& directory) : directory_(directory) {
+SqliteStore::SqliteStore(const std::filesystem::path& directory, bool acceptNewPhotoNames)
+    : directory_(directory), acceptNewPhotoNames_(acceptNewPhotoNames) {
+  CreatePrivately(directory / "scores.db");
+  CreatePrivately(directory / "photos.db");
   scores_ = std::make_unique<SqliteConnection>(directory / "scores.db", scoreProbe_.VfsName(), true);
   scores_->Execute(kScoreSchema);
   upsert_ = std::make_unique<SqliteStatement>(*scores_, kUpsert);
@@ -118,7 +138,62 @@ void SqliteStore::RunCheckpoints() {
 
 std::string SqliteStore::Describe() const { return "sqlite " + (directory_ / "scores.db").string(); }
 
-std::string SqliteStore::PhotoNameSecret() { return ReadOrCreateSecret(directory_ / kPhotoNameSecretFile); }
+std::string SqliteStore::PhotoNameSecret() {
+  std::lock_guard lock(scoreMutex_);
+  scores_->Execute("BEGIN IMMEDIATE");  // an operator command starting at the same time agrees on one
+  try {
+    SqliteStatement kept(*scores_, "SELECT secret FROM photo_name_secret");
+    std::string secret = kept.Step() ? kept.Text(0) : std::string();
+    if (secret.empty()) {
+      std::optional<std::string> fromFile = ReadSecret(directory_ / kPhotoNameSecretFile);
+      secret = fromFile ? *std::move(fromFile) : NewPhotoNameSecret();
+      SqliteStatement keep(*scores_, "INSERT INTO photo_name_secret(only, secret) VALUES(1, ?1)");
+      keep.Bind(1, secret).Step();
+    }
+    scores_->Execute("COMMIT");
+    return secret;
+  } catch (...) {
+    scores_->ExecuteQuietly("ROLLBACK");
+    throw;
+  }
+}
+
+std::string SqliteStore::NewPhotoNameSecret() {
+  std::lock_guard lock(photoMutex_);
+  SqliteStatement count(*photos_, "SELECT count(*) FROM photos");
+  count.Step();
+  const std::int64_t photos = count.Int(0);
+  if (photos > 0 && !acceptNewPhotoNames_) {
+    throw StoreError("sqlite " + directory_.string() + ": the photo-name secret is lost: " + std::to_string(photos) +
+                     " photos are stored, but neither scores.db nor " + (directory_ / kPhotoNameSecretFile).string() +
+                     " holds the secret their published names were made with. Restore " +
+                     std::string(kPhotoNameSecretFile) + " (or scores.db) from the backup it came with and start "
+                     "again; or start once with --accept-new-photo-names yes to make a new secret, which gives "
+                     "every photo a new address");
+  }
+  std::string secret = NewSecret();
+  if (photos > 0) {
+    const PhotoNamer namer(secret);
+    std::vector<std::string> devices;
+    SqliteStatement all(*photos_, "SELECT device FROM photos");
+    while (all.Step()) devices.push_back(all.Text(0));
+    SqliteStatement rename(*photos_, "UPDATE photos SET photo_name = ?2 WHERE device = ?1");
+    // Deferred: an immediate transaction would also lock the attached scores.db, which the caller holds.
+    photos_->Execute("BEGIN");
+    try {
+      for (const std::string& device : devices) {
+        rename.Bind(1, device).Bind(2, namer.NameFor(device)).Step();
+        rename.Reset();
+      }
+      photos_->Execute("COMMIT");
+    } catch (...) {
+      photos_->ExecuteQuietly("ROLLBACK");
+      throw;
+    }
+    std::cerr << "orchard-score-server: a new photo-name secret: " << photos << " photos have new addresses\n";
+  }
+  return secret;
+}
 
 std::vector<PlayerRecord> SqliteStore::LoadBoard() {
   std::lock_guard lock(scoreMutex_);

@@ -1,6 +1,8 @@
 // The embedded store: records in "<dir>/scores.db", photos in "<dir>/photos.db" (a file of its own so an
 // upload never holds up a score commit). Both in WAL mode with synchronous=FULL: a commit is on disk when
-// it returns. The photo-name secret is the file "<dir>/photo-name-secret" (mode 0600), as it always was.
+// it returns, and both are created mode 0600 (they hold device ids). The photo-name secret is kept in
+// scores.db, so a backup of the databases carries it; a data directory from before that keeps it in the
+// file "<dir>/photo-name-secret", which is adopted on the first start and not read afterwards.
 // The caller keeps a second process off the directory (DataDirectoryLock).
 // A thread of the store's own checkpoints the score database (passive checkpoints, which never block the
 // writer), so the writer's own automatic checkpoint finds little left to copy and a commit rarely waits
@@ -23,10 +25,14 @@ namespace orchard::server {
 class SqliteStore final : public ScoreStore {
  public:
   // Opens or creates both databases in `directory` (which must exist). Throws StoreError.
-  explicit SqliteStore(const std::filesystem::path& directory);
+  // `acceptNewPhotoNames`: see PhotoNameSecret.
+  explicit SqliteStore(const std::filesystem::path& directory, bool acceptNewPhotoNames = false);
   ~SqliteStore() override;
 
   std::string Describe() const override;
+  // Throws StoreError saying how to restore it when photos are stored but the secret their names were made
+  // with is neither in scores.db nor in the file: a new one would unpublish every photo. With
+  // `acceptNewPhotoNames` a new secret is made instead and the stored photos are renamed with it.
   std::string PhotoNameSecret() override;
   std::vector<PlayerRecord> LoadBoard() override;
   std::vector<PlayerRecord> CommitPosts(std::span<const ScorePost> posts) override;
@@ -46,7 +52,10 @@ class SqliteStore final : public ScoreStore {
   std::unique_ptr<PhotoReader> TakeReader();
   void ReturnReader(std::unique_ptr<PhotoReader> reader);
 
+  std::string NewPhotoNameSecret();
+
   std::filesystem::path directory_;
+  bool acceptNewPhotoNames_ = false;
   SyncProbe scoreProbe_;
   SyncProbe photoProbe_;
 

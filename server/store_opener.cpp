@@ -9,7 +9,7 @@
 namespace orchard::server {
 
 std::unique_ptr<ScoreStore> OpenStore(const ServerSettings& settings, const std::filesystem::path& dataDir) {
-  if (settings.database.empty()) return std::make_unique<SqliteStore>(dataDir);
+  if (settings.database.empty()) return std::make_unique<SqliteStore>(dataDir, settings.acceptNewPhotoNames);
   if (settings.database.starts_with("postgresql://") || settings.database.starts_with("postgres://")) {
     // A deployment that shared a copied secret file keeps its photo names.
     return std::make_unique<PostgresStore>(settings.database, dataDir / kPhotoNameSecretFile);

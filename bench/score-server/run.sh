@@ -3,7 +3,9 @@
 #   "GetScore.php" (limit 30, the game's four bands), "GetMyScore.php" (random seeded players) and
 #   "PostScore.php" (changing records), on a seeded board of a million players, first on SQLite, then on a
 #   throwaway PostgreSQL cluster (fsync on), and nginx serving static files of the same sizes as the two
-#   replies; then the board's in-process rank and band latency (bench-score-board).
+#   replies; photo uploads under a flood of costly pictures from one address, and the time a stop takes
+#   with such uploads queued (bench-upload-flood); then the board's in-process rank and band latency
+#   (bench-score-board).
 #
 #   bench/score-server/run.sh [BIN_DIR]        BIN_DIR holds the built programs (default build/release/bin)
 #
@@ -166,6 +168,32 @@ if [[ -n ${ORCHARD_TEST_PG_URL:-} ]]; then
   start_server postgresql --database "$ORCHARD_TEST_PG_URL" --data-dir "$work/pg-data"
   measure_store PostgreSQL
   stop_server postgresql
+fi
+
+# Photo uploads under a flood of costly pictures from one address (bench-upload-flood): how long an honest
+# upload from another address waits, with the default limits and with the scan and CPU limits lifted (so
+# that only the queue's fairness stands between them); then SIGTERM with twenty such uploads queued or
+# running, and how long the stop took.
+if [[ -x $bin/bench-upload-flood ]]; then
+  echo "== photo uploads under a flood from one address" >&2
+  lifted=(--max-photo-scans 1000000 --photo-decode-seconds 3600)
+  start_server photos-default --data-dir "$work/photos-default"
+  timeout 600 "$bin/bench-upload-flood" "${server_url##*:}" 16 | sed 's/^/default limits: /' | tee -a "$results"
+  stop_server photos-default
+  # Every accepted file is then decoded in full, one at a time for that address: a short queue keeps the run short.
+  start_server photos-lifted --data-dir "$work/photos-lifted" "${lifted[@]}" --max-pending-uploads-per-address 2
+  timeout 600 "$bin/bench-upload-flood" "${server_url##*:}" 16 | sed 's/^/scan and CPU limits lifted: /' | tee -a "$results"
+  stop_server photos-lifted
+  start_server photos-stop --data-dir "$work/photos-stop" "${lifted[@]}" --max-pending-uploads-per-address 32
+  timeout 600 "$bin/bench-upload-flood" "${server_url##*:}" 20 --no-honest >"$work/flood-stop.txt" &
+  flood_pid=$!
+  sleep 2  # every upload read: one or two checks running, the rest queued
+  stop_began=$(date +%s%N)
+  stop_server photos-stop
+  stop_ended=$(date +%s%N)
+  wait "$flood_pid" || true
+  printf 'SIGTERM with 20 costly uploads queued or running: the server exited after %d ms; %s\n' \
+    $(((stop_ended - stop_began) / 1000000)) "$(cat "$work/flood-stop.txt")" | tee -a "$results"
 fi
 
 if [[ -x $bin/bench-score-board ]]; then

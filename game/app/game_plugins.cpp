@@ -4,9 +4,12 @@
 
 #include "game/autoplay/autoplay.hpp"
 #include "game/app/register.hpp"
+#include "game/ranking/gallery_picker_setup.hpp"
+#include "game/ranking/score_server_setup.hpp"
 #include "platform/anim/animator_system.hpp"
 #include "platform/anim/register_anim.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/host/desktop/desktop_host_plugin.hpp"
 #include "platform/shell/presentation.hpp"
 
 namespace orchard {
@@ -40,9 +43,12 @@ AppPlugins MakeGamePlugins(GameOptions options) {
   plugins.setUp = [options](AppSession& session) {
     SetUpAnimation(session);
     registerGameComponents(session.runtime().registry());
+    SetUpScoreServer(session);
+    SetUpGalleryPicker(session);
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);
+  AddDesktopHost(plugins);
   plugins.usage = "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers panels\n";
   return plugins;
 }

@@ -1,5 +1,6 @@
 #include "game/app/register.hpp"
 
+#include "game/bridges/android_tool.hpp"
 #include "game/play/fruits/fruit_blast_script.hpp"
 #include "game/play/fruits/fruit_cutted.hpp"
 #include "game/play/fruits/random_fruits.hpp"
@@ -12,6 +13,13 @@
 #include "game/play/motion/random_rotation.hpp"
 #include "game/play/motion/rotate_weapon.hpp"
 #include "game/play/motion/trignometric_motions.hpp"
+#include "game/presentation/auto_deactive.hpp"
+#include "game/presentation/check_audio_in_cam.hpp"
+#include "game/presentation/deactive_me.hpp"
+#include "game/presentation/play_audio.hpp"
+#include "game/presentation/play_list_audio.hpp"
+#include "game/presentation/random_wow_audio.hpp"
+#include "game/presentation/text_loading.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/modal_panel.hpp"
 #include "game/state/modules.hpp"
@@ -43,6 +51,18 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<TrignometricRotation>("TrignometricRotation");
   registry.add<TrignometricScale>("TrignometricScale");
   registry.add<RotateWeapon>("RotateWeapon");
+
+  // The host bridge.
+  registry.add<AndroidTool>("AndroidTool");
+
+  // Presentation helpers: timed hiding, the loading caption, sounds.
+  registry.add<AutoDeactive>("AutoDeactive");
+  registry.add<DeactiveMe>("DeactiveMe");
+  registry.add<TextLoading>("TextLoading");
+  registry.add<PlayAudio>("PlayAudio");
+  registry.add<PlayListAudio>("PlayListAudio");
+  registry.add<RandomWowAudio>("RandomWowAudio");
+  registry.add<CheckAudioInCam>("CheckAudioInCam");
 }
 
 }  // namespace orchard

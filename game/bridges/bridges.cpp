@@ -5,13 +5,6 @@
 
 namespace orchard {
 
-void RequestInterstitial(Runtime& runtime) {
-  if (AdBridge* bridge = runtime.services().get<AdBridge>())
-    bridge->Ad2Func();
-  else
-    runtime.log().Info("AndroidTool.Ad2Func: the advert bridge is not built yet; no advert");
-}
-
 void LogProgression(Runtime& runtime, ProgressionStatus status, const std::string& name, std::optional<int> score) {
   if (AnalyticsBridge* analytics = runtime.services().get<AnalyticsBridge>())
     analytics->Progression(status, name, score);

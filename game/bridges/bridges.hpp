@@ -1,9 +1,9 @@
 #pragma once
-// The game's calls into the platform bridges that later work builds: the host activity's adverts, the
-// analytics SDK and the social-network controller. Each call goes through here; while a bridge is
-// missing the call logs one clear line and does nothing else.
+// The game's calls into the platform bridges that later work builds: the analytics SDK and the
+// social-network controller. Each call goes through here; while a bridge is missing the call logs one
+// clear line and does nothing else. (Adverts go through AndroidTool, android_tool.hpp.)
 //
-// Advert and analytics bridges are runtime services (runtime.services().add<AdBridge>(...)); the social
+// The analytics bridge is a runtime service (runtime.services().add<AnalyticsBridge>(...)); the social
 // controller is the scene object published as Modules.FBController, whose events are methods called by
 // their exact names.
 
@@ -16,14 +16,6 @@ namespace orchard {
 
 class Runtime;
 
-// The host activity's advert bridge ("AndroidObj").
-class AdBridge {
- public:
-  virtual ~AdBridge() = default;
-  // An interstitial advert request.
-  virtual void Ad2Func() = 0;
-};
-
 enum class ProgressionStatus { Start, Complete };
 
 // The analytics SDK's progression events.
@@ -33,8 +25,6 @@ class AnalyticsBridge {
   virtual void Progression(ProgressionStatus status, const std::string& name, std::optional<int> score) = 0;
 };
 
-// AndroidTool.single.Ad2Func(): an interstitial advert request.
-void RequestInterstitial(Runtime& runtime);
 // A progression event, e.g. (Start, "game").
 void LogProgression(Runtime& runtime, ProgressionStatus status, const std::string& name,
                     std::optional<int> score = std::nullopt);

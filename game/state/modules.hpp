@@ -9,6 +9,7 @@
 // drift apart.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/fields.hpp"
 #include "platform/core/handles.hpp"
+#include "platform/core/routine.hpp"
 #include "platform/image/image.hpp"
 #include "platform/render/sprite.hpp"
 
@@ -116,6 +118,15 @@ class Modules : public Component {
   static void VisitRecord(FieldVisitor& visitor);
   // The record as JSON, for the trace's "Modules" dump section.
   static nlohmann::json Dump();
+
+  // --- the score server (defined in game/ranking/modules_score_requests.cpp) ---
+  // Posts the player's record (settings keys read now) and calls CallBack once with true when the server
+  // answered exactly "Done", else with false (no server, a failure, no reply within maxTime); never when
+  // the routine's owner is deactivated first. Start it on the calling component.
+  static Routine PostScore(Runtime& runtime, std::function<void(bool)> CallBack);
+  // Uploads `tex` as the player's photo (JPEG, quality 75, "<device id>.jpg"); the reply is ignored, and
+  // the routine gives up after the photo wait (request_wait.hpp).
+  static Routine UpAvatar(Runtime& runtime, std::shared_ptr<const Image> tex);
 
   // --- unlocks and the praise streak ---
   // reset: the streak starts again. Otherwise one more successful throw; every timePlayWow-th in a row

@@ -5,6 +5,7 @@
 #include "platform/app/presenter.hpp"
 #include "platform/app/script_player.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/host/host_activity.hpp"
 #include "platform/input/input_state.hpp"
 
 namespace orchard {
@@ -23,6 +24,7 @@ void AppLoop::RunFrame() {
 
   input_.BeginFrame();
   pollWindow();
+  followPauseSources();
   if (script_) script_->RunInputPhase();
   hooks_.Run(FramePhase::Input, step);
 
@@ -45,11 +47,14 @@ void AppLoop::pollWindow() {
     windowClosed_ = true;
     runtime_.Quit();
   }
-  const bool paused = state.minimised || !state.focused;
-  if (paused != windowPaused_) {
-    windowPaused_ = paused;
-    runtime_.SetApplicationPause(paused);
-  }
+  windowPaused_ = state.minimised || !state.focused;
+}
+
+void AppLoop::followPauseSources() {
+  const bool paused = windowPaused_ || (host_ && host_->IsCoveringGame());
+  if (paused == pausedByLoop_) return;
+  pausedByLoop_ = paused;
+  runtime_.SetApplicationPause(paused);
 }
 
 std::string AppLoop::Run(const RunLimits& limits) {

@@ -12,8 +12,9 @@
 //      deferred work.
 //   7. the script's dumps and screenshots; in a window, the frame is drawn.
 // Quit (from the game, the script or the closed window) ends the loop after the frame in which it was
-// asked. Application pause follows the window: minimised or unfocused pauses, restored and focused
-// resumes (only changes are passed on, so a script's pause and resume work alongside).
+// asked. Application pause follows the window and the host: minimised, unfocused or covered by what
+// the host shows (HostActivity::IsCoveringGame, checked each frame in the input phase) pauses; none of
+// them resumes (only changes are passed on, so a script's pause and resume work alongside).
 
 #include <functional>
 #include <optional>
@@ -25,6 +26,7 @@
 namespace orchard {
 
 class FrameClock;
+class HostActivity;
 class InputState;
 class Presenter;
 class Runtime;
@@ -62,6 +64,8 @@ class AppLoop {
   // The window to poll and draw; nullptr for none (headless, or no window module).
   void SetWindow(Presenter* window) { window_ = window; }
   void SetScript(ScriptPlayer* script) { script_ = script; }
+  // The host whose covering pauses the game; nullptr for none.
+  void SetHost(const HostActivity* host) { host_ = host; }
 
   void RunFrame();
   // Runs frames until quit or a limit. Returns why it stopped: "quit" (the game or the script),
@@ -71,6 +75,7 @@ class AppLoop {
 
  private:
   void pollWindow();
+  void followPauseSources();
 
   Runtime& runtime_;
   InputState& input_;
@@ -78,7 +83,9 @@ class AppLoop {
   const FrameHooks& hooks_;
   Presenter* window_ = nullptr;
   ScriptPlayer* script_ = nullptr;
+  const HostActivity* host_ = nullptr;
   bool windowPaused_ = false;
+  bool pausedByLoop_ = false;
   bool windowClosed_ = false;
 };
 

@@ -16,7 +16,9 @@
 #include "platform/core/runtime.hpp"
 #include "platform/device/data_directory.hpp"
 #include "platform/device/device.hpp"
+#include "platform/host/recording_host.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/net/curl_http_client.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/register_physics.hpp"
 #include "platform/store/settings_store.hpp"
@@ -75,17 +77,22 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
   physics_ = std::make_unique<PhysicsWorld>(*runtime_);
   hooks_.Add(FramePhase::Physics, [this](double) { physics_->RunFixedSteps(); });
 
-  const std::filesystem::path dataDirectory =
-      ResolveDataDirectory(DataDirectorySourcesFromEnvironment(options_.dataDir));
-  EnsureDirectory(dataDirectory);
-  setUpStore(dataDirectory);
-  device_ = std::make_unique<Device>(dataDirectory, DeviceOverrides{options_.deviceId, options_.date}, runtimeLog());
+  dataDirectory_ = ResolveDataDirectory(DataDirectorySourcesFromEnvironment(options_.dataDir));
+  EnsureDirectory(dataDirectory_);
+  setUpStore(dataDirectory_);
+  device_ = std::make_unique<Device>(dataDirectory_, DeviceOverrides{options_.deviceId, options_.date}, runtimeLog());
   runtime_->services().add(device_.get());
+  net_ = std::make_unique<CurlHttpClient>(&runtime_->trace());
+  runtime_->services().add(net_.get());
+  hooks_.Add(FramePhase::Input, [this](double) { net_->Poll(); });
 
   setUpAudio();
   registerPhysicsComponents(runtime_->registry());
   registerDemoComponents(runtime_->registry());
   if (plugins.setUp) plugins.setUp(*this);
+  if (plugins.makeHost) host_ = plugins.makeHost(*this);
+  if (!host_) host_ = std::make_unique<RecordingHost>(runtime_->trace());
+  runtime_->services().add(host_.get());
 
   const bool wantPresenter = !options_.headless || (script && HoldsScreenshots(*script));
   if (wantPresenter && plugins.makePresenter)
@@ -146,6 +153,7 @@ std::string AppSession::Run() {
     runtime_->LoadSceneNow(scenePath_);
     AppLoop loop(*runtime_, *input_, *clock_, hooks_);
     loop.SetScript(script_.get());
+    loop.SetHost(host_.get());
     if (!options_.headless) loop.SetWindow(presenter_.get());
     RunLimits limits;
     limits.frames = options_.frames;
@@ -167,11 +175,16 @@ void AppSession::shutDown(const std::string& reason) {
   clicks_.reset();
   runtime_->services().remove<Presenter>();
   presenter_.reset();
+  runtime_->services().remove<HostActivity>();
+  host_.reset();
   while (!modules_.empty()) modules_.pop_back();
   runtime_->services().remove<AudioSystem>();
   audio_.reset();
   runtime_->services().remove<SettingsStore>();
   store_.reset();
+  // Requests still running end here: the routines that waited for them are gone.
+  runtime_->services().remove<HttpClient>();
+  net_.reset();
   TraceQuit(runtime_->trace(), reason);
   runtime_->trace().SetSink(nullptr);
   ran_ = true;

@@ -7,17 +7,19 @@
 // fresh one in a window; assets from ./assets, else the source tree's); the services InputState,
 // PhysicsWorld (its fixed steps run in FramePhase::Physics), SettingsStore and Device (both in the data
 // directory: --data-dir, else the XDG rules; the store's writes are traced as "store" lines and its
-// keys are in every dump) and AudioSystem (silent headless; its voices catch up in
+// keys are in every dump), HttpClient (libcurl; polled in FramePhase::Input, its requests traced as
+// "http" lines) and AudioSystem (silent headless; its voices catch up in
 // FramePhase::AfterUpdates); the audio, physics and demo component types; the plugins' own set-up;
+// the host activity (the plugins' makeHost, else a RecordingHost: headless runs only record host calls);
 // the presenter (the window; headless only when the script takes screenshots) and the click
 // dispatcher, when the plugins can make them; last the check that every script command has the
 // module it needs.
 //
 // Run(): loads the scene, runs frames until quit or a limit, then shuts down: the runtime destroys
 // every object (OnDisable and OnDestroy run), then the rest closes in the reverse order of its
-// creation: the click dispatcher, the presenter (graphics), the modules handed to KeepUntilShutdown
-// (last handed, first closed), the audio device and the settings store; the trace's last
-// line is {"kind":"quit","reason":...} with the reason the loop gave.
+// creation: the click dispatcher, the presenter (graphics), the host, the modules handed to
+// KeepUntilShutdown (last handed, first closed), the audio device and the settings store; the trace's
+// last line is {"kind":"quit","reason":...} with the reason the loop gave.
 //
 // A window run without a window module says so on stderr and runs on, undrawn, on the real-time clock
 // until it quits (the game, the script or a frame or time limit).
@@ -39,6 +41,8 @@ class AudioSystem;
 class ClickDispatcher;
 class Device;
 class FrameClock;
+class HostActivity;
+class HttpClient;
 class InputState;
 class PhysicsWorld;
 class Runtime;
@@ -50,6 +54,8 @@ class TraceFile;
 struct AppPlugins {
   std::function<std::unique_ptr<Presenter>(Runtime&, PresenterMode)> makePresenter;
   std::function<std::unique_ptr<ClickDispatcher>(Runtime&)> makeClickDispatcher;
+  // The host activity of the run, made after setUp; nullptr (or no function) gives a RecordingHost.
+  std::function<std::unique_ptr<HostActivity>(AppSession&)> makeHost;
   // Runs once the runtime and the platform services exist, before the scene loads: registers
   // component types, adds services and frame hooks, hands modules to KeepUntilShutdown.
   std::function<void(AppSession&)> setUp;
@@ -68,10 +74,15 @@ class AppSession {
   AppSession& operator=(const AppSession&) = delete;
 
   const AppOptions& options() const { return options_; }
+  // The data directory in use (--data-dir, else the XDG rules).
+  const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
   Runtime& runtime() { return *runtime_; }
   InputState& input() { return *input_; }
   SettingsStore& store() { return *store_; }
+  HttpClient& net() { return *net_; }
   FrameHooks& hooks() { return hooks_; }
+  // The host activity (also the runtime's HostActivity service), until the shutdown.
+  HostActivity& host() { return *host_; }
   // Keeps `module` alive until the shutdown described above.
   void KeepUntilShutdown(std::shared_ptr<void> module) { modules_.push_back(std::move(module)); }
 
@@ -88,14 +99,17 @@ class AppSession {
 
   AppOptions options_;
   std::string scenePath_;
+  std::filesystem::path dataDirectory_;
   std::unique_ptr<TraceFile> traceFile_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<InputState> input_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<SettingsStore> store_;
   std::unique_ptr<Device> device_;
+  std::unique_ptr<HttpClient> net_;
   std::unique_ptr<AudioSystem> audio_;
   std::vector<std::shared_ptr<void>> modules_;
+  std::unique_ptr<HostActivity> host_;
   std::unique_ptr<Presenter> presenter_;
   std::unique_ptr<ClickDispatcher> clicks_;
   std::unique_ptr<ScriptPlayer> script_;

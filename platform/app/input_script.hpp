@@ -27,11 +27,10 @@
 
 #include "platform/core/math.hpp"
 #include "platform/core/time.hpp"
+#include "platform/host/host_activity.hpp"
 #include "platform/input/key.hpp"
 
 namespace orchard {
-
-inline constexpr const char* kHostObjectName = "AndroidObj";
 
 struct TapCommand {
   Vec2 point;  // reference-screen pixels; the screen centre when the line gives none

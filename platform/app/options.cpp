@@ -43,10 +43,30 @@ std::filesystem::path ParsePath(std::string_view option, std::string_view text) 
   return std::filesystem::path(std::string(text));
 }
 
+}  // namespace
+
+std::string ParseScoreServerUrl(std::string_view option, std::string_view text) {
+  std::string url(text);
+  const std::size_t schemeEnd = url.find("://");
+  const std::string scheme = schemeEnd == std::string::npos ? "" : url.substr(0, schemeEnd);
+  if (scheme != "http" && scheme != "https")
+    Fail(option, "'" + url + "' is not an http:// or https:// address (or \"embedded\")");
+  for (unsigned char c : url)
+    if (c <= ' ' || c == 0x7f || c == '?' || c == '#')
+      Fail(option, "'" + url + "' holds a blank, a control character, a query or a fragment");
+  const std::size_t hostStart = schemeEnd + 3;
+  if (hostStart >= url.size() || url[hostStart] == '/') Fail(option, "'" + url + "' names no host");
+  if (url.back() != '/') url += '/';
+  return url;
+}
+
+namespace {
+
 struct Parser {
   AppOptions options;
   bool window = false;
   bool dtGiven = false;
+  bool offline = false;
 };
 
 using ValueHandler = std::function<void(Parser&, std::string_view option, std::string_view value)>;
@@ -75,6 +95,15 @@ const std::map<std::string_view, ValueHandler>& ValueOptions() {
            Fail(o, e.what());
          }
        }},
+      {"--score-server",
+       [](Parser& p, auto o, auto v) {
+         if (v == "embedded") {
+           p.options.scoreServer = ScoreServerChoice::Embedded;
+         } else {
+           p.options.scoreServer = ScoreServerChoice::Url;
+           p.options.scoreServerUrl = ParseScoreServerUrl(o, v);
+         }
+       }},
       {"--device-id",
        [](Parser& p, auto o, auto v) {
          try {
@@ -92,6 +121,7 @@ const std::map<std::string_view, FlagHandler>& FlagOptions() {
       {"--headless", [](Parser& p) { p.options.headless = true; }},
       {"--window", [](Parser& p) { p.window = true; }},
       {"--help", [](Parser& p) { p.options.help = true; }},
+      {"--offline", [](Parser& p) { p.offline = true; }},
   };
   return handlers;
 }
@@ -100,6 +130,8 @@ void CheckCombination(const Parser& p) {
   const AppOptions& o = p.options;
   if (o.headless && p.window) throw UsageError("--headless and --window exclude each other");
   if (o.frames && o.seconds) throw UsageError("--frames and --seconds exclude each other: give one");
+  if (p.offline && o.scoreServer != ScoreServerChoice::Default)
+    throw UsageError("--offline and --score-server exclude each other");
   if (p.dtGiven && !o.headless) throw UsageError("--dt: applies to headless runs only (a window runs on real time)");
   if (o.headless && !o.frames && !o.seconds && !o.script)
     throw UsageError("--headless: the run needs an end: give --frames N, --seconds S or --script FILE");
@@ -137,6 +169,7 @@ AppOptions ParseCommandLine(const std::vector<std::string_view>& arguments) {
     }
   }
   if (!parser.options.help) CheckCombination(parser);
+  if (parser.offline) parser.options.scoreServer = ScoreServerChoice::Offline;
   return parser.options;
 }
 
@@ -160,6 +193,11 @@ std::string UsageText() {
              "  --scene FILE        scene to load, below the asset folder (default ") +
          kDefaultScene +
          ")\n"
+         "  --score-server URL  the world leaderboard's base URL (http:// or https://), or \"embedded\":\n"
+         "                      start orchard-score-server beside this program, on loopback. Default: a\n"
+         "                      window uses the build's server (embedded unless the build names one), a\n"
+         "                      headless run is offline\n"
+         "  --offline           no score server: the leaderboard and rank widgets show no data\n"
          "  --help              print this text\n";
 }
 

@@ -25,6 +25,14 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where the ranking requests go, as the command line says.
+enum class ScoreServerChoice {
+  Default,   // neither option: a window uses the build's default, a headless run is offline
+  Url,       // --score-server URL
+  Embedded,  // --score-server embedded: the game starts its own server on loopback
+  Offline,   // --offline: no server; every ranking view shows its no-data state
+};
+
 struct AppOptions {
   // Headless: no window and no sound, a fixed time step, a reproducible run. Otherwise a window with a
   // real-time clock.
@@ -40,15 +48,21 @@ struct AppOptions {
   std::optional<CalendarDate> date;              // --date
   std::optional<std::string> deviceId;           // --device-id, already checked
   std::string scene = kDefaultScene;             // --scene, as given
+  ScoreServerChoice scoreServer = ScoreServerChoice::Default;
+  std::string scoreServerUrl;  // with ScoreServerChoice::Url: the checked base URL, ending in "/"
   bool help = false;                             // --help: print UsageText and stop
   // Not a command-line option: the asset folder, for tests and tools; empty: FindAssetRoot().
   std::filesystem::path assetRoot;
 };
 
+// Checks a score server base URL: http:// or https://, a host, no blanks, control characters, query or
+// fragment. Returns it with a closing "/" added when missing; throws UsageError naming `option`.
+std::string ParseScoreServerUrl(std::string_view option, std::string_view text);
+
 // Parses the arguments after the program name. Options take their value as the next argument or after
 // '=' (--seed=7). Throws UsageError for an unknown option, a missing or malformed value, an option
 // given twice, or options that do not go together (--headless with --window, --frames with --seconds,
-// --dt without --headless, a headless run with no end: neither --frames, --seconds nor --script; a
+// --dt without --headless, --offline with --score-server, a headless run with no end: neither --frames, --seconds nor --script; a
 // headless run with a script and no limit ends with the frame of the script's last command).
 AppOptions ParseCommandLine(const std::vector<std::string_view>& arguments);
 

@@ -2,6 +2,7 @@
 // none stores anything, and the server goes on serving.
 #include <gtest/gtest.h>
 
+#include "server/jpeg_photo.hpp"
 #include "server/tests/server_fixture.hpp"
 
 namespace orchard::server::testing {
@@ -66,6 +67,10 @@ std::vector<BadInput> BadInputs() {
       {"list: minScore not a number", "GetScore.php", "limit=30&minScore=abc"},
       {"list: maxScore empty", "GetScore.php", "limit=30&maxScore="},
       {"list: limit repeated", "GetScore.php", "limit=30&limit=1"},
+      {"form sent as text/plain", "PostScore.php", Score("dev", "1"), "text/plain"},
+      {"form without a Content-Type", "PostScore.php", Score("dev", "1"), ""},
+      {"my score sent as JSON", "GetMyScore.php", "idDevice=dev", "application/json"},
+      {"list sent as multipart", "GetScore.php", "limit=30", "multipart/form-data; boundary=x"},
       Upload("upload: wrong field name", "file", "dev.jpg", jpeg),
       Upload("upload: file name with a path", "fileUpload", "a/dev.jpg", jpeg),
       Upload("upload: file name with parent folder", "fileUpload", "../dev.jpg", jpeg),
@@ -74,6 +79,8 @@ std::vector<BadInput> BadInputs() {
       Upload("upload: not a JPEG", "fileUpload", "dev.jpg", "GIF89a not a picture"),
       Upload("upload: truncated JPEG", "fileUpload", "dev.jpg", jpeg.substr(0, jpeg.size() / 2)),
       Upload("upload: wider than 2048 pixels", "fileUpload", "dev.jpg", TestJpeg(2049, 1)),
+      Upload("upload: more scans than a camera writes", "fileUpload", "dev.jpg",
+             EncodeRepeatedScanJpeg(std::vector<unsigned char>(64 * 64, 128), 64, 64, 1, 65)),
       Upload("upload: over 512 KiB", "fileUpload", "dev.jpg", jpeg + std::string(520 * 1024, 'x')),
       {"upload: two parts", "UpAvatar.php", twoParts, "multipart/form-data; boundary=----orchardTestBoundary7MA4YWxk"},
       {"upload: no boundary", "UpAvatar.php", UploadBody("fileUpload", "dev.jpg", jpeg).first, "multipart/form-data"},

@@ -2,6 +2,7 @@
 // "Done", a killed server keeps every answered post, and one data directory serves one server.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +40,8 @@ TEST_P(DurabilityTest, AFailedCommitIsNeverDoneHealthReportsItAndReadsGoOn) {
   EXPECT_NE(refused.body, "Done");
   const HttpReply health = GetOnce(port_, "/healthz");
   EXPECT_EQ(health.status, 503);
-  EXPECT_NE(health.body.find("fault"), std::string::npos);
+  EXPECT_EQ(health.body, "fault\n") << "the probe learns the state; the log has the detail";
+  EXPECT_EQ(health.Header("x-orchard-reason").find(dataDir_.Path().string()), std::string::npos);
   EXPECT_EQ(MyScore("kept"), "1;K;9;1;1");
   EXPECT_EQ(MyScore("lost"), "null");
 
@@ -53,13 +55,45 @@ TEST_P(DurabilityTest, AFailedCommitIsNeverDoneHealthReportsItAndReadsGoOn) {
 }
 
 TEST_P(DurabilityTest, ASecondServerOnTheSameDataDirectoryRefusesToStart) {
-  try {
-    ScoreServer second(DefaultSettings(), GetParam().factory, log_);
-    FAIL() << "the second server started";
-  } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("in use"), std::string::npos) << error.what();
+  auto expectRefused = [&](const char* when) {
+    try {
+      ScoreServer second(DefaultSettings(), GetParam().factory, log_);
+      ADD_FAILURE() << "the second server started " << when;
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find("in use"), std::string::npos) << error.what();
+    }
+  };
+  expectRefused("beside the first");
+  // Whatever can be deleted from the directory is not what holds it.
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir_.Path())) {
+    if (entry.path().filename().string().find(".db") == std::string::npos) std::filesystem::remove(entry.path());
   }
+  expectRefused("after every file but the databases was deleted");
   EXPECT_EQ(PostScore("dev", "N", 1), "Done") << "the first server is unharmed";
+}
+
+// Device ids are in these files: only the server's own user may read them, whatever the umask.
+TEST_P(DurabilityTest, TheDataDirectoryAndItsFilesAreTheOwnersOnly) {
+  StopServer();
+  const mode_t previous = ::umask(022);
+  ServerSettings settings = DefaultSettings();
+  settings.dataDir = dataDir_.Path() / "fresh";
+  StartServer(settings);
+  ASSERT_EQ(PostScore("dev", "N", 1), "Done");
+  const auto [body, type] = UploadBody("fileUpload", "dev.jpg", TestJpeg());
+  ASSERT_EQ(PostOnce(port_, Path("UpAvatar.php"), body, type).status, 200);
+  ::umask(previous);
+  auto modeOf = [](const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+  };
+  EXPECT_EQ(modeOf(settings.dataDir), std::filesystem::perms::owner_all);
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(settings.dataDir)) {
+    ++files;
+    EXPECT_EQ(modeOf(entry.path()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << entry.path();
+  }
+  EXPECT_GE(files, 5u) << "both databases, their write-ahead logs and the admin token";
 }
 
 TEST_P(DurabilityTest, RecordsSurviveARestart) {
@@ -71,10 +105,11 @@ TEST_P(DurabilityTest, RecordsSurviveARestart) {
   EXPECT_EQ(Band("limit=30"), before) << "names, order and photo names come back the same";
 }
 
-// A data directory from before the secret moved behind the store keeps its file, so the names the board
-// has published stay valid after an upgrade and across restarts.
-TEST_P(DurabilityTest, ThePhotoNameSecretFileOfTheDataDirectoryIsKeptAcrossRestarts) {
+// A data directory from before the secret was kept in scores.db has it in a file of its own: the file is
+// adopted on the first start, and from then on a backup of the databases alone carries the secret.
+TEST_P(DurabilityTest, AnOlderDataDirectorysSecretFileIsAdoptedIntoTheDatabase) {
   StopServer();
+  SqliteConnection(dataDir_.Path() / "scores.db", "unix", false).Execute("DELETE FROM photo_name_secret");
   const std::string secret = "an-existing-secret-from-an-older-server";
   std::ofstream(dataDir_.Path() / "photo-name-secret") << secret;
   StartServer(DefaultSettings());
@@ -82,8 +117,34 @@ TEST_P(DurabilityTest, ThePhotoNameSecretFileOfTheDataDirectoryIsKeptAcrossResta
   const std::string expected = "1;Ann;4;0;1;" + PhotoNamer(secret).NameFor("dev");
   EXPECT_EQ(Band("limit=30"), expected);
   StopServer();
+  std::filesystem::remove(dataDir_.Path() / "photo-name-secret");
   StartServer(DefaultSettings());
-  EXPECT_EQ(Band("limit=30"), expected);
+  EXPECT_EQ(Band("limit=30"), expected) << "the database carries the secret now";
+}
+
+// Photos whose published names can no longer be made: the server refuses to start rather than silently
+// unpublish them all, says how to restore the secret, and makes new names only when told to.
+TEST_P(DurabilityTest, PhotosWithoutTheirSecretStopTheStartUntilNewNamesAreAccepted) {
+  ASSERT_EQ(PostScore("dev", "Ann", 4), "Done");
+  const auto [body, type] = UploadBody("fileUpload", "dev.jpg", TestJpeg());
+  ASSERT_EQ(PostOnce(port_, Path("UpAvatar.php"), body, type).status, 200);
+  StopServer();
+  SqliteConnection(dataDir_.Path() / "scores.db", "unix", false).Execute("DELETE FROM photo_name_secret");
+  try {
+    ScoreServer refused(DefaultSettings(), GetParam().factory, log_);
+    ADD_FAILURE() << "the server started with a new secret";
+  } catch (const StoreError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("photo-name-secret"), std::string::npos) << message;
+    EXPECT_NE(message.find("--accept-new-photo-names yes"), std::string::npos) << message;
+  }
+  ServerSettings accepting = DefaultSettings();
+  accepting.acceptNewPhotoNames = true;
+  StartServer(accepting);
+  const std::string band = Band("limit=30");
+  const std::string newName = band.substr(band.rfind(';') + 1);
+  EXPECT_EQ(newName, server_->LiveBoard().Namer().NameFor("dev"));
+  EXPECT_EQ(GetOnce(port_, Path("avatars/" + newName + ".jpg")).status, 200) << "the photo shows under its new name";
 }
 
 TEST_P(DurabilityTest, AFullWriteQueueAnswers503NeverDone) {
@@ -130,17 +191,18 @@ TEST_P(DurabilityTest, AFullWriteQueueAnswers503NeverDone) {
 // The real program in a child process, so it can be killed.
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::filesystem::path& dataDir, const std::string& accessLog = "off") {
+  explicit ServerProcess(const std::filesystem::path& dataDir, const std::string& accessLog = "off",
+                         const std::vector<std::string>& extraArguments = {}) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(pipeEnds[1], 2);
       ::close(pipeEnds[0]);
-      const std::string dir = dataDir.string();
-      ::execl(ORCHARD_SCORE_SERVER_BINARY, ORCHARD_SCORE_SERVER_BINARY, "--data-dir", dir.c_str(), "--port", "0",
-              "--access-log", accessLog.c_str(), "--workers", "2", "--rate", "0", nullptr);
-      ::_exit(127);
+      std::vector<std::string> arguments = {"--data-dir", dataDir.string(), "--port", "0", "--access-log", accessLog,
+                                            "--workers", "2", "--rate", "0"};
+      arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+      Exec(arguments);
     }
     ::close(pipeEnds[1]);
     // The first line says where it listens: "orchard-score-server: serving on 127.0.0.1:PORT (...)".
@@ -155,13 +217,7 @@ class ServerProcess {
   // Runs the program with `arguments` to the end; its exit status.
   static int Run(const std::vector<std::string>& arguments) {
     const pid_t pid = ::fork();
-    if (pid == 0) {
-      std::vector<char*> argv{const_cast<char*>(ORCHARD_SCORE_SERVER_BINARY)};
-      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-      argv.push_back(nullptr);
-      ::execv(ORCHARD_SCORE_SERVER_BINARY, argv.data());
-      ::_exit(127);
-    }
+    if (pid == 0) Exec(arguments);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -173,7 +229,11 @@ class ServerProcess {
   std::uint16_t Port() const { return port_; }
   // Sends `signal` and returns the wait status.
   int Signal(int signal) {
-    ::kill(pid_, signal);
+    Send(signal);
+    return Wait();
+  }
+  void Send(int signal) { ::kill(pid_, signal); }
+  int Wait() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -181,6 +241,14 @@ class ServerProcess {
   }
 
  private:
+  [[noreturn]] static void Exec(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(ORCHARD_SCORE_SERVER_BINARY)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(ORCHARD_SCORE_SERVER_BINARY, argv.data());
+    ::_exit(127);
+  }
+
   pid_t pid_ = -1;
   int output_ = -1;
   std::uint16_t port_ = 0;
@@ -250,6 +318,76 @@ TEST_F(ProcessTest, SigtermStopsGracefullyAndKeepsTheRecords) {
   EXPECT_EQ(PostOnce(restarted.Port(), "/Brackenfold/Pulpwing/GetMyScore.php", "idDevice=dev").body, "1;N;4;1;1");
 }
 
+// Twenty uploads whose checks would each take far longer than a stop may (one running, the rest queued)
+// and two posts the writer cannot commit yet: on SIGTERM the uploads are refused at once, the posts are
+// then committed and answered "Done", and only then does the process exit.
+TEST_F(ProcessTest, SigtermRefusesQueuedUploadsThenCommitsPendingPostsThenExits) {
+  using Clock = std::chrono::steady_clock;
+  ServerProcess server(dataDir_.Path(), "off",
+                       {"--photo-workers", "1", "--max-photo-scans", "1000000", "--photo-decode-seconds", "3600",
+                        "--max-pending-uploads-per-address", "32"});
+  const auto [upload, uploadType] = UploadBody("fileUpload", "slow.jpg", CostlyJpeg(30'000));
+  std::mutex mutex;
+  std::vector<std::pair<Clock::time_point, int>> uploads;
+  std::vector<std::pair<Clock::time_point, std::string>> posts;
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 20; ++i) {
+    clients.emplace_back([&, body = upload, type = uploadType] {
+      const HttpReply reply = PostOnce(server.Port(), "/Brackenfold/Pulpwing/UpAvatar.php", body, type);
+      std::lock_guard lock(mutex);
+      uploads.emplace_back(Clock::now(), reply.status);
+    });
+  }
+  // Another connection holds the write lock, so both posts wait inside the writer.
+  SqliteConnection blocker(dataDir_.Path() / "scores.db", "unix", false);
+  blocker.Execute("BEGIN IMMEDIATE");
+  for (const char* device : {"p1", "p2"}) {
+    clients.emplace_back([&, device] {
+      const HttpReply reply = PostOnce(server.Port(), "/Brackenfold/Pulpwing/PostScore.php", ScoreForm(device, "N", 5));
+      std::lock_guard lock(mutex);
+      posts.emplace_back(Clock::now(), reply.body);
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // every request read and waiting
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(uploads.empty() && posts.empty()) << "nothing is answered before the stop";
+  }
+  const Clock::time_point stop = Clock::now();
+  server.Send(SIGTERM);
+  for (int wait = 0; wait < 3000; ++wait) {
+    {
+      std::lock_guard lock(mutex);
+      if (uploads.size() == 20) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(uploads.size(), 20u) << "the uploads are refused within seconds, not after their checks";
+    EXPECT_TRUE(posts.empty()) << "the posts wait for their commit";
+  }
+  blocker.Execute("ROLLBACK");
+  const int status = server.Wait();
+  const Clock::time_point exited = Clock::now();
+  for (std::thread& client : clients) client.join();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(exited - stop, std::chrono::seconds(10)) << "the running check was abandoned";
+  for (const auto& [when, reply] : uploads) EXPECT_EQ(reply, 503);
+  ASSERT_EQ(posts.size(), 2u);
+  for (const auto& [when, reply] : posts) {
+    EXPECT_EQ(reply, "Done");
+    EXPECT_LE(when, exited);
+  }
+  ServerProcess restarted(dataDir_.Path());
+  for (const char* device : {"p1", "p2"}) {
+    const std::string reply =
+        PostOnce(restarted.Port(), "/Brackenfold/Pulpwing/GetMyScore.php", std::string("idDevice=") + device).body;
+    EXPECT_EQ(reply.substr(1), ";N;5;1;1") << device;
+  }
+}
+
 TEST_F(ProcessTest, OperatorCommandsReachARunningServerAndWorkOnAStoppedOne) {
   const std::string dir = dataDir_.Path().string();
   {
@@ -279,14 +417,21 @@ TEST_F(ProcessTest, TheAccessLogHasOneEscapedLinePerRequest) {
     HttpConnection raw(server.Port());
     raw.SendRaw("GET /a%0A\xff\xfe" "b HTTP/1.1\r\nHost: x\r\n\r\n");
     ASSERT_TRUE(raw.ReadReply());
+    HttpConnection badChunk(server.Port());
+    badChunk.SendRaw("POST /Brackenfold/Pulpwing/GetScore.php HTTP/1.1\r\nHost: x\r\n"
+                     "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n");
+    ASSERT_TRUE(badChunk.ReadReply());
     server.Signal(SIGTERM);  // the log's last lines are written on the way out
   }
+  EXPECT_EQ(std::filesystem::status(logFile).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::ifstream in(logFile);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find(" 127.0.0.1 \"POST /Brackenfold/Pulpwing/GetScore.php\" 200 4 "), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("\"GET /a%0A\\xff\\xfeb\" 404 0 "), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("\"POST /Brackenfold/Pulpwing/GetScore.php\" 400 0 "), std::string::npos) << lines[2];
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DurabilityTest, ::testing::Values(TestStores().front()),

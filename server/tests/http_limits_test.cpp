@@ -36,7 +36,8 @@ struct Refused {
 };
 
 std::string PostHead(const std::string& path, const std::string& headers) {
-  return "POST /Brackenfold/Pulpwing/" + path + " HTTP/1.1\r\nHost: x\r\n" + headers + "\r\n";
+  return "POST /Brackenfold/Pulpwing/" + path +
+         " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n" + headers + "\r\n";
 }
 
 TEST_P(HttpLimitsTest, RequestsOverALimitAreRefusedAndTheConnectionClosed) {
@@ -55,6 +56,10 @@ TEST_P(HttpLimitsTest, RequestsOverALimitAreRefusedAndTheConnectionClosed) {
       {"a chunked form body over 4 KiB",
        PostHead("GetScore.php", "Transfer-Encoding: chunked\r\n") + "1001\r\n" + std::string(4097, 'a') + "\r\n0\r\n\r\n",
        413},
+      {"a chunk size that is not hex",
+       PostHead("GetScore.php", "Transfer-Encoding: chunked\r\n") + "zz\r\nlimit=0\r\n0\r\n\r\n", 400},
+      {"a chunk size of 18 hex digits",
+       PostHead("GetScore.php", "Transfer-Encoding: chunked\r\n") + "ffffffffffffffffff\r\nlimit=0\r\n0\r\n\r\n", 400},
       {"a header over 8 KiB", PostHead("GetScore.php", "X-Big: " + std::string(9000, 'a') + "\r\n"), 431},
       {"too many header fields", PostHead("GetScore.php", manyHeaders + "Content-Length: 0\r\n"), 431},
       {"a target over 2 KiB", "GET /" + std::string(3000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
@@ -148,6 +153,7 @@ TEST_P(RateLimitTest, ForwardedForFromAnUntrustedPeerIsIgnored) {
                                    "X-Forwarded-For: 10.0.0.3\r\n");
   EXPECT_EQ(third.status, 429);
   EXPECT_EQ(third.body, "");
+  EXPECT_EQ(third.Header("retry-after"), "1");
 }
 
 TEST_P(RateLimitTest, BehindATrustedProxyEachPlayerHasABucket) {

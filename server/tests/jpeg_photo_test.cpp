@@ -57,5 +57,37 @@ TEST(JpegPhoto, TheCopyDropsMetadataAndAppendedBytesAndKeepsGreyPicturesGrey) {
   EXPECT_EQ(StatusOf(grey), 200);
 }
 
+std::string RefusalOf(const std::string& bytes, const PhotoLimits& limits, const std::atomic<bool>* abandon = nullptr) {
+  try {
+    ReencodeJpeg(bytes, limits, abandon);
+    return "accepted";
+  } catch (const RequestError& error) {
+    return std::to_string(error.Status()) + " " + error.what();
+  }
+}
+
+std::string GreyRepeatedScans(int width, int height, int scans) {
+  return EncodeRepeatedScanJpeg(std::vector<unsigned char>(static_cast<std::size_t>(width) * height, 90), width,
+                                height, 1, scans);
+}
+
+// A file within every size limit can still ask for seconds of decoding: the scan count and the CPU time
+// are bounded too, and a stopping server can call a decode off.
+TEST(JpegPhoto, TheWorkOfADecodeIsBoundedNotOnlyItsSize) {
+  const PhotoLimits limits;
+  EXPECT_EQ(RefusalOf(GreyRepeatedScans(64, 64, limits.maxScans), limits), "accepted");
+  EXPECT_EQ(RefusalOf(GreyRepeatedScans(64, 64, limits.maxScans + 1), limits), "400 photo: more than 64 scans");
+  const std::string colour = EncodeRepeatedScanJpeg(std::vector<unsigned char>(32 * 32 * 3, 90), 32, 32, 3, 40);
+  EXPECT_EQ(RefusalOf(colour, limits), "accepted");
+
+  PhotoLimits quick;
+  quick.maxDecodeCpu = std::chrono::milliseconds(1);
+  EXPECT_EQ(RefusalOf(GreyRepeatedScans(2048, 1952, 64), quick), "400 photo: decoding took over its CPU budget");
+
+  const std::atomic<bool> abandon{true};
+  EXPECT_EQ(RefusalOf(testing::TestJpeg(), limits, &abandon),
+            "503 photo not stored: decode abandoned: the server is stopping");
+}
+
 }  // namespace
 }  // namespace orchard::server

@@ -134,6 +134,7 @@ TEST_P(ProtocolTest, PhotoIsServedUnderBothNamesWithEntityTagAndNoCache) {
   ASSERT_EQ(byDevice.status, 200);
   EXPECT_EQ(byDevice.Header("content-type"), "image/jpeg");
   EXPECT_EQ(byDevice.Header("cache-control"), "no-cache");
+  EXPECT_EQ(byDevice.Header("x-content-type-options"), "nosniff");
   EXPECT_EQ(byDevice.body, byName.body);
   EXPECT_EQ(byDevice.body.substr(0, 2), "\xFF\xD8");
   EXPECT_EQ(byDevice.body.find("APPENDED"), std::string::npos) << "the stored copy is re-encoded";
@@ -190,10 +191,22 @@ TEST_P(ProtocolTest, WrongMethodsAndPathsAnswerAnEmptyBody) {
   EXPECT_EQ(reply.body, "");
 }
 
-TEST_P(ProtocolTest, HealthReportsTheStore) {
+// libcurl's form post sends exactly "application/x-www-form-urlencoded"; other clients add a charset or
+// write it in capitals, which is the same type.
+TEST_P(ProtocolTest, TheFormTypeIsAcceptedWhateverItsCaseAndParameters) {
+  for (const std::string type : {"application/x-www-form-urlencoded", "Application/X-WWW-Form-URLEncoded",
+                                 "application/x-www-form-urlencoded; charset=UTF-8"}) {
+    EXPECT_EQ(PostOnce(port_, Path("PostScore.php"), ScoreForm("dev", "N", 3), type).body, "Done") << type;
+    EXPECT_EQ(PostOnce(port_, Path("GetMyScore.php"), "idDevice=dev", type).body, "1;N;3;1;1") << type;
+  }
+}
+
+// A probe may come from outside: it learns the state, not where the data lives.
+TEST_P(ProtocolTest, HealthAnswersAShortStatus) {
   const HttpReply reply = GetOnce(port_, "/healthz");
   EXPECT_EQ(reply.status, 200);
-  EXPECT_EQ(reply.body.substr(0, 3), "ok ");
+  EXPECT_EQ(reply.body, "ok\n");
+  EXPECT_EQ(reply.Header("x-orchard-reason"), "");
 }
 
 TEST_P(ProtocolTest, ConcurrentPostsLoseNothingAndKeepTheBest) {
@@ -232,9 +245,10 @@ TEST_P(ProtocolTest, ConcurrentPostsLoseNothingAndKeepTheBest) {
 
 TEST_P(ProtocolTest, OperatorRequestsResetAndLockANameAndRemoveAPlayer) {
   const std::string token = ReadOrCreateSecret(dataDir_.Path() / "admin-token");
-  auto admin = [&](const std::string& path, const std::string& device, const std::string& sentToken) {
+  auto admin = [&](const std::string& path, const std::string& device, const std::string& sentToken,
+                   const std::string& extraHeaders = "") {
     return PostOnce(port_, "/admin/" + path, "idDevice=" + device, "application/x-www-form-urlencoded",
-                    "X-Orchard-Admin-Token: " + sentToken + "\r\n");
+                    "X-Orchard-Admin-Token: " + sentToken + "\r\n" + extraHeaders);
   };
   ASSERT_EQ(PostScore("rude", "Rude words", 7), "Done");
   const auto [body, type] = UploadBody("fileUpload", "rude.jpg", TestJpeg());
@@ -242,6 +256,11 @@ TEST_P(ProtocolTest, OperatorRequestsResetAndLockANameAndRemoveAPlayer) {
 
   EXPECT_EQ(admin("reset-name", "rude", "wrong-token-of-the-same-length-as-the-real-one-xxxxxxxxxxxxxxxx").status, 403);
   EXPECT_EQ(admin("reset-name", "rude", "").status, 403);
+  // A proxy on this machine forwards anyone's request from a loopback peer: forwarded is never local.
+  for (const std::string forwarded : {"X-Forwarded-For: 203.0.113.99", "Forwarded: for=203.0.113.99",
+                                      "X-Real-IP: 203.0.113.99"}) {
+    EXPECT_EQ(admin("reset-name", "rude", token, forwarded + "\r\n").status, 403) << forwarded;
+  }
   EXPECT_EQ(MyScore("rude"), "1;Rude words;7;1;1");
 
   EXPECT_EQ(admin("reset-name", "rude", token).status, 200);

@@ -70,6 +70,13 @@ std::string TestJpeg(int width, int height) {
   return EncodeJpeg(std::move(pixels), width, height, 3);
 }
 
+std::string CostlyJpeg(int scans) {
+  constexpr int kWidth = 2048;
+  constexpr int kHeight = 1952;
+  return EncodeRepeatedScanJpeg(std::vector<unsigned char>(std::size_t{kWidth} * kHeight, 128), kWidth, kHeight, 1,
+                                scans);
+}
+
 ServerSettings ServerTest::DefaultSettings() const {
   ServerSettings settings;
   settings.dataDir = dataDir_.Path();

@@ -35,6 +35,9 @@ std::pair<std::string, std::string> UploadBody(const std::string& fieldName, con
                                                const std::string& content);
 // A small JPEG picture of a colour gradient.
 std::string TestJpeg(int width = 16, int height = 8);
+// A grey 2048x1952 progressive JPEG of `scans` scans, under every size limit: each scan costs its decoder
+// a pass over the whole picture, so a few thousand take seconds.
+std::string CostlyJpeg(int scans);
 
 class ServerTest : public ::testing::TestWithParam<StoreCase> {
  protected:

@@ -71,6 +71,18 @@ TEST(Settings, FlagsOverEnvironmentOverDefaults) {
   EXPECT_THROW(ParseSettings({"--port", "70000"}, positional), std::invalid_argument);
   EXPECT_THROW(ParseSettings({"--prefix", "/abs/"}, positional), std::invalid_argument);
   EXPECT_THROW(ParseSettings({"--no-such-flag", "1"}, positional), std::invalid_argument);
+
+  const ServerSettings photos = ParseSettings({"--max-pending-uploads", "10", "--max-pending-uploads-per-address", "2",
+                                               "--photo-workers", "3", "--max-photo-scans", "20",
+                                               "--photo-decode-seconds", "5", "--accept-new-photo-names", "yes"},
+                                              positional);
+  EXPECT_EQ(photos.uploads.maxQueued, 10u);
+  EXPECT_EQ(photos.uploads.maxQueuedPerAddress, 2u);
+  EXPECT_EQ(photos.uploads.threads, 3);
+  EXPECT_EQ(photos.service.photoLimits.maxScans, 20);
+  EXPECT_EQ(photos.service.photoLimits.maxDecodeCpu, std::chrono::seconds(5));
+  EXPECT_TRUE(photos.acceptNewPhotoNames);
+  EXPECT_THROW(ParseSettings({"--accept-new-photo-names", "1"}, positional), std::invalid_argument);
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ std::string PostgresSkipReason() {
 std::vector<StoreCase> TestStores() {
   std::vector<StoreCase> cases;
   cases.push_back({"Sqlite",
-                   [](const ServerSettings&, const std::filesystem::path& dataDir) -> std::unique_ptr<ScoreStore> {
-                     return std::make_unique<SqliteStore>(dataDir);
+                   [](const ServerSettings& settings, const std::filesystem::path& dataDir) -> std::unique_ptr<ScoreStore> {
+                     return std::make_unique<SqliteStore>(dataDir, settings.acceptNewPhotoNames);
                    },
                    ""});
   cases.push_back({"Postgres",

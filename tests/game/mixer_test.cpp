@@ -122,6 +122,27 @@ TEST_F(MixerScenario, ALastPieceLandingWithinAFifthOfASecondOfAThrowStillBlocksT
   EXPECT_EQ(Throws(), 2);
 }
 
+TEST_F(MixerScenario, PiecesArrivingDuringTheRingChangeCountForTheNextRingButNeverClearItAgain) {
+  // The ring is cleared; more counted pieces land during the 0.8 s change, enough to reach its count
+  // again: one change, one new ring, and that ring stays in play.
+  StartPlayWithRing();
+  const auto land = [&] {
+    GameObject* piece = runtime().scene().CreateObject("Piece");
+    piece->tag = "Cutted";
+    runtime().DispatchTriggerEnter(mixer().gameObject(), {piece->ref(), {}});
+  };
+  Modules::TotalFruit = mixer().FruitCount + 1;
+  land();
+  ASSERT_TRUE(gm().ringChanging);
+  const ObjectRef cleared = gm().activeFruitCont;
+  for (int i = 0; i < Modules::TotalFruit + 1; ++i) land();
+  EXPECT_EQ(mixer().FruitCount, Modules::TotalFruit + 1) << "they count toward the next ring";
+  ASSERT_TRUE(RunUntil([&] { return !(gm().activeFruitCont == cleared); }, 60));
+  const ObjectRef next = gm().activeFruitCont;
+  Frames(90);
+  EXPECT_TRUE(gm().activeFruitCont == next) << "the next ring was replaced by a second change";
+}
+
 TEST_F(MixerScenario, EveryTossGroupIsThrownBeforeItsRingIsCleared) {
   // A toss ring of four groups: only the first is tossed and cut, and its pieces all land, yet the ring
   // stays; the tosses go on, each group is cut as it rises, and the ring is cleared only after the last.
@@ -251,7 +272,8 @@ class RingTurnover : public MixerScenario, public ::testing::WithParamInterface<
 TEST_P(RingTurnover, EveryRingIsReplacedWithinTwoSecondsOfItsLastCut) {
   // A long seeded play at the given level where every fruit is struck as soon as it is on the screen:
   // 30 rings in a row, turning and tossed, each replaced within 2.2 s of its last cut (its pieces reach
-  // the mixer along drawn chutes, then the 0.8 s change). The figures are printed for the record.
+  // the mixer along the drawn chute, then the 0.8 s change) and never sooner than the change. The
+  // figures are printed for the record.
   PrepareStore([](SettingsStore& earlier) {
     earlier.SetInt(keys::kFirst, 1);
     earlier.SetInt(keys::kLevCount, GetParam());
@@ -268,6 +290,7 @@ TEST_P(RingTurnover, EveryRingIsReplacedWithinTwoSecondsOfItsLastCut) {
     if (!(gm().activeFruitCont == ring)) {
       const float waited = Seconds() - lastCut;
       EXPECT_LE(waited, 2.2f) << "ring " << rings << " (" << ringName << ")";
+      EXPECT_GE(waited, 0.8f) << "ring " << rings << " (" << ringName << ") replaced before its change ran";
       longest = std::max(longest, waited);
       total += waited;
       ring = gm().activeFruitCont;

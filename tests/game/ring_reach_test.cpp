@@ -138,6 +138,28 @@ TEST_F(RingReachScenario, NoBombSlotOfATurningRingShieldsAFruitOnTheOtherSide) {
   }
 }
 
+TEST_F(RingReachScenario, NoBombSlotOfATossGroupSharesTheKnifesLineWithAnotherSlot) {
+  // A toss group flies without turning, so a knife that meets one of its slots meets every slot straight
+  // above or below it: a bomb slot there would shield a fruit for good (bomb first) or charge a life for
+  // every cut of it (bomb last), and the ring could not be cleared. Each bomb slot keeps a line of its own.
+  constexpr float kBombClearance = 0.36f + 0.1f;
+  StartPlayWithRing();
+  for (const ObjectRef& ring : gm().FruitStorageToss) {
+    for (const Transform* group : ring->transform().children()) {
+      const Transform& slots = *group->GetChild(0);
+      for (const Transform* bombSlot : slots.children()) {
+        if (!bombSlot->gameObject().GetComponent<RandomFruits>()->haveBoom) continue;
+        for (const Transform* other : slots.children()) {
+          if (other == bombSlot) continue;
+          EXPECT_GE(std::abs(bombSlot->localPosition().x - other->localPosition().x), kBombClearance)
+              << ring->name << "/" << group->gameObject().name << ": " << bombSlot->gameObject().name
+              << " shares the line of " << other->gameObject().name;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(RingReachScenario, EveryTossRingCarriesEachFruitAcrossTheLineAboveTheWaitingKnife) {
   // Every group tossed at once: within one toss each fruit rises clear of the waiting knife, crosses
   // x = 0 high on the screen and falls on the other side.

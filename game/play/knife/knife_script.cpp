@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/play/knife/tap_rule.hpp"
 #include "game/play/lives/life_controller.hpp"
@@ -152,7 +153,7 @@ void KnifeScript::Update() {
 void KnifeScript::StartPlay(GameManager& gm) {
   Playable = 1;
   runtime().log().Info("此处有广告");
-  RequestInterstitial(runtime());
+  AndroidTool::single(runtime()).Ad2Func();
   runtime().log().Info("Start game");
   LogProgression(runtime(), ProgressionStatus::Start, "game");
   LogSocialEvents(runtime(), {"LogGame_startEvent"});
@@ -267,7 +268,7 @@ void KnifeScript::gameOv() {
   if (gm) gm->gameOverPending = false;
   runtime().log().Info("游戏结束");
   runtime().log().Info("此处有广告");
-  RequestInterstitial(runtime());
+  AndroidTool::single(runtime()).Ad2Func();
   LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_endlessEvent"});
   GameObject* panel = Required(*this, gm ? gm->GameOver.get() : nullptr, "gameOv",
                                "no game-over panel (GameManager.GameOver)");

@@ -87,6 +87,9 @@ void MixerScript::ReceiveCounted(GameObject& piece) {
   }
   Destroy(piece, kPieceRemoval);
   FruitCount += 1;
+  // During a ring change a piece counts toward the next ring; it cannot clear the ring going away a
+  // second time (that second change would replace the next ring a moment after it is built).
+  if (screen->ringChanging) return;
   if (FruitCount < Modules::TotalFruit) return;
   // A toss ring counts its fruits group by group as they are tossed: with groups still to come, the
   // count reached is not the ring's, and the pieces of the later groups count on.

@@ -71,7 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommandLine{{"--headless", "--window", "--frames", "1"}, "exclude each other"},
                     BadCommandLine{{"--headless", "--frames", "1", "--seconds", "1"}, "--frames and --seconds"},
                     BadCommandLine{{"--dt", "0.02"}, "--dt: applies to headless runs only"},
-                    BadCommandLine{{"--headless"}, "the run needs an end"}));
+                    BadCommandLine{{"--headless"}, "the run needs an end"},
+                    BadCommandLine{{"--score-server", "ftp://scores.example/"}, "--score-server: 'ftp://"},
+                    BadCommandLine{{"--score-server", "scores.example"}, "not an http:// or https://"},
+                    BadCommandLine{{"--score-server", "http:///x"}, "names no host"},
+                    BadCommandLine{{"--score-server", "http://a b/"}, "holds a blank"},
+                    BadCommandLine{{"--score-server", "http://a/?x=1"}, "a query"},
+                    BadCommandLine{{"--offline", "--score-server", "embedded"}, "--offline and --score-server"}));
 
 }  // namespace
 }  // namespace orchard

@@ -1,0 +1,21 @@
+#include "game/ranking/gallery_picker_setup.hpp"
+
+#include <memory>
+
+#include "platform/app/app_session.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/picker/desktop/desktop_gallery_picker.hpp"
+
+namespace orchard {
+
+void SetUpGalleryPicker(AppSession& session) {
+  Runtime& runtime = session.runtime();
+  registerPickerComponents(runtime.registry());
+  auto picker = std::make_shared<DesktopGalleryPicker>(runtime, session.dataDirectory(),
+                                                       [&runtime](const std::string& line) { runtime.log().Info(line); });
+  runtime.services().add<GalleryPicker>(picker.get());
+  session.hooks().Add(FramePhase::Input, [picker = picker.get()](double) { picker->Pump(); });
+  session.KeepUntilShutdown(picker);
+}
+
+}  // namespace orchard

@@ -1,0 +1,71 @@
+#include "game/ranking/score_server_setup.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+#include "game/play/knife/knife_script.hpp"
+#include "game/progress/game_manager.hpp"
+#include "game/ranking/score_links.hpp"
+#include "platform/app/app_session.hpp"
+#include "platform/app/embedded_score_server.hpp"
+#include "platform/app/score_server_plan.hpp"
+#include "platform/core/runtime.hpp"
+
+namespace orchard {
+namespace {
+
+constexpr int kFramesBetweenChecks = 60;
+
+// The server refuses records beyond the game's own avatars and knives; it is told the scene's.
+std::vector<std::string> SceneLimits(Runtime& runtime) {
+  std::vector<std::string> limits;
+  if (const auto* gm = runtime.scene().FindObjectOfType<GameManager>())
+    limits = {"--avatars", std::to_string(std::max<std::size_t>(1, gm->listAvatarChoose.size()))};
+  if (const auto* knife = runtime.scene().FindObjectOfType<KnifeScript>(); knife && !knife->Knifes.empty()) {
+    limits.push_back("--max-weapon");
+    limits.push_back(std::to_string(knife->Knifes.size() - 1));
+  }
+  return limits;
+}
+
+void StartEmbedded(AppSession& session) {
+  Runtime& runtime = session.runtime();
+  auto log = [&runtime](const std::string& line) { runtime.log().Info(line); };
+  std::shared_ptr<EmbeddedScoreServer> server;
+  try {
+    server = std::make_shared<EmbeddedScoreServer>(log);
+  } catch (const std::system_error& error) {
+    log(std::string(error.what()) + "; playing offline");
+    UseScoreServer("");
+    return;
+  }
+  UseScoreServer(server->baseUrl());
+  session.KeepUntilShutdown(server);
+  const std::filesystem::path dataDirectory = session.dataDirectory() / "score-server";
+  session.hooks().Add(FramePhase::Input, [server = server.get(), &runtime, dataDirectory, frame = 0](double) mutable {
+    if (frame++ == 0)
+      server->Launch({ScoreServerBesideThisProgram(), dataDirectory, SceneLimits(runtime)});
+    else if (frame % kFramesBetweenChecks == 0)
+      server->Check();
+  });
+}
+
+}  // namespace
+
+void SetUpScoreServer(AppSession& session) {
+  const ScoreServerPlan plan = PlanScoreServer(session.options());
+  switch (plan.kind) {
+    case ScoreServerPlan::Kind::Offline:
+      UseScoreServer("");
+      break;
+    case ScoreServerPlan::Kind::Url:
+      UseScoreServer(plan.url);
+      break;
+    case ScoreServerPlan::Kind::Embedded:
+      StartEmbedded(session);
+      break;
+  }
+}
+
+}  // namespace orchard

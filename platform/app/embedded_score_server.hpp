@@ -1,0 +1,69 @@
+#pragma once
+// The game's own score server: orchard-score-server started as a child process on loopback, with its SQLite
+// store in the game's data directory.
+//
+// The constructor opens the listening socket on 127.0.0.1 (a free port) at once, so the base URL is known
+// and requests can be made before the server runs: they wait in the socket's backlog. Launch hands the
+// socket to the server (LISTEN_FDS, as socket activation does) and then closes the game's copy, so once
+// the server is gone requests fail at once instead of waiting. The server is told to stop when the game
+// ends (--exit-with-parent), also when the game is killed; Stop (and the destructor) ends it with SIGTERM,
+// then SIGKILL after a grace time.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/device/log_sink.hpp"
+
+namespace orchard {
+
+inline constexpr const char* kScoreServerProgram = "orchard-score-server";
+
+struct EmbeddedScoreServerLaunch {
+  std::filesystem::path program;        // the server's program file
+  std::filesystem::path dataDirectory;  // the server's own data directory (made when missing)
+  std::vector<std::string> arguments;   // more settings (limits of the game build, say)
+};
+
+class EmbeddedScoreServer {
+ public:
+  // Throws std::system_error when no loopback socket can be opened.
+  explicit EmbeddedScoreServer(LogSink log);
+  ~EmbeddedScoreServer();
+  EmbeddedScoreServer(const EmbeddedScoreServer&) = delete;
+  EmbeddedScoreServer& operator=(const EmbeddedScoreServer&) = delete;
+
+  std::uint16_t port() const { return port_; }
+  // "http://127.0.0.1:PORT/".
+  std::string baseUrl() const;
+
+  // Starts the server once. Returns false, having logged why, when it cannot be started (no program
+  // file, exec refused); the socket is then closed, so requests fail at once and the game plays on.
+  bool Launch(const EmbeddedScoreServerLaunch& launch);
+  bool launched() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+
+  // Without waiting: logs once, with its exit status, when the server has ended by itself.
+  void Check();
+
+  // Ends the server (SIGTERM; SIGKILL after `grace`) and reaps it. Safe to call more than once.
+  void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(5000));
+
+ private:
+  void closeSocket();
+
+  LogSink log_;
+  int socket_ = -1;
+  std::uint16_t port_ = 0;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// The server's program file: orchard-score-server in the folder of this process's own program file.
+std::filesystem::path ScoreServerBesideThisProgram();
+
+}  // namespace orchard

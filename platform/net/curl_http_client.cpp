@@ -1,0 +1,215 @@
+#include "platform/net/curl_http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/trace/trace_events.hpp"
+
+namespace orchard {
+namespace {
+
+void InitialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl cannot be initialised");
+  });
+}
+
+// Form fields in their given order, each name and value percent-encoded as UTF-8 bytes.
+std::string EncodeForm(CURL* easy, const std::vector<FormField>& fields) {
+  std::string body;
+  auto append = [&](const std::string& text) {
+    char* escaped = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
+    if (escaped == nullptr) throw std::bad_alloc();
+    body += escaped;
+    curl_free(escaped);
+  };
+  for (const FormField& field : fields) {
+    if (!body.empty()) body += '&';
+    append(field.name);
+    body += '=';
+    append(field.value);
+  }
+  return body;
+}
+
+}  // namespace
+
+struct CurlHttpClient::Core {
+  // One transfer in flight; its address is the curl callbacks' user pointer, so it never moves.
+  struct Active {
+    CURL* easy = nullptr;
+    std::shared_ptr<HttpTransfer> transfer;
+    std::size_t maxBodyBytes = 0;
+    std::string postBody;
+    curl_mime* mime = nullptr;
+    curl_slist* headers = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;
+  };
+
+  CurlHttpClientOptions options;
+  CURLM* multi = nullptr;
+  std::map<std::uint64_t, std::unique_ptr<Active>> active;
+  std::uint64_t nextId = 1;
+
+  ~Core() {
+    for (auto& [id, transfer] : active) Release(*transfer);
+    curl_multi_cleanup(multi);
+  }
+
+  void Release(Active& transfer) {
+    curl_multi_remove_handle(multi, transfer.easy);
+    curl_easy_cleanup(transfer.easy);
+    curl_mime_free(transfer.mime);
+    curl_slist_free_all(transfer.headers);
+  }
+
+  void Stop(std::uint64_t id) {
+    auto it = active.find(id);
+    if (it == active.end()) return;
+    Release(*it->second);
+    active.erase(it);
+  }
+
+  static std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Active*>(user);
+    const std::size_t bytes = size * count;
+    std::string& body = transfer.transfer->body;
+    if (bytes > transfer.maxBodyBytes - body.size()) {
+      transfer.tooLarge = true;
+      return 0;  // curl fails the transfer with a write error
+    }
+    body.append(data, bytes);
+    return bytes;
+  }
+
+  // A new easy handle with what every transfer shares; `protocols` are the schemes this request may use.
+  std::uint64_t Add(const std::string& method, const std::string& url, const char* protocols,
+                    const std::function<void(Active&)>& prepare) {
+    auto transfer = std::make_unique<Active>();
+    transfer->easy = curl_easy_init();
+    if (transfer->easy == nullptr) throw std::runtime_error("libcurl: cannot make a transfer for " + url);
+    transfer->transfer = std::make_shared<HttpTransfer>();
+    transfer->transfer->method = method;
+    transfer->transfer->url = url;
+    transfer->maxBodyBytes = options.maxBodyBytes;
+    CURL* easy = transfer->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, options.transferTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Core::Write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    // No "Expect: 100-continue": it would hold each upload back for a second on servers that ignore it.
+    transfer->headers = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    prepare(*transfer);
+    const std::uint64_t id = nextId++;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+      Release(*transfer);
+      throw std::runtime_error("libcurl: cannot start the transfer of " + url);
+    }
+    active.emplace(id, std::move(transfer));
+    return id;
+  }
+
+  void Finish(CURL* easy, CURLcode result) {
+    void* privateData = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
+    const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(privateData));
+    auto it = active.find(id);
+    if (it == active.end()) return;
+    Active& transfer = *it->second;
+    HttpTransfer& outcome = *transfer.transfer;
+    if (result == CURLE_OK) {
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
+    } else {
+      outcome.error = transfer.tooLarge ? "the reply is larger than " + std::to_string(transfer.maxBodyBytes) + " bytes"
+                      : transfer.errorText[0] != '\0' ? std::string(transfer.errorText)
+                                                       : std::string(curl_easy_strerror(result));
+      outcome.body.clear();
+    }
+    outcome.done = true;
+    Release(transfer);
+    active.erase(it);
+  }
+};
+
+CurlHttpClient::CurlHttpClient(Trace* trace, CurlHttpClientOptions options)
+    : core_(std::make_shared<Core>()), trace_(trace) {
+  InitialiseCurlOnce();
+  core_->options = options;
+  core_->multi = curl_multi_init();
+  if (core_->multi == nullptr) throw std::runtime_error("libcurl: cannot make a multi handle");
+}
+
+CurlHttpClient::~CurlHttpClient() = default;
+
+std::unique_ptr<HttpRequest> CurlHttpClient::PostForm(const std::string& url, const std::vector<FormField>& fields) {
+  const std::uint64_t id = core_->Add("POST", url, "http,https", [&](Core::Active& transfer) {
+    transfer.postBody = EncodeForm(transfer.easy, fields);
+    curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.postBody.size()));
+    curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDS, transfer.postBody.c_str());
+  });
+  if (trace_ != nullptr) {
+    std::map<std::string, std::string> traced;
+    for (const FormField& field : fields) traced[field.name] = field.value;
+    TraceHttp(*trace_, "POST", url, traced);
+  }
+  return Track(id);
+}
+
+std::unique_ptr<HttpRequest> CurlHttpClient::PostFile(const std::string& url, const UploadFile& file) {
+  const std::uint64_t id = core_->Add("POST", url, "http,https", [&](Core::Active& transfer) {
+    transfer.mime = curl_mime_init(transfer.easy);
+    curl_mimepart* part = curl_mime_addpart(transfer.mime);
+    curl_mime_name(part, file.fieldName.c_str());
+    curl_mime_filename(part, file.fileName.c_str());
+    curl_mime_type(part, file.contentType.c_str());
+    curl_mime_data(part, reinterpret_cast<const char*>(file.content.data()), file.content.size());
+    curl_easy_setopt(transfer.easy, CURLOPT_MIMEPOST, transfer.mime);
+  });
+  if (trace_ != nullptr)
+    TraceHttp(*trace_, "POST", url,
+              {{file.fieldName, file.fileName + " (" + std::to_string(file.content.size()) + " bytes)"}});
+  return Track(id);
+}
+
+std::unique_ptr<HttpRequest> CurlHttpClient::Get(const std::string& url) {
+  const std::uint64_t id = core_->Add("GET", url, "http,https,file", [](Core::Active&) {});
+  if (trace_ != nullptr) TraceHttp(*trace_, "GET", url, {});
+  return Track(id);
+}
+
+std::unique_ptr<HttpRequest> CurlHttpClient::Track(std::uint64_t id) {
+  std::weak_ptr<Core> core = core_;
+  return std::make_unique<HttpRequest>(core_->active.at(id)->transfer, [core, id] {
+    if (auto alive = core.lock()) alive->Stop(id);
+  });
+}
+
+void CurlHttpClient::Poll() {
+  if (core_->active.empty()) return;
+  int running = 0;
+  curl_multi_perform(core_->multi, &running);
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(core_->multi, &queued)) {
+    if (message->msg == CURLMSG_DONE) core_->Finish(message->easy_handle, message->data.result);
+  }
+}
+
+std::size_t CurlHttpClient::RunningCount() const { return core_->active.size(); }
+
+}  // namespace orchard

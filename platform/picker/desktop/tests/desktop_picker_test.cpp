@@ -1,0 +1,117 @@
+// The desktop picker in a runtime with the UI: dropped files and the in-game file browser raise the
+// picker's events to the subscribed listeners, on the game thread.
+
+#include "platform/picker/desktop/desktop_gallery_picker.hpp"
+
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/image/image_codec.hpp"
+#include "platform/picker/desktop/picker_browser_panel.hpp"
+#include "platform/picker/picked_image.hpp"
+#include "platform/picker/tests/event_log.hpp"
+#include "platform/render/tests/scene_fixture.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace orchard {
+namespace {
+
+void WritePng(const std::filesystem::path& file, int width, int height) {
+  const std::vector<std::uint8_t> bytes = EncodePng(Image(width, height));
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+}
+
+class DesktopPicker : public SceneFixture {
+ protected:
+  DesktopPicker() : SceneFixture(SourceDir() / "assets") {
+    registerUiComponents(runtime.registry());
+    registerPickerComponents(runtime.registry());
+    runtime.log().SetEchoToStderr(false);
+    dir = std::filesystem::path(::testing::TempDir()) / "orchard_desktop_picker" / std::to_string(getpid()) /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "home" / "Pictures");
+    setenv("HOME", (dir / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    picker = std::make_unique<DesktopGalleryPicker>(runtime, dir, [this](const std::string& line) { log.push_back(line); });
+  }
+  ~DesktopPicker() override { std::filesystem::remove_all(dir); }
+
+  PickerBrowserPanel& Panel() {
+    GameObject* panel = picker->browserPanel().get();
+    if (panel == nullptr) throw std::runtime_error("the browser is not open");
+    return *panel->GetComponent<PickerBrowserPanel>();
+  }
+  std::string Written() const { return (dir / kPickedAvatarFileName).string(); }
+
+  std::filesystem::path dir;
+  std::vector<std::string> log;
+  std::unique_ptr<DesktopGalleryPicker> picker;
+};
+
+TEST_F(DesktopPicker, ADroppedFileReachesTheSubscribedListenersAsSelectThenLoad) {
+  WritePng(dir / "photo.png", 30, 20);
+  std::ofstream(dir / "notes.png") << "x";
+  testing::PickerEventLog cell;
+  picker->Subscribe(&cell);
+  picker->Choose(dir / "photo.png");
+  picker->Choose(dir / "notes.png");
+  EXPECT_TRUE(cell.events.empty()) << "events come in Pump, on the game thread";
+  picker->Pump();
+  ASSERT_EQ(cell.events.size(), 3u);
+  EXPECT_EQ(cell.events[0], "select " + Written());
+  EXPECT_EQ(cell.events[1], "load " + Written());
+  EXPECT_NE(cell.events[2].find("error not a usable picture"), std::string::npos) << cell.events[2];
+  ASSERT_NE(cell.picture, nullptr);
+  EXPECT_EQ(cell.picture->width(), 20) << "a square crop by default";
+  EXPECT_EQ(LoadPictureFile(Written()).width(), 20);
+
+  picker->Unsubscribe(&cell);
+  picker->Choose(dir / "photo.png");
+  picker->Pump();
+  EXPECT_EQ(cell.events.size(), 3u) << "no listener: the drop is logged and ignored";
+  EXPECT_NE(log.back().find("ignored"), std::string::npos);
+}
+
+TEST_F(DesktopPicker, TheBrowserOpensAtPicturesAndHomeAndAPictureChosenInItIsLoaded) {
+  // The rows are buttons bound by name to the panel: clicking them walks into Pictures and picks a file.
+  WritePng(dir / "home" / "Pictures" / "cat.png", 40, 10);
+  std::ofstream(dir / "home" / "Pictures" / "readme.txt") << "x";
+  testing::PickerEventLog cell;
+  picker->Subscribe(&cell);
+  picker->BrowseImage(true, 1.0f);
+  picker->BrowseImage(true, 1.0f);  // already open: nothing more
+  PickerBrowserPanel& panel = Panel();
+  ASSERT_EQ(panel.browser().entries().size(), 2u);
+
+  auto click = [&](int index) {
+    Transform* row = panel.content->transform().Find("Entry" + std::to_string(index));
+    ASSERT_NE(row, nullptr) << index;
+    row->gameObject().GetComponent<Button>()->Click();
+    runtime.EndFrame();  // the rows of the folder left are destroyed at the end of the frame
+  };
+  click(0);
+  ASSERT_EQ(panel.browser().entries().size(), 1u) << "the text file is not listed";
+  click(0);
+  picker->Pump();
+  ASSERT_EQ(cell.events.size(), 2u);
+  EXPECT_EQ(cell.events[1], "load " + Written());
+  EXPECT_EQ(cell.picture->width(), 10);
+}
+
+TEST_F(DesktopPicker, CancellingTheBrowserRaisesCancelAndWritesNothing) {
+  testing::PickerEventLog cell;
+  picker->Subscribe(&cell);
+  picker->BrowseImage(true, 1.0f);
+  Panel().Cancel();
+  picker->Pump();
+  EXPECT_EQ(cell.events, std::vector<std::string>{"cancel"});
+  EXPECT_FALSE(std::filesystem::exists(Written()));
+}
+
+}  // namespace
+}  // namespace orchard

@@ -1,0 +1,65 @@
+// Photo uploads while one client sends pictures that are costly to check: the others are not held up.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "server/tests/server_fixture.hpp"
+
+namespace orchard::server::testing {
+namespace {
+
+class UploadAbuseTest : public ServerTest {
+ protected:
+  UploadAbuseTest() { startInSetUp_ = false; }
+};
+
+// An abuser behind the proxy queues four costly pictures (their scan limit lifted, so each takes seconds);
+// an honest player's small photo, sent after them, is checked right after the abuser's first.
+TEST_P(UploadAbuseTest, AnHonestUploadIsServedBeforeTheAbusersQueuedFiles) {
+  ServerSettings settings = DefaultSettings();
+  settings.http.trustedProxies = {"127.0.0.1"};
+  settings.uploads.threads = 1;
+  settings.service.photoLimits.maxScans = 1'000'000;
+  settings.service.photoLimits.maxDecodeCpu = std::chrono::seconds(3600);
+  StartServer(settings);
+
+  std::mutex mutex;
+  std::vector<std::string> answered;
+  auto upload = [&](const std::string& who, const std::string& device, const std::string& jpeg) {
+    const auto [body, type] = UploadBody("fileUpload", device + ".jpg", jpeg);
+    const HttpReply reply = PostOnce(port_, Path("UpAvatar.php"), body, type, "X-Forwarded-For: " + who + "\r\n");
+    std::lock_guard lock(mutex);
+    answered.push_back(device + " " + std::to_string(reply.status));
+  };
+  const std::string costly = CostlyJpeg(3000);
+  std::vector<std::thread> clients;
+  for (int i = 1; i <= 4; ++i) {
+    clients.emplace_back(upload, "198.51.100.7", "abuse" + std::to_string(i), costly);
+    // One at a time, so that the first is the one being checked when the others arrive.
+    std::this_thread::sleep_for(std::chrono::milliseconds(i == 1 ? 300 : 50));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  clients.emplace_back(upload, "203.0.113.5", "honest", TestJpeg());
+  for (int wait = 0; wait < 120'000; ++wait) {
+    {
+      std::lock_guard lock(mutex);
+      if (answered.size() >= 2) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  StopServer();  // refuses the abuser's queued files at once
+  for (std::thread& client : clients) client.join();
+  ASSERT_EQ(answered.size(), 5u);
+  EXPECT_EQ(answered[0], "abuse1 200");
+  EXPECT_EQ(answered[1], "honest 200");
+  for (std::size_t i = 2; i < answered.size(); ++i) EXPECT_EQ(answered[i].substr(answered[i].size() - 3), "503");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, UploadAbuseTest, ::testing::Values(TestStores().front()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace orchard::server::testing

@@ -1,0 +1,253 @@
+// Modules.PostScore, Modules.UpAvatar and the photo download in headless runs of the level scene, against
+// the real orchard-score-server on loopback: polled once a frame, given up on by the game's clock.
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "game/app/game_plugins.hpp"
+#include "game/ranking/record_grammar.hpp"
+#include "game/ranking/request_wait.hpp"
+#include "game/ranking/score_links.hpp"
+#include "game/state/modules.hpp"
+#include "platform/app/app_loop.hpp"
+#include "platform/app/app_session.hpp"
+#include "platform/app/frame_clock.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/image/image_codec.hpp"
+#include "platform/net/curl_http_client.hpp"
+#include "platform/net/tests/score_server_process.hpp"
+#include "platform/store/settings_store.hpp"
+
+namespace orchard {
+namespace {
+
+using testing::FreshDirectory;
+using testing::PollUntilDone;
+using testing::ScoreServerProcess;
+
+// A component for the test's routines to belong to.
+class RequestOwner : public Component {};
+
+// What a finished PostScore reported, and when.
+struct PostOutcome {
+  int calls = 0;
+  bool result = false;
+  float atSeconds = -1;
+};
+
+class ScoreRequests : public ::testing::Test {
+ protected:
+  void Start(ScoreServerChoice choice, std::string url = "") {
+    Modules::RestoreStartValues();
+    AppOptions options;
+    options.headless = true;
+    options.frames = 1;
+    dataDir_ = FreshDirectory("orchard_ranking");
+    options.dataDir = dataDir_;
+    options.deviceId = "ranking-test";
+    options.scoreServer = choice;
+    options.scoreServerUrl = std::move(url);
+    options.trace = dataDir_ / "trace.jsonl";
+    session_ = std::make_unique<AppSession>(options, MakeGamePlugins({}));
+    runtime().log().SetEchoToStderr(false);
+    runtime().registry().add<RequestOwner>("RequestOwner");
+    runtime().LoadSceneNow("scenes/level.json");
+    owner_ = runtime().scene().CreateObject("RequestOwner")->AddComponent<RequestOwner>();
+    loop_ = std::make_unique<AppLoop>(runtime(), session_->input(), clock_, session_->hooks());
+  }
+  void StartWith(ScoreServerProcess& server) { Start(ScoreServerChoice::Url, server.baseUrl()); }
+
+  void TearDown() override {
+    loop_.reset();
+    session_.reset();
+    Modules::RestoreStartValues();
+    testing::RemoveFreshDirectory(dataDir_);
+  }
+
+  Runtime& runtime() { return session_->runtime(); }
+  float Seconds() { return runtime().time().time(); }
+  // Headless frames run far faster than real time; a test that waits for the server's answer paces them
+  // to the wall clock, so a slow machine cannot turn a late answer into a 10 s give-up of game time.
+  bool RunUntil(const std::function<bool()>& done, int maxFrames, bool realTime = false) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+      loop_->RunFrame();
+      if (realTime) std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / 60));
+    }
+    return done();
+  }
+  void Post(PostOutcome& outcome) {
+    owner_->StartCoroutine(Modules::PostScore(runtime(), [this, &outcome](bool result) {
+      ++outcome.calls;
+      outcome.result = result;
+      outcome.atSeconds = Seconds();
+    }));
+  }
+
+  std::unique_ptr<AppSession> session_;
+  std::unique_ptr<AppLoop> loop_;
+  FixedFrameClock clock_{1.0 / 60};
+  RequestOwner* owner_ = nullptr;
+  std::filesystem::path dataDir_;
+};
+
+TEST_F(ScoreRequests, PostScoreSendsTheStoredRecordAndReportsDone) {
+  // A stored name with separators is posted stripped, with the photo's avatar number 0, and the request
+  // is traced as it is sent.
+  ScoreServerProcess server;
+  server.Launch();
+  StartWith(server);
+  SettingsStore& store = session_->store();
+  store.SetString("yourName", "Li;Na\n");
+  store.SetInt("LevCount", 37);
+  store.SetInt("KnifeSel", 4);
+  store.SetInt("UseMyImage", 1);
+  PostOutcome outcome;
+  Post(outcome);
+  ASSERT_TRUE(RunUntil([&] { return outcome.calls > 0; }, 600, true));
+  EXPECT_TRUE(outcome.result);
+
+  CurlHttpClient client(nullptr);
+  auto board = client.PostForm(server.link("GetScore.php"), {{"limit", "5"}});
+  ASSERT_TRUE(PollUntilDone(client, *board));
+  const BoardReply reply = ParseBoardReply(board->text());
+  ASSERT_EQ(reply.records.size(), 1u) << board->text();
+  EXPECT_EQ(reply.records[0].Text(1), "LiNa");
+  EXPECT_EQ(reply.records[0].Number(2), 37);
+  EXPECT_EQ(reply.records[0].Text(3), "4");
+  EXPECT_EQ(reply.records[0].Number(4), 0);
+
+  loop_.reset();
+  session_.reset();  // closes the trace
+  std::ifstream trace(dataDir_ / "trace.jsonl");
+  std::string line, http;
+  while (std::getline(trace, line))
+    if (line.find("\"kind\":\"http\"") != std::string::npos) http += line + "\n";
+  EXPECT_NE(http.find("\"method\":\"POST\""), std::string::npos) << http;
+  EXPECT_NE(http.find("PostScore.php"), std::string::npos) << http;
+  EXPECT_NE(http.find("\"name\":\"LiNa\""), std::string::npos) << http;
+}
+
+TEST_F(ScoreRequests, APausedServerIsGivenUpOnAfterTenSecondsOfGameTime) {
+  // The server accepts and never answers: the post reports false once, about 10 s after it was sent,
+  // and its request is released at that moment.
+  ScoreServerProcess server;
+  server.Launch();
+  StartWith(server);
+  runtime().log().SetEchoToStderr(true);  // a failure shows what the request met
+  server.Pause();
+  PostOutcome outcome;
+  const float sentAt = Seconds();
+  Post(outcome);
+  ASSERT_TRUE(RunUntil([&] { return outcome.calls > 0; }, 60 * 12));
+  EXPECT_FALSE(outcome.result);
+  EXPECT_GE(outcome.atSeconds - sentAt, 9.95f);
+  EXPECT_LE(outcome.atSeconds - sentAt, 10.2f);
+  EXPECT_EQ(session_->net().RunningCount(), 0u);
+  RunUntil([] { return false; }, 30);
+  EXPECT_EQ(outcome.calls, 1);
+}
+
+TEST_F(ScoreRequests, AKilledServerFailsThePostAtOnce) {
+  ScoreServerProcess server;
+  server.Launch();
+  StartWith(server);
+  server.Kill();
+  PostOutcome outcome;
+  Post(outcome);
+  ASSERT_TRUE(RunUntil([&] { return outcome.calls > 0; }, 60));
+  EXPECT_FALSE(outcome.result);
+  EXPECT_LT(outcome.atSeconds, 0.5f);
+}
+
+TEST_F(ScoreRequests, AnOwnerDeactivatedMidRequestNeverHearsBackAndItsRequestIsReleased) {
+  ScoreServerProcess server;
+  server.Launch();
+  StartWith(server);
+  server.Pause();
+  PostOutcome outcome;
+  Post(outcome);
+  RunUntil([] { return false; }, 10);
+  EXPECT_EQ(session_->net().RunningCount(), 1u);
+  owner_->gameObject().SetActive(false);
+  RunUntil([] { return false; }, 20);
+  EXPECT_EQ(session_->net().RunningCount(), 0u);
+  EXPECT_EQ(outcome.calls, 0);
+}
+
+TEST_F(ScoreRequests, OfflineRunsSendNothingAndReportFalse) {
+  Start(ScoreServerChoice::Default);  // headless without --score-server: offline
+  EXPECT_FALSE(HasScoreServer());
+  PostOutcome outcome;
+  Post(outcome);
+  EXPECT_EQ(outcome.calls, 1);
+  EXPECT_FALSE(outcome.result);
+  EXPECT_EQ(session_->net().RunningCount(), 0u);
+}
+
+TEST_F(ScoreRequests, AnUploadedPhotoComesBackAsItsLowerLeftCornerAtMost128PixelsASide) {
+  // UpAvatar sends the picture as "<device>.jpg"; the photo download cuts a 128 × 128 sprite from the
+  // lower-left corner of the 200 × 150 picture, pivot at its lower-left corner.
+  ScoreServerProcess server;
+  server.Launch();
+  StartWith(server);
+  auto photo = std::make_shared<Image>(200, 150);
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 200; ++x) photo->setPixel(x, y, {static_cast<std::uint8_t>(y < 22 ? 250 : 10), 60, 60, 255});
+  owner_->StartCoroutine(Modules::UpAvatar(runtime(), photo));
+  ASSERT_TRUE(RunUntil([&] { return session_->net().RunningCount() == 0; }, 600, true));
+
+  std::shared_ptr<Sprite> sprite;
+  bool finished = false;
+  owner_->StartCoroutine([](Runtime& runtime, std::shared_ptr<Sprite>& out, bool& done) -> Routine {
+    RequestWait wait = RequestWait::GetPhoto(runtime, Modules::linkGetAvatar + "ranking-test.jpg");
+    while (wait.Waiting()) co_await wait.Next();
+    out = wait.PhotoSprite();
+    done = true;
+  }(runtime(), sprite, finished));
+  ASSERT_TRUE(RunUntil([&] { return finished; }, 600, true));
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->rect().width, 128);
+  EXPECT_EQ(sprite->rect().height, 128);
+  EXPECT_EQ(sprite->pivot().x, 0.0f);
+  EXPECT_EQ(sprite->pivot().y, 0.0f);
+  // Rows 0..21 (the top, bright) lie outside the lower 128 rows of a 150-row picture.
+  const Image pixels = sprite->picture()->Pixels(1);
+  EXPECT_LT(pixels.pixel(sprite->pixels().x, sprite->pixels().y).r, 100);
+}
+
+TEST_F(ScoreRequests, APhotoDownloadFromAPausedServerIsGivenUpOnAfterThirtySeconds) {
+  // Photo waits are bounded too, so downloads cannot pile up on a server that never answers.
+  ScoreServerProcess server;
+  server.Launch();
+  StartWith(server);
+  server.Pause();
+  float endedAfter = -1;
+  bool gotSprite = true;
+  const float startedAt = Seconds();
+  owner_->StartCoroutine([](Runtime& runtime, float& ended, bool& sprite) -> Routine {
+    RequestWait wait = RequestWait::GetPhoto(runtime, Modules::linkGetAvatar + "ranking-test.jpg");
+    while (wait.Waiting()) co_await wait.Next();
+    sprite = wait.PhotoSprite() != nullptr;
+    ended = runtime.time().time();
+  }(runtime(), endedAfter, gotSprite));
+  ASSERT_TRUE(RunUntil([&] { return endedAfter >= 0; }, 60 * 32));
+  EXPECT_FALSE(gotSprite);
+  EXPECT_NEAR(endedAfter - startedAt, kPhotoWaitSeconds, 0.2f);
+  EXPECT_EQ(session_->net().RunningCount(), 0u);
+}
+
+TEST_F(ScoreRequests, TheEmbeddedServerAnswersAPostMadeBeforeItIsStarted) {
+  // The game's own server: the socket exists at set-up, the process starts in the first frame; a post
+  // made before that waits in the backlog and is answered.
+  Start(ScoreServerChoice::Embedded);
+  runtime().log().SetEchoToStderr(true);  // a failure shows what the server and the request met
+  ASSERT_TRUE(HasScoreServer());
+  PostOutcome outcome;
+  Post(outcome);
+  ASSERT_TRUE(RunUntil([&] { return outcome.calls > 0; }, 600, true));
+  EXPECT_TRUE(outcome.result);
+}
+
+}  // namespace
+}  // namespace orchard
