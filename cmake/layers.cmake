@@ -66,7 +66,7 @@ orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2
 # The game, one library per folder (game/CMakeLists.txt links each to the libraries of the modules it uses).
 # state is the bottom: the record of the process (Modules), saved progress, level records.
 orchard_layer(game/state         USES platform/core platform/device platform/image platform/render platform/store
-                                 LIBS nlohmann_json)
+                                      platform/anim platform/ui LIBS nlohmann_json)
 # The named-component calls and the bridges to the device's services.
 orchard_layer(game/bridges       USES game/state platform/host)
 # play and progress need each other, and the graph says so rather than hiding it behind a call by name: the
@@ -86,10 +86,10 @@ orchard_layer(game/presentation  USES platform/ui platform/audio)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
 # run with.
 orchard_layer(game/app           USES game/autoplay game/play game/progress game/ranking game/state game/presentation
-                                      platform/shell platform/host/desktop platform/anim)
+                                      game/bridges platform/shell platform/host/desktop platform/anim)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
-orchard_layer(tests/game         USES game/app)
+orchard_layer(tests/game         USES game/app LIBS nlohmann_json)
 
 # The score server and its tools: none of the game.
 orchard_layer(server             LIBS Boost SQLite PostgreSQL JPEG OpenSSL utf8proc sockets)

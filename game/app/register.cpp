@@ -1,6 +1,9 @@
 #include "game/app/register.hpp"
 
 #include "game/bridges/android_tool.hpp"
+#include "game/play/bonus/x_speed_controller.hpp"
+#include "game/play/coins/coin_script.hpp"
+#include "game/play/coins/random_drink_sprite.hpp"
 #include "game/play/fruits/fruit_blast_script.hpp"
 #include "game/play/fruits/fruit_cutted.hpp"
 #include "game/play/fruits/random_fruits.hpp"
@@ -20,8 +23,12 @@
 #include "game/presentation/play_list_audio.hpp"
 #include "game/presentation/random_wow_audio.hpp"
 #include "game/presentation/text_loading.hpp"
+#include "game/progress/button_manager.hpp"
+#include "game/progress/coin_shop.hpp"
 #include "game/progress/game_manager.hpp"
+#include "game/progress/knife_sel.hpp"
 #include "game/progress/modal_panel.hpp"
+#include "game/progress/unlock_pictures.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/component_registry.hpp"
 
@@ -51,6 +58,20 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<TrignometricRotation>("TrignometricRotation");
   registry.add<TrignometricScale>("TrignometricScale");
   registry.add<RotateWeapon>("RotateWeapon");
+
+  // Round ends, unlocks, the knife shop and coins, the speed bonus.
+  registry.add<ButtonManager>("ButtonManager");
+  registry.add<KnifeSel>("KnifeSel");
+  registry.add<KnifeSelDeactive>("KnifeSelDeactive");
+  registry.add<ProductButton>("ProductButton");
+  registry.add<CoinShopClick>("CoinShopClick");
+  registry.add<TestCoin>("TestCoin");
+  registry.add<ChangeBadge>("ChangeBadge");
+  registry.add<RandomCocktail>("RandomCocktail");
+  registry.add<XSpeedController>("XSpeedController");
+  registry.add<CoinScript>("CoinScript");
+  registry.add<RandomDrinkSprite>("RandomDrinkSprite");
+  registry.add<CoinDestroy>("CoinDestroy");
 
   // The host bridge.
   registry.add<AndroidTool>("AndroidTool");

@@ -3,15 +3,18 @@
 #include <memory>
 
 #include "game/autoplay/flight_line.hpp"
+#include "game/play/coins/coin_script.hpp"
 #include "game/play/knife/knife_script.hpp"
 #include "game/play/knife/tap_rule.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/saved_progress.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/physics/colliders2d.hpp"
 #include "platform/physics/rigidbody2d.hpp"
+#include "platform/store/settings_store.hpp"
 #include "platform/ui/ui_events.hpp"
 
 namespace orchard {
@@ -21,6 +24,9 @@ namespace {
 // A press there lands on the play area, clear of the panels' buttons.
 constexpr Vec2 kTapPoint{540, 1650};
 constexpr float kClickInterval = 0.5f;
+// Seconds without a safe throw after which a throw that cuts a fruit is taken whatever bombs it meets
+// (bombs flying with the fruits of a toss ring can leave no safe moment).
+constexpr float kPatienceSeconds = 8;
 constexpr float kThrowForce = 1300;
 constexpr float kPhysicsStep = 0.02f;
 constexpr float kFallbackRadius = 0.3f;
@@ -79,6 +85,26 @@ bool Autoplay::ClickWayOn(ObjectRef panel, const char* button) {
   return true;
 }
 
+bool Autoplay::AnswerRoundEnd(const GameManager& gm) {
+  // The boxes a round end opens lie over its panels: they are closed first.
+  if (ClickWayOn(Modules::interPopupBox, "Close") || ClickWayOn(Modules::boxCocktail, "Close") ||
+      ClickWayOn(gm.boxShopCoin, "Close"))
+    return true;
+  for (const IndexLevelFruitsList* kinds : {&Modules::listIndexFruits, &Modules::listIndexBooms})
+    for (const IndexLevelFruits& kind : *kinds)
+      if (ClickWayOn(kind.boxShow, "Close")) return true;
+  // A knife the coins cover is what a player would buy.
+  if (const CoinScript* counter = runtime_.scene().FindObjectOfType<CoinScript>())
+    if (ClickWayOn(counter->boxBuyKnife, "Buy")) return true;
+  const int32_t revivePrice = 10 * Modules::countTimeRebornCoin + 10;
+  const bool coinsCoverRevive = SavedProgress(runtime_).GetInt(keys::kCoins, 0) >= revivePrice;
+  if (ClickWayOn(gm.GameOver, coinsCoverRevive ? "ReviveCoin" : "NoThanks")) return true;
+  // The level's coins are watched into the counter before going on.
+  const bool coinsPouring = runtime_.scene().Find("Drink") || runtime_.scene().FindWithTag("Coin");
+  if (GameObject* panel = gm.LevComp.get(); panel && panel->activeInHierarchy() && coinsPouring) return true;
+  return ClickWayOn(gm.LevComp, "NextLevel");
+}
+
 Vec2 Autoplay::DriftOf(const GameObject& target, Vec2 position) const {
   const double seconds = Time::SecondsFromTicks(runtime_.time().now() - lastSightedAt_);
   if (seconds <= 0) return {};
@@ -99,7 +125,10 @@ bool Autoplay::KnifeWouldCut() {
   CollectTargets(ring->transform(), {centre.x, centre.y}, ringBody ? ringBody->angularVelocity() : 0.0f, seen);
   std::vector<FlightTarget> targets;
   sightings_.clear();
+  // A player kept waiting for a safe throw takes the risk of a bomb in the end.
+  const bool risky = runtime_.time().now() - lastTapAt_ > Time::TicksFromDelay(kPatienceSeconds);
   for (SeenTarget& target : seen) {
+    if (risky && target.flight.bomb) continue;
     // A ring without a body of its own does not turn: its targets ride their slots' animations.
     if (!ringBody) target.flight.velocity = DriftOf(*target.object, target.flight.position);
     sightings_.push_back({target.object, target.flight.position});
@@ -122,14 +151,13 @@ bool Autoplay::KnifeWouldCut() {
 void Autoplay::Feed(InputState& input) {
   const GameManager* gm = runtime_.scene().FindObjectOfType<GameManager>();
   if (!gm) return;
-  if (ClickWayOn(gm->GameOver, "NoThanks") || ClickWayOn(gm->LevComp, "NextLevel") ||
-      ClickWayOn(Modules::interPopupBox, "Close"))
-    return;
+  if (AnswerRoundEnd(*gm)) return;
   const KnifeScript* knife = runtime_.scene().FindObjectOfType<KnifeScript>();
   if (!knife || RefusalOfTap(*knife) != TapRefusal::None) return;
   if (knife->Playable != 0 && !KnifeWouldCut()) return;
   input.PressPointer(kTapPoint);
   input.ReleasePointer(kTapPoint);
+  lastTapAt_ = runtime_.time().now();
   ++taps_;
 }
 

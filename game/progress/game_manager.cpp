@@ -88,6 +88,7 @@ void GameManager::VisitFields(FieldVisitor& v) {
   v.field("containAvatar", containAvatar);
   v.field("ringChanging", ringChanging, FieldFlag::NoFile);
   v.field("gameOverPending", gameOverPending, FieldFlag::NoFile);
+  v.field("exitStoppedTimer", exitStoppedTimer, FieldFlag::NoFile);
 }
 
 void GameManager::Awake() {
@@ -209,7 +210,13 @@ void GameManager::SliderSet(int32_t xFruits) {
     if (Animator* effect = bar->transform().GetChild(2)->gameObject().GetComponent<Animator>())
       effect->Play("EffectPlay", 0, 0);
   StopTimerBar();
-  if (GameObject* panel = LevComp.get()) panel->SetActive(true);
+  if (GameObject* panel = LevComp.get()) {
+    // The drink on the panel pours the level's coins into the counter once per opening, then hides
+    // itself.
+    if (!panel->activeSelf())
+      if (Transform* drink = panel->transform().Find("Drink")) drink->gameObject().SetActive(true);
+    panel->SetActive(true);
+  }
   LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_levelsEvent"});
 }
 
@@ -230,6 +237,9 @@ void GameManager::ButHomeClick() {
   const KnifeScript* knife = FindObjectOfType<KnifeScript>();
   if (knife && knife->Playable == 1) {
     if (GameObject* exit = ExitMen.get()) exit->SetActive(true);
+    const GameObject* bar = barTimer.get();
+    const TimerController* timer = bar ? bar->GetComponent<TimerController>() : nullptr;
+    exitStoppedTimer = exitStoppedTimer || (timer && timer->timeStart);
     StopTimerBar();
   } else if (GameObject* quit = QuitGame.get()) {
     quit->SetActive(true);

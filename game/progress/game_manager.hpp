@@ -72,6 +72,8 @@ class GameManager : public Component {
   AssetRef<Sprite> bgTop4;
   AssetRef<Sprite> bgOther;
   ObjectRef containAvatar;
+  // The exit question stopped a running timer bar (its "no" starts it again only then).
+  bool exitStoppedTimer = false;
 
   // What holds the play back for the whole level, whichever knife object waits (read by the tap rule,
   // tap_rule.hpp): the mixer's ring change, from the clear of a ring until the next one is built, and
@@ -90,7 +92,8 @@ class GameManager : public Component {
   void ScoreSet();
   // Below a full shown bar: the target grows by 0.1 ÷ level (level capped at 7, a stored level of 0 or
   // less counting as 1) × Modules.xSpeed × xFruits. At a full shown bar the level is complete: the
-  // bar's effect plays, the timer bar stops, the level-complete panel opens (every such cut repeats it).
+  // bar's effect plays, the timer bar stops, the level-complete panel opens (every such cut repeats
+  // it); its opening shows its child "Drink", which pours the level's coins.
   void SliderSet(int32_t xFruits);
   // SliderValue = (1 − percent) × SliderValue.
   void SliderReduct(float percent);

@@ -38,6 +38,13 @@ using IndexLevelFruitsList = std::vector<IndexLevelFruits>;
 using LevelCocktailList = std::vector<LevelCocktail>;
 using LevelBadgeList = std::vector<LevelBadge>;
 
+// The rewards a finished video grants (Modules.typeReward and the reward each request carries).
+inline constexpr int32_t kRewardRevive = 0;
+inline constexpr int32_t kRewardCoins = 1;
+inline constexpr int32_t kRewardSpeedBonus = 2;
+// Coins a finished video of the watch-a-video-for-coins box grants.
+inline constexpr int32_t kVideoCoinReward = 200;
+
 // X(type, name, start value); `imageAvatar` (a picture, not a reflectable value) is declared apart.
 #define MODULES_RECORD_FIELDS(X)                                                                       \
   X(ObjectRef, FBController, {})                                                                       \
@@ -134,12 +141,30 @@ class Modules : public Component {
   static void CheckPlayWow(Runtime& runtime, bool reset);
   // True from 22 to 27 December, by the device's local date.
   static bool CheckChristmas(Runtime& runtime);
-  // The cocktail, badge, new-kind and speed-bonus checks are filled in by the unlock work; until then
-  // each logs that it is not built and changes nothing.
+  // The unlocks by "LevCount": the cocktails unlocked so far (a new tier announced in boxCocktail, the
+  // progress toward the next tier on barCocktail), the badge (a change fires "TriPlay" on myBadge), the
+  // speed-bonus bar from level 4 on, and the boxes of fruit and bomb kinds unlocked at exactly this level.
+  // The first computation of a process announces nothing.
   static void UpdateListCocktailNow(Runtime& runtime);
   static void CheckNewBadge(Runtime& runtime);
   static void CheckShowXSpeed(Runtime& runtime);
   static void CheckShowNewFruits(Runtime& runtime);
+  // The badge of a player at `level` (a badge tier is earned once the level is above its level); an
+  // empty badge list gives no picture.
+  static AssetRef<Sprite> GetBadgeForLevel(int32_t level);
+
+  // --- round ends and rewards ---
+  // After each round end: the interstitial pop-up every timeInterAdShow round ends, and the social
+  // app event at most once a minute (none in the first minute).
+  static void CheckShowInterAd(Runtime& runtime);
+  static void CheckShowVideoAd(Runtime& /*runtime*/) {}
+  // The revive: the failure panel closes, the waiting knife shows, the timer runs on with at least a
+  // fifth of a bar. The play goes on (Playable stays 1); the lives are not given back.
+  static void RebornMe(Runtime& runtime);
+  // The reward of a finished video by typeReward (0 revive, 1 200 coins, 2 speed bonus).
+  static void RewardVideo(Runtime& runtime) { GrantVideoReward(runtime, typeReward); }
+  // The same for the reward a request carried with it, so a success grants what its own button asked for.
+  static void GrantVideoReward(Runtime& runtime, int32_t reward);
 };
 
 }  // namespace orchard

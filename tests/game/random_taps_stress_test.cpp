@@ -21,6 +21,14 @@ namespace {
 
 class RandomTapsStress : public LevelScene, public ::testing::WithParamInterface<uint64_t> {
  protected:
+  // The knife and coin shop buttons (the column at the right, below the lives) ask for interstitials
+  // of their own; presses meant for them land beside the column instead, so every interstitial counted
+  // belongs to a play.
+  static Vec2 OffTheShopButtons(Vec2 press) {
+    if (press.x > 880 && press.y > 410 && press.y < 710) press.x -= 300;
+    return press;
+  }
+
   bool PlayHeld() { return ModalPanel::AnyOpen(runtime().scene()) || gm().gameOverPending || gm().ringChanging; }
 
   // What the round-end buttons will do: the panel closes and the play is over (or, for the exit
@@ -40,6 +48,8 @@ class RandomTapsStress : public LevelScene, public ::testing::WithParamInterface
       timer().CallStart(1);
       gm().SliderLoad();
     }
+    // The shops a stray press opens (the coin shop also from a coin revive without coins) close.
+    for (const char* name : {"KnifeShop", "CoinShop"}) Ui(name).SetActive(false);
     if (Ui("ExitMen").activeSelf()) {
       Ui("ExitMen").SetActive(false);
       timer().CallStart(0);
@@ -68,13 +78,27 @@ TEST_P(RandomTapsStress, NoPlayEndsTwiceAndNothingThrowsWhileThePlayIsHeld) {
   for (int frame = 0; frame < 60 * 120; ++frame) {
     const float dice = unit(presses);
     if (dice < 0.12f)
-      Tap({unit(presses) * 1080, unit(presses) * 1920});
+      Tap(OffTheShopButtons({unit(presses) * 1080, unit(presses) * 1920}));
     else if (dice < 0.15f)
       KeyFrame(Key::Space);
     else if (dice < 0.153f)
       KeyFrame(Key::Escape);
     else
       Frame();
+    // A press on a round-end button (no thanks, next level, exit yes) ends the play before the test does.
+    const auto checkPlayEnded = [&] {
+      const int overs = LogCount("游戏结束") - overAtStart;
+      EXPECT_LE(overs, 1) << "play " << plays;
+      // The play's start asked for one interstitial, its game over for at most one more.
+      EXPECT_LE(LogCount("此处有广告") - advertsAtStart, overs) << "play " << plays;
+      gameOvers += overs;
+      overAtStart = -1;
+    };
+    if (knife().Playable == 0 && overAtStart >= 0) checkPlayEnded();
+    // A revive (with the coins a level's drink poured) goes on with the play after its game over: what
+    // follows counts as a play of its own.
+    const bool revived = knife().Playable == 1 && !Ui("GameOver").activeSelf() && !gm().gameOverPending;
+    if (overAtStart >= 0 && revived && LogCount("游戏结束") > overAtStart) checkPlayEnded();
     if (knife().Playable == 1 && overAtStart < 0) {
       ++plays;
       overAtStart = LogCount("游戏结束");
@@ -85,14 +109,7 @@ TEST_P(RandomTapsStress, NoPlayEndsTwiceAndNothingThrowsWhileThePlayIsHeld) {
     if (panelOpen && panelSince < 0) panelSince = Seconds();
     if (panelOpen && Seconds() - panelSince > 1) {
       const bool playEnds = Ui("GameOver").activeSelf() || Ui("LevComp").activeSelf();
-      if (playEnds && overAtStart >= 0) {
-        const int overs = LogCount("游戏结束") - overAtStart;
-        EXPECT_LE(overs, 1) << "play " << plays;
-        // The play's start asked for one interstitial, its game over for at most one more.
-        EXPECT_LE(LogCount("此处有广告") - advertsAtStart, overs) << "play " << plays;
-        gameOvers += overs;
-        overAtStart = -1;
-      }
+      if (playEnds && overAtStart >= 0) checkPlayEnded();
       ClosePanels();
     }
   }

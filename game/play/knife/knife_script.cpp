@@ -263,6 +263,10 @@ void KnifeScript::SetGameOver() {
     if (SpriteRenderer* renderer = waiting->GetComponent<SpriteRenderer>()) renderer->SetEnabled(false);
 }
 
+void KnifeScript::ShowForRevive() {
+  if (SpriteRenderer* picture = GetComponent<SpriteRenderer>()) picture->SetEnabled(true);
+}
+
 void KnifeScript::gameOv() {
   GameManager* gm = FindObjectOfType<GameManager>();
   if (gm) gm->gameOverPending = false;

@@ -53,13 +53,14 @@ void TimerController::Update() {
     playAudio = true;
   }
   if (timeRun <= 0) {
+    timeRun = 0;
+    timeStart = false;
     // The looping warning ends with the time; a later start (a revive) plays it from its beginning.
     if (AudioSource* warning = GetComponent<AudioSource>()) warning->Stop();
     timePause = 0;
-    if (KnifeScript* knife = RequiredObjectOfType<KnifeScript>(*this, "Update", "time is up but there is no knife"))
-      knife->SetGameOver();
-    timeRun = 0;
-    timeStart = false;
+    KnifeScript* knife = RequiredObjectOfType<KnifeScript>(*this, "Update", "time is up but there is no knife");
+    if (knife && knife->Playable == 1) knife->SetGameOver();
+    // Otherwise the bar refilled by a round end ran out on the main screen: no play to end.
   }
   ShowFill();
 }

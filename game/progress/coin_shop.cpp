@@ -1,0 +1,50 @@
+#include "game/progress/coin_shop.hpp"
+
+#include "game/bridges/android_tool.hpp"
+#include "game/bridges/bridges.hpp"
+#include "game/state/saved_progress.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/store/settings_store.hpp"
+#include "platform/ui/text.hpp"
+
+namespace orchard {
+
+namespace {
+
+void AddTopUp(Runtime& runtime) {
+  SettingsStore& store = SavedProgress(runtime);
+  const int32_t balance = store.GetInt(keys::kCoins, 0) + kTopUpVideoCoins;
+  store.SetInt(keys::kCoins, balance);
+  GameObject* rig = runtime.scene().Find("CamShake");
+  Transform* count = rig ? rig->transform().Find("Main Camera/Canvas/CoinText/Text") : nullptr;
+  Text* text = count ? count->gameObject().GetComponent<Text>() : nullptr;
+  if (text)
+    text->text = std::to_string(balance);
+  else
+    runtime.log().Error("coin top-up: no coin text at CamShake/Main Camera/Canvas/CoinText/Text");
+}
+
+}  // namespace
+
+void ProductButton::VisitFields(FieldVisitor& v) {
+  v.field("Name", Name);
+  v.field("price", price);
+  v.field("productID", productID);
+}
+
+void ProductButton::OnClick() {
+  Runtime& run = runtime();
+  AndroidTool::single(run).CallAdEvent(AndroidToolEnum::VideoClick, AdCallBack([&run] { AddTopUp(run); }));
+}
+
+void CoinShopClick::ButShopCoinClick() {
+  runtime().log().Info("此处有广告");
+  AndroidTool::single(runtime()).Ad2Func();
+  if (GameObject* box = shopCoinBox.get()) box->SetActive(true);
+}
+
+void TestCoin::Awake() {
+  if (firstCoin > 0) SavedProgress(runtime()).SetInt(keys::kCoins, firstCoin);
+}
+
+}  // namespace orchard

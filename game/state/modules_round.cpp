@@ -1,0 +1,72 @@
+// The round-end operations of the global record: the interstitial pop-up cadence, the revive and the
+// rewards of finished videos. The record is the bottom of the game: the knife, the timer bar and the coin
+// counter it reaches are found at each use through the interfaces it owns (round_play_parts.hpp); the
+// speed-bonus bar is sent its message by name.
+
+#include "game/state/modules.hpp"
+#include "game/state/round_play_parts.hpp"
+#include "game/state/saved_progress.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/store/settings_store.hpp"
+
+namespace orchard {
+
+namespace {
+
+constexpr double kInterstitialEventSpacing = 60.0;
+constexpr float kReviveTimeFraction = 0.2f;
+
+}  // namespace
+
+void Modules::CheckShowInterAd(Runtime& runtime) {
+  countTimeInterAd += 1;
+  if (countTimeInterAd >= timeInterAdShow) {
+    countTimeInterAd = 0;
+    if (GameObject* popup = interPopupBox.get()) popup->SetActive(true);
+  }
+  const double now = runtime.time().time();
+  if (now - oldTime > kInterstitialEventSpacing) {
+    oldTime = static_cast<float>(now);
+    if (GameObject* social = FBController.get()) runtime.SendMessage(*social, "LogAd_shown_interstitialEvent");
+  }
+}
+
+void Modules::RebornMe(Runtime& runtime) {
+  if (GameObject* failed = boxFailed.get()) failed->SetActive(false);
+  if (RevivableKnife* knife = runtime.scene().FindObjectOfType<RevivableKnife>()) knife->ShowForRevive();
+  if (RevivableTimer* timer = runtime.scene().FindObjectOfType<RevivableTimer>())
+    timer->CallStart(kReviveTimeFraction);
+  else
+    runtime.log().Error("Modules.RebornMe: no timer bar in the scene; the revive has no time");
+  if (GameObject* social = FBController.get()) runtime.SendMessage(*social, "LogOmc_shownEvent");
+}
+
+void Modules::GrantVideoReward(Runtime& runtime, int32_t reward) {
+  switch (reward) {
+    case kRewardRevive:
+      RebornMe(runtime);
+      countTimeAdAllow += 1;
+      return;
+    case kRewardCoins: {
+      timeReward += 1;
+      SettingsStore& store = SavedProgress(runtime);
+      store.SetInt(keys::kCoins, store.GetInt(keys::kCoins, 0) + kVideoCoinReward);
+      if (CoinCounter* counter = runtime.scene().FindObjectOfType<CoinCounter>())
+        counter->cointest();
+      else
+        runtime.log().Error("Modules.RewardVideo: no coin counter in the scene; the balance shown is old");
+      if (GameObject* box = boxShowVideo.get()) box->SetActive(false);
+      return;
+    }
+    case kRewardSpeedBonus:
+      if (GameObject* bar = barXSpeed.get())
+        runtime.SendMessage(*bar, "CallStart");
+      else
+        runtime.log().Error("Modules.RewardVideo: no speed-bonus bar (Modules.barXSpeed); no bonus");
+      return;
+    default:
+      runtime.log().Info("Modules.RewardVideo: reward " + std::to_string(reward) + " grants nothing");
+  }
+}
+
+}  // namespace orchard
