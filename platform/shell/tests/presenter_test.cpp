@@ -2,7 +2,10 @@
 // on the offscreen GL renderer (what headless screenshots use) and on the software fallback.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "platform/image/image_codec.hpp"
 #include "platform/shell/sdl_presenter.hpp"
@@ -18,7 +21,9 @@ class PresenterTest : public UiFixture, public ::testing::WithParamInterface<boo
 };
 
 TEST_P(PresenterTest, ScreenshotWritesTheFrameAsPng) {
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "orchard_presenter_test.png";
+  // One file per process and renderer: CTest runs both renderers' cases, and other checkouts, at once.
+  std::filesystem::path file = std::filesystem::temp_directory_path() /
+                               ("orchard_presenter_test-" + std::to_string(getpid()) + (GetParam() ? "-gl" : "-sw") + ".png");
   presenter.Screenshot(file);
   Image shot = LoadPictureFile(file);
   std::filesystem::remove(file);
