@@ -57,8 +57,8 @@ orchard_layer(platform/shell     USES platform/app platform/ui)
 orchard_layer(platform/net       USES platform/trace platform/image LIBS curl TESTS_USE platform/app TESTS_LIBS sockets)
 orchard_layer(platform/host      USES platform/trace TESTS_USE platform/host/desktop)
 orchard_layer(platform/host/desktop USES platform/host platform/shell)
-orchard_layer(platform/social    USES platform/trace)
-orchard_layer(platform/analytics USES platform/trace)
+orchard_layer(platform/social    USES platform/trace platform/image platform/device LIBS SDL2)
+orchard_layer(platform/analytics USES platform/trace platform/store platform/device LIBS curl nlohmann_json)
 orchard_layer(platform/picker    USES platform/trace platform/image platform/device)
 # The desktop picker takes files dropped onto the window and shows its file browser with the UI.
 orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2)
@@ -67,9 +67,9 @@ orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2
 # state is the bottom: the record of the process (Modules), saved progress, level records. The record's
 # round-end operations reach the play through interfaces state owns (game/state/round_play_parts.hpp).
 orchard_layer(game/state         USES platform/core platform/device platform/image platform/render platform/store
-                                      platform/anim platform/ui LIBS nlohmann_json)
+                                      platform/anim platform/ui platform/social LIBS nlohmann_json)
 # The named-component calls and the bridges to the device's services.
-orchard_layer(game/bridges       USES game/state platform/host)
+orchard_layer(game/bridges       USES game/state platform/host platform/social platform/analytics platform/store)
 # play and progress need each other, and the graph says so rather than hiding it behind a call by name: the
 # knife, the fruits and the mixer act on the level screen (GameManager: the level bar, the score, the ring
 # templates, the game-over panel), and the level screen reads whether a play runs (KnifeScript.Playable),
@@ -86,14 +86,16 @@ orchard_layer(game/ranking       USES game/state game/bridges game/progress plat
 orchard_layer(game/presentation  USES platform/ui platform/audio)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
 # run with.
-orchard_layer(game/app           USES game/autoplay game/play game/progress game/ranking game/state game/presentation
-                                      game/bridges platform/shell platform/host/desktop platform/anim)
+orchard_layer(game/app           USES game/autoplay game/bridges game/play game/progress game/ranking game/state
+                                      game/presentation platform/shell platform/host/desktop platform/anim platform/ui
+                                      platform/social platform/analytics)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
-orchard_layer(tests/game         USES game/app LIBS nlohmann_json)
+orchard_layer(tests/game         USES game/app game/bridges platform/analytics LIBS nlohmann_json)
+orchard_layer(tests/analytics    USES platform/analytics server LIBS sockets)
 
 # The score server and its tools: none of the game.
-orchard_layer(server             LIBS Boost SQLite PostgreSQL JPEG OpenSSL utf8proc sockets)
+orchard_layer(server             LIBS Boost SQLite PostgreSQL JPEG OpenSSL utf8proc sockets nlohmann_json)
 
 orchard_layer(tools/art-preview  LIBS SDL2 SDL2_image SDL2_ttf)
 orchard_layer(tools/gallery      TESTS_USE platform/image)

@@ -181,7 +181,9 @@ class Session : public std::enable_shared_from_this<Session> {
     if (!shared_.limiter.Allow(client_)) return Refuse(429, "rate limit", {{"Retry-After", "1"}});
 
     const BodyKind kind = shared_.service.Classify(Std(request.method_string()), Std(request.target()));
-    const std::size_t limit = kind == BodyKind::kUpload ? settings.maxUploadBody : settings.maxFormBody;
+    const std::size_t limit = kind == BodyKind::kUpload   ? settings.maxUploadBody
+                              : kind == BodyKind::kEvents ? settings.maxEventsBody
+                                                          : settings.maxFormBody;
     if (parser_->content_length() && *parser_->content_length() > limit) {
       return Refuse(413, "request body over " + std::to_string(limit) + " bytes");
     }

@@ -19,6 +19,7 @@ struct HttpSettings {
   std::size_t maxHeaderCount = 64;
   std::size_t maxFormBody = 4 * 1024;
   std::size_t maxUploadBody = 600 * 1024;
+  std::size_t maxEventsBody = 64 * 1024;  // a batch of 100 events takes about 20 KB
 
   std::chrono::milliseconds headerTimeout{10'000};  // from the first byte of a request to its last header
   std::chrono::milliseconds bodyTimeout{30'000};    // to read the body, and again to write the reply

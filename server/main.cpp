@@ -15,8 +15,10 @@
 #include "server/admin_client.hpp"
 #include "server/csv_export.hpp"
 #include "server/data_directory_lock.hpp"
+#include "server/event_store.hpp"
 #include "server/inherited_socket.hpp"
 #include "server/parent_watch.hpp"
+#include "server/photo_names.hpp"
 #include "server/protocol_requests.hpp"
 #include "server/score_server.hpp"
 #include "server/store_opener.hpp"
@@ -27,9 +29,10 @@ using namespace orchard::server;
 
 constexpr const char* kUsage =
     "usage: orchard-score-server [serve] [options]\n"
-    "       orchard-score-server remove-player DEVICE [options]   remove a player's record and photo\n"
+    "       orchard-score-server remove-player DEVICE [options]   remove a player's record, photo and events\n"
     "       orchard-score-server reset-name DEVICE [options]      set the name to \"NoName\" and lock it\n"
     "       orchard-score-server export-csv [FILE] [options]      the board as CSV (stdout without FILE)\n"
+    "       orchard-score-server events-summary [options]         the game's events per day, and what they tell\n"
     "With a server running on the data directory, remove-player and reset-name are sent to it (same --listen,\n"
     "--port and --data-dir settings); otherwise they change the store directly.\n"
     "options (each also from its environment variable):\n";
@@ -86,13 +89,26 @@ int ChangePlayer(const ServerSettings& settings, const std::string& command, con
   }
   std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);
   if (command == "remove-player") {
-    const bool removed = store->RemovePlayer(device).has_value();
+    std::unique_ptr<EventStore> eventStore = store->OpenEventStore();
+    const std::size_t events =
+        eventStore ? eventStore->RemovePlayerEvents(PhotoNamer(store->PhotoNameSecret()).NameFor(device)) : 0;
+    const bool removed = store->RemovePlayer(device).has_value() || events > 0;
     std::cout << (removed ? "removed\n" : "no such player\n");
     return removed ? 0 : 1;
   }
   const bool reset = store->ResetAndLockName(device, "NoName").has_value();
   std::cout << (reset ? "name reset to \"NoName\" and locked\n" : "no such player\n");
   return reset ? 0 : 1;
+}
+
+// Reads the store directly, as export-csv does: a running server may keep serving meanwhile.
+int EventsSummary(const ServerSettings& settings) {
+  const std::filesystem::path dataDir = ResolveDataDir(settings);
+  std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);
+  std::unique_ptr<EventStore> events = store->OpenEventStore();
+  if (!events) throw std::runtime_error("events-summary: " + store->Describe() + " keeps no events");
+  std::cout << FormatEventSummary(events->SummariseByDay());
+  return 0;
 }
 
 int ExportCsv(const ServerSettings& settings, const std::vector<std::string>& positional) {
@@ -132,6 +148,7 @@ int main(int argc, char** argv) {
       return ChangePlayer(settings, command, positional[1]);
     }
     if (command == "export-csv" && positional.size() <= 2) return ExportCsv(settings, positional);
+    if (command == "events-summary" && positional.size() == 1) return EventsSummary(settings);
     std::cerr << kUsage << SettingsHelp();
     return 2;
   } catch (const std::exception& error) {

@@ -57,6 +57,22 @@ constexpr Migration kMigrations[] = {
         secret text NOT NULL CHECK (length(secret) >= 16)
       );
     )sql"},
+    // The game's analytics events, under the player's photo name; the id makes a resent event a no-op.
+    {3, R"sql(
+      CREATE TABLE analytics_events(
+        id text PRIMARY KEY,
+        player text NOT NULL,
+        day text NOT NULL,
+        time text NOT NULL,
+        kind text NOT NULL,
+        name text NOT NULL,
+        status text,
+        score integer,
+        level integer
+      );
+      CREATE INDEX analytics_events_by_player ON analytics_events(player);
+      CREATE INDEX analytics_events_by_day ON analytics_events(day);
+    )sql"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "server/photo_names.hpp"
+#include "server/postgres_event_store.hpp"
 #include "server/postgres_schema.hpp"
 
 namespace orchard::server {
@@ -272,5 +273,7 @@ std::optional<PlayerRecord> PostgresStore::ResetAndLockName(std::string_view dev
     return ReadRecord(rows, 0);
   });
 }
+
+std::unique_ptr<EventStore> PostgresStore::OpenEventStore() { return std::make_unique<PostgresEventStore>(url_); }
 
 }  // namespace orchard::server

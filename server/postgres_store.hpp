@@ -44,6 +44,7 @@ class PostgresStore final : public ScoreStore {
   BoardChanges ChangesSince(std::uint64_t cursor) override;
   std::optional<RemovedPlayer> RemovePlayer(std::string_view device) override;
   std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) override;
+  std::unique_ptr<EventStore> OpenEventStore() override;
 
  private:
   class Lease;

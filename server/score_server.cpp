@@ -13,9 +13,10 @@ ScoreServer::ScoreServer(ServerSettings settings, const StoreFactory& openStore,
   board_->Load(store_->LoadBoard());
   commits_ = std::make_unique<CommitQueue>(*store_, *board_, settings_.maxPendingPosts, settings_.maxBatch);
   photos_ = std::make_unique<UploadQueue>(settings_.uploads);
+  events_ = store_->OpenEventStore();
   ServiceSettings service = settings_.service;
   service.adminToken = ReadOrCreateSecret(dataDir_ / "admin-token");
-  service_ = std::make_unique<ScoreService>(std::move(service), *store_, *board_, *commits_, *photos_);
+  service_ = std::make_unique<ScoreService>(std::move(service), *store_, *board_, *commits_, *photos_, events_.get());
   http_ = std::make_unique<HttpServer>(settings_.http, *service_, log);
 }
 
@@ -41,6 +42,7 @@ void ScoreServer::Stop() {
   if (background_.joinable()) background_.join();
   http_.reset();
   service_.reset();
+  events_.reset();
   photos_.reset();
   commits_.reset();
   store_.reset();

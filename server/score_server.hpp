@@ -14,6 +14,7 @@
 #include "server/board.hpp"
 #include "server/commit_queue.hpp"
 #include "server/data_directory_lock.hpp"
+#include "server/event_store.hpp"
 #include "server/http_server.hpp"
 #include "server/score_service.hpp"
 #include "server/server_settings.hpp"
@@ -39,6 +40,8 @@ class ScoreServer {
   ScoreStore& Store() { return *store_; }
   Board& LiveBoard() { return *board_; }
   CommitQueue& Commits() { return *commits_; }
+  // The event store; null when the score store keeps no events.
+  EventStore* Events() { return events_.get(); }
 
  private:
   void RunBackgroundWork();
@@ -52,6 +55,7 @@ class ScoreServer {
   std::unique_ptr<Board> board_;
   std::unique_ptr<CommitQueue> commits_;
   std::unique_ptr<UploadQueue> photos_;
+  std::unique_ptr<EventStore> events_;
   std::unique_ptr<ScoreService> service_;
   std::unique_ptr<HttpServer> http_;
 

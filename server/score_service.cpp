@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "server/events_request.hpp"
 #include "server/form_parser.hpp"
 #include "server/request_error.hpp"
 #include "server/protocol_requests.hpp"
@@ -49,8 +50,8 @@ std::int64_t NowUnix() {
 }  // namespace
 
 ScoreService::ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits,
-                           UploadQueue& photos)
-    : settings_(std::move(settings)), store_(store), board_(board), commits_(commits), photos_(photos) {}
+                           UploadQueue& photos, EventStore* events)
+    : settings_(std::move(settings)), store_(store), board_(board), commits_(commits), photos_(photos), events_(events) {}
 
 ScoreService::Route ScoreService::RouteOf(std::string_view target) const {
   std::string_view path = PathOf(target);
@@ -65,6 +66,7 @@ ScoreService::Route ScoreService::RouteOf(std::string_view target) const {
   if (path == "GetMyScore.php") return Route::kGetMyScore;
   if (path == "GetScore.php") return Route::kGetScore;
   if (path == "UpAvatar.php") return Route::kUpAvatar;
+  if (path == "events" && events_) return Route::kEvents;
   if (path.substr(0, kPhotoFolder.size()) == kPhotoFolder) return Route::kPhoto;
   return Route::kUnknown;
 }
@@ -78,6 +80,8 @@ BodyKind ScoreService::Classify(std::string_view method, std::string_view target
       return BodyKind::kForm;
     case Route::kUpAvatar:
       return BodyKind::kUpload;
+    case Route::kEvents:
+      return BodyKind::kEvents;
     case Route::kAdminRemove:
     case Route::kAdminReset:
       return BodyKind::kForm;
@@ -89,7 +93,7 @@ BodyKind ScoreService::Classify(std::string_view method, std::string_view target
 void ScoreService::Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply) {
   const Route route = RouteOf(request.target);
   const bool isPost = route == Route::kPostScore || route == Route::kUpAvatar || route == Route::kAdminRemove ||
-                      route == Route::kAdminReset;
+                      route == Route::kAdminReset || route == Route::kEvents;
   try {
     HandleRoute(route, request, reply);
   } catch (const RequestError& error) {
@@ -103,7 +107,8 @@ void ScoreService::Handle(const ServiceRequest& request, std::function<void(Serv
 
 void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::function<void(ServiceReply)>& reply) {
   const bool wantsPost = route == Route::kPostScore || route == Route::kGetMyScore || route == Route::kGetScore ||
-                         route == Route::kUpAvatar || route == Route::kAdminRemove || route == Route::kAdminReset;
+                         route == Route::kUpAvatar || route == Route::kAdminRemove || route == Route::kAdminReset ||
+                         route == Route::kEvents;
   if (route == Route::kUnknown) throw RequestError(404, "no such path");
   if (wantsPost && request.method != "POST") throw RequestError(405, "this path takes POST");
   if (!wantsPost && request.method != "GET") throw RequestError(405, "this path takes GET");
@@ -124,6 +129,8 @@ void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::
     case Route::kAdminRemove:
     case Route::kAdminReset:
       return reply(Admin(route, request));
+    case Route::kEvents:
+      return reply(PostEvents(request));
     case Route::kUnknown:
       break;
   }
@@ -206,14 +213,25 @@ ServiceReply ScoreService::Admin(Route route, const ServiceRequest& request) {
   const std::string device = ParseGetMyScore(request.body);  // the same one-field form
   if (route == Route::kAdminRemove) {
     const std::optional<RemovedPlayer> removed = store_.RemovePlayer(device);
-    if (!removed) throw RequestError(404, "no such player");
-    board_.Remove(*removed);
+    const std::size_t events = events_ ? events_->RemovePlayerEvents(board_.Namer().NameFor(device)) : 0;
+    if (!removed && events == 0) throw RequestError(404, "no such player");
+    if (removed) board_.Remove(*removed);
     return Text("removed");
   }
   std::optional<PlayerRecord> record = store_.ResetAndLockName(device, "NoName");
   if (!record) throw RequestError(404, "no such player");
   board_.Apply(std::span<const PlayerRecord>(&*record, 1));
   return Text("name reset to \"NoName\" and locked");
+}
+
+// Stored before the reply, durably, as a post is; the ids make a resent batch add nothing.
+ServiceReply ScoreService::PostEvents(const ServiceRequest& request) {
+  constexpr long long kClockAhead = 24 * 60 * 60;  // a device clock a day fast still counts
+  EventBatch batch = ParseEventBatch(request.body, EventTimeFromNow(kClockAhead));
+  const std::string player = board_.Namer().NameFor(batch.device);
+  for (StoredEvent& event : batch.events) event.player = player;
+  const std::size_t added = events_->CommitEvents(batch.events);
+  return Text("stored " + std::to_string(added) + " new of " + std::to_string(batch.events.size()) + "\n");
 }
 
 // A probe may be reachable from outside: it learns the state, never paths or SQL. The fault itself was

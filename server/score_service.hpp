@@ -14,6 +14,7 @@
 
 #include "server/board.hpp"
 #include "server/commit_queue.hpp"
+#include "server/event_store.hpp"
 #include "server/jpeg_photo.hpp"
 #include "server/protocol_limits.hpp"
 #include "server/score_store.hpp"
@@ -43,7 +44,7 @@ struct ServiceReply {
 };
 
 // What a request may carry, known from its method and target before the body is read.
-enum class BodyKind { kNone, kForm, kUpload };
+enum class BodyKind { kNone, kForm, kUpload, kEvents };
 
 struct ServiceSettings {
   std::string prefix = "Brackenfold/Pulpwing/";  // path after "/", ends with "/" unless empty
@@ -56,7 +57,9 @@ struct ServiceSettings {
 
 class ScoreService {
  public:
-  ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits, UploadQueue& photos);
+  // `events`: where "POST <prefix>events" stores the game's event batches; null turns that path off (404).
+  ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits, UploadQueue& photos,
+               EventStore* events = nullptr);
 
   BodyKind Classify(std::string_view method, std::string_view target) const;
 
@@ -65,7 +68,7 @@ class ScoreService {
   void Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply);
 
  private:
-  enum class Route { kPostScore, kGetMyScore, kGetScore, kUpAvatar, kPhoto, kHealth, kAdminRemove, kAdminReset, kUnknown };
+  enum class Route { kPostScore, kGetMyScore, kGetScore, kUpAvatar, kPhoto, kHealth, kAdminRemove, kAdminReset, kEvents, kUnknown };
   Route RouteOf(std::string_view target) const;
   void HandleRoute(Route route, const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
   void PostScore(const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
@@ -73,12 +76,14 @@ class ScoreService {
   ServiceReply Photo(std::string_view target, std::string_view ifNoneMatch);
   ServiceReply Health() const;
   ServiceReply Admin(Route route, const ServiceRequest& request);
+  ServiceReply PostEvents(const ServiceRequest& request);
 
   ServiceSettings settings_;
   ScoreStore& store_;
   Board& board_;
   CommitQueue& commits_;
   UploadQueue& photos_;
+  EventStore* events_;
 };
 
 }  // namespace orchard::server

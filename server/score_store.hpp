@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "server/event_store.hpp"
 
 namespace orchard::server {
 
@@ -133,6 +136,10 @@ class ScoreStore {
   // Sets the name of `device` to `name` and locks it against later posts; the record after the change, or
   // nothing for an unknown device.
   virtual std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) = 0;
+
+  // The store of the game's analytics events that lives beside this one (event_store.hpp), opened anew on
+  // each call; nothing for a store that keeps no events (then the events path answers 404).
+  virtual std::unique_ptr<EventStore> OpenEventStore() { return nullptr; }
 };
 
 }  // namespace orchard::server

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "server/photo_names.hpp"
+#include "server/sqlite_event_store.hpp"
 
 namespace orchard::server {
 namespace {
@@ -303,6 +304,12 @@ std::optional<PlayerRecord> SqliteStore::ResetAndLockName(std::string_view devic
   while (reset.Step()) {
   }
   return record;
+}
+
+// Events in a file of their own, so an event batch never holds up a score commit.
+std::unique_ptr<EventStore> SqliteStore::OpenEventStore() {
+  CreatePrivately(directory_ / "events.db");
+  return std::make_unique<SqliteEventStore>(directory_ / "events.db");
 }
 
 }  // namespace orchard::server

@@ -42,6 +42,7 @@ class SqliteStore final : public ScoreStore {
   std::size_t RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) override;
   std::optional<RemovedPlayer> RemovePlayer(std::string_view device) override;
   std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) override;
+  std::unique_ptr<EventStore> OpenEventStore() override;
 
   // Counts the syncs of the score database (and can make them fail), for tests and `/healthz`.
   SyncProbe& ScoreSyncs() { return scoreProbe_; }

@@ -4,6 +4,7 @@
 
 #include "game/autoplay/autoplay.hpp"
 #include "game/app/register.hpp"
+#include "game/app/social_analytics_setup.hpp"
 #include "game/ranking/gallery_picker_setup.hpp"
 #include "game/ranking/score_server_setup.hpp"
 #include "platform/anim/animator_system.hpp"
@@ -28,10 +29,16 @@ void SetUpAnimation(AppSession& session) {
 }  // namespace
 
 std::vector<std::string_view> TakeGameOptions(const std::vector<std::string_view>& arguments, GameOptions& options) {
+  constexpr std::string_view kCollector = "--event-collector";
   std::vector<std::string_view> rest;
-  for (std::string_view argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
     if (argument == "--autoplay")
       options.autoplay = true;
+    else if (argument == kCollector && i + 1 < arguments.size())
+      options.eventCollector = std::string(arguments[++i]);
+    else if (argument.substr(0, kCollector.size() + 1) == std::string(kCollector) + "=")
+      options.eventCollector = std::string(argument.substr(kCollector.size() + 1));
     else
       rest.push_back(argument);
   }
@@ -45,11 +52,15 @@ AppPlugins MakeGamePlugins(GameOptions options) {
     registerGameComponents(session.runtime().registry());
     SetUpScoreServer(session);
     SetUpGalleryPicker(session);
+    // After the score server: its events path is the default collector.
+    SetUpSocialAndAnalytics(session, options.eventCollector);
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);
   AddDesktopHost(plugins);
-  plugins.usage = "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers panels\n";
+  plugins.usage =
+      "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers panels\n"
+      "  --event-collector URL  where the analytics events go (default: the run's score server; offline: none)\n";
   return plugins;
 }
 

@@ -1,6 +1,8 @@
 #include "game/app/register.hpp"
 
 #include "game/bridges/android_tool.hpp"
+#include "game/bridges/facebook_controller.hpp"
+#include "game/bridges/ga_controller.hpp"
 #include "game/play/bonus/x_speed_controller.hpp"
 #include "game/play/coins/coin_script.hpp"
 #include "game/play/coins/random_drink_sprite.hpp"
@@ -84,6 +86,10 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<PlayListAudio>("PlayListAudio");
   registry.add<RandomWowAudio>("RandomWowAudio");
   registry.add<CheckAudioInCam>("CheckAudioInCam");
+
+  // Social network and analytics.
+  registry.add<FacebookController>("FacebookController");
+  registry.add<GAController>("GAController");
 }
 
 }  // namespace orchard

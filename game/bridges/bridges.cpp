@@ -1,16 +1,22 @@
 #include "game/bridges/bridges.hpp"
 
 #include "game/state/modules.hpp"
+#include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/store/settings_store.hpp"
 
 namespace orchard {
 
 void LogProgression(Runtime& runtime, ProgressionStatus status, const std::string& name, std::optional<int> score) {
-  if (AnalyticsBridge* analytics = runtime.services().get<AnalyticsBridge>())
-    analytics->Progression(status, name, score);
+  if (AnalyticsSdk* analytics = runtime.services().get<AnalyticsSdk>())
+    analytics->AddProgressionEvent(status, name, score);
   else
-    runtime.log().Info(std::string("analytics: progression ") + (status == ProgressionStatus::Start ? "start" : "complete") +
-                       " \"" + name + "\" not sent: the analytics bridge is not built yet");
+    runtime.log().Info("analytics: progression " + std::string(ProgressionStatusName(status)) + " \"" + name +
+                       "\" not sent: this build has no analytics SDK");
+}
+
+void LogRoundClosedByPlayer(Runtime& runtime) {
+  LogProgression(runtime, ProgressionStatus::Complete, "game", SavedProgress(runtime).GetInt(keys::kLevCount, 0));
 }
 
 void LogSocialEvents(Runtime& runtime, std::initializer_list<std::string_view> events) {

@@ -43,10 +43,6 @@ void HideDrink(Runtime& runtime) {
   if (GameObject* drink = runtime.scene().Find("Drink")) drink->SetActive(false);
 }
 
-void LogRoundAbandoned(Runtime& runtime) {
-  LogProgression(runtime, ProgressionStatus::Complete, "game", SavedProgress(runtime).GetInt(keys::kLevCount, 0));
-}
-
 }  // namespace
 
 void ButtonManager::Methods(MethodTable<ButtonManager>& m) {
@@ -109,7 +105,7 @@ void ButtonManager::ReturnToReady(GameManager& level) {
 }
 
 void ButtonManager::NoThanks() {
-  LogRoundAbandoned(runtime());
+  LogRoundClosedByPlayer(runtime());
   PlaySoundOf(kGrandparent);
   HideAncestor(kParent);
   if (GameObject* camera = MainCamera(runtime())) PlayAudioOn(camera);
@@ -155,7 +151,7 @@ void ButtonManager::NextLevel() {
 }
 
 void ButtonManager::ExitYes() {
-  LogRoundAbandoned(runtime());
+  LogRoundClosedByPlayer(runtime());
   LogSocialEvents(runtime(), {"LogGame_endEvent"});
   PlaySoundOf(kGreatGrandparent);
   HideAncestor(kGrandparent);
@@ -242,8 +238,8 @@ void ButtonManager::RankClick() {
 }
 
 void ButtonManager::ShareFacebook() {
-  if (GameObject* social = Modules::FBController.get())
-    runtime().SendMessage(*social, "ClickShareFB");
+  if (Modules::FBController.get())
+    Modules::ClickShareFB(runtime());
   else
     runtime().log().Info("ButtonManager.ShareFacebook: no social controller; nothing shared");
 }

@@ -165,6 +165,14 @@ class Modules : public Component {
   static void RewardVideo(Runtime& runtime) { GrantVideoReward(runtime, typeReward); }
   // The same for the reward a request carried with it, so a success grants what its own button asked for.
   static void GrantVideoReward(Runtime& runtime, int32_t reward);
+
+  // --- social ---
+  // The share button's link share (ButtonManager.ShareFacebook): the store link linkStoreNow, the title
+  // "Orchard Rush", a one-line description and the icon linkIconGame, answered by RewardShareFB. Nothing
+  // when the build has no social-network SDK.
+  static void ClickShareFB(Runtime& runtime);
+  // A share grants no reward: the answer changes nothing.
+  static void RewardShareFB();
 };
 
 }  // namespace orchard

@@ -1,0 +1,56 @@
+#pragma once
+// The local record of every analytics and social app event: one JSON line each (event_record.hpp) appended
+// to "events.jsonl" in the data directory and written through to the disk before Record returns, so a
+// crash loses no event that was recorded. When delivery to a collector is on, each event also joins the
+// retry queue (event_queue.hpp).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "platform/analytics/event_record.hpp"
+#include "platform/device/log_sink.hpp"
+
+namespace orchard {
+
+class EventQueue;
+
+inline constexpr const char* kEventLogFile = "events.jsonl";
+
+struct EventLogOptions {
+  std::filesystem::path file;
+  // The saved level count at the moment of an event; empty or nullopt when unknown.
+  std::function<std::optional<std::int32_t>()> levelNow;
+  // Milliseconds since 1970 (UTC) for the event's time; the system clock when empty.
+  std::function<std::int64_t()> clock;
+  EventQueue* queue = nullptr;  // not owned; null: nothing is delivered
+  LogSink log;
+};
+
+class EventLog {
+ public:
+  // Throws std::runtime_error naming the file when it cannot be opened for appending.
+  explicit EventLog(EventLogOptions options);
+  ~EventLog();
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+
+  // Stamps a fresh id, the time and the level, appends the line and queues it; returns the record. A
+  // failed write is logged and the event still queued (the log is a copy, the queue the delivery).
+  EventRecord Record(std::string kind, std::string name, std::optional<std::string> status,
+                     std::optional<std::int32_t> score);
+
+  const std::filesystem::path& file() const { return options_.file; }
+
+ private:
+  std::string freshId();
+
+  EventLogOptions options_;
+  int fd_ = -1;
+  std::mt19937_64 ids_;
+};
+
+}  // namespace orchard

@@ -1,0 +1,56 @@
+#pragma once
+// The events not yet delivered to the collector, kept in an SQLite file so that a restart, a crash or a
+// long time offline loses nothing up to the bound. Every change commits at once (WAL, synchronous=FULL).
+//
+// Bound: past `capacity` events the oldest are dropped to make room; each drop is counted (the count is
+// kept in the same file) and logged, so an operator can tell that a device was offline too long.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/analytics/event_record.hpp"
+#include "platform/device/log_sink.hpp"
+
+namespace orchard {
+
+class SqliteConnection;
+
+inline constexpr std::size_t kEventQueueCapacity = 10'000;
+
+class EventQueue {
+ public:
+  // Opens (or creates) the queue file. A file that is not a readable queue is moved aside (kept as
+  // "<file>.corrupt-<time>", logged) and a fresh queue started. Throws std::runtime_error when the
+  // fresh file cannot be made either.
+  EventQueue(const std::filesystem::path& file, LogSink log, std::size_t capacity = kEventQueueCapacity);
+  ~EventQueue();
+
+  // Appends `event`, dropping the oldest when the queue would pass its capacity. An event whose id is
+  // already queued is not added twice.
+  void Push(const EventRecord& event);
+  // The oldest `count` events, oldest first. A stored line that no longer reads as an event is removed
+  // and logged (counted as dropped).
+  std::vector<EventRecord> Oldest(std::size_t count);
+  // Removes the events with these ids (delivered, or refused for good).
+  void Remove(std::span<const EventRecord> events);
+
+  std::size_t size();
+  // Events dropped because the queue was full, over the life of the file.
+  std::int64_t dropped();
+
+ private:
+  void open();
+  void addDropped(std::int64_t count);
+
+  std::filesystem::path file_;
+  LogSink log_;
+  std::size_t capacity_;
+  std::unique_ptr<SqliteConnection> db_;
+};
+
+}  // namespace orchard
