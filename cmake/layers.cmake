@@ -91,7 +91,7 @@ orchard_layer(game/app           USES game/autoplay game/bridges game/play game/
                                       platform/social platform/analytics)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
-orchard_layer(tests/game         USES game/app game/bridges platform/analytics LIBS nlohmann_json)
+orchard_layer(tests/game         USES game/app game/bridges platform/analytics LIBS nlohmann_json sockets)  # sockets: the ranking scenarios' fixed-reply server
 orchard_layer(tests/analytics    USES platform/analytics server LIBS sockets)
 
 # The score server and its tools: none of the game.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/autoplay/autoplay.hpp"
+#include "game/app/presenter_avatar_scaler.hpp"
 #include "game/app/register.hpp"
 #include "game/app/social_analytics_setup.hpp"
 #include "game/ranking/gallery_picker_setup.hpp"
@@ -54,6 +55,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
     SetUpGalleryPicker(session);
     // After the score server: its events path is the default collector.
     SetUpSocialAndAnalytics(session, options.eventCollector);
+    SetUpAvatarScaler(session);
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);

@@ -31,6 +31,10 @@
 #include "game/progress/knife_sel.hpp"
 #include "game/progress/modal_panel.hpp"
 #include "game/progress/unlock_pictures.hpp"
+#include "game/ranking/avatar_choose.hpp"
+#include "game/ranking/get_infor_top1.hpp"
+#include "game/ranking/lead_board.hpp"
+#include "game/ranking/mine_rank_controller.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/component_registry.hpp"
 
@@ -90,6 +94,12 @@ void registerGameComponents(ComponentRegistry& registry) {
   // Social network and analytics.
   registry.add<FacebookController>("FacebookController");
   registry.add<GAController>("GAController");
+
+  // The world ranking: leaderboard, rank widgets, avatar cells.
+  registry.add<LeadBoard>("LeadBoard");
+  registry.add<MineRankController>("MineRankController");
+  registry.add<GetInforTop1>("GetInforTop1");
+  registry.add<AvatarChoose>("AvatarChoose");
 }
 
 }  // namespace orchard

@@ -57,18 +57,22 @@ std::string RequestWait::Text() {
   return request->text();
 }
 
-std::shared_ptr<Sprite> RequestWait::PhotoSprite() {
+std::shared_ptr<const Image> RequestWait::Picture() {
   HttpRequest* request = finished();
   if (request == nullptr) return nullptr;
-  const std::shared_ptr<const Image> picture = request->picture();
-  if (!picture) {
+  std::shared_ptr<const Image> picture = request->picture();
+  if (!picture)
     runtime_->log().Info("photo: " + request->url() + ": " + request->pictureProblem() + "; the picture stays");
-    return nullptr;
-  }
+  return picture;
+}
+
+std::shared_ptr<Sprite> RequestWait::PhotoSprite() {
+  const std::shared_ptr<const Image> picture = Picture();
+  if (!picture) return nullptr;
+  const std::string& url = request_->url();
   const LowerLeftRect corner{0, 0, std::min(picture->width(), kPhotoSpriteSide),
                              std::min(picture->height(), kPhotoSpriteSide)};
-  return std::make_shared<Sprite>(request->url(), SpritePicture::FromImage(*picture, request->url()), corner,
-                                  Pivot{0, 0}, 100.0f);
+  return std::make_shared<Sprite>(url, SpritePicture::FromImage(*picture, url), corner, Pivot{0, 0}, 100.0f);
 }
 
 }  // namespace orchard

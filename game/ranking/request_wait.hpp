@@ -49,6 +49,8 @@ class RequestWait {
   // side, pivot at (0, 0); nullptr (logged) on a network error, an HTTP status of 400 or more, bytes that
   // are no picture, or a give-up.
   std::shared_ptr<Sprite> PhotoSprite();
+  // After the wait: the whole decoded picture, or nullptr (logged) for the same failures.
+  std::shared_ptr<const Image> Picture();
 
  private:
   RequestWait(Runtime& runtime, std::unique_ptr<HttpRequest> request, float giveUpSeconds);

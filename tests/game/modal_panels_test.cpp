@@ -16,7 +16,7 @@ namespace orchard {
 namespace {
 
 // Every panel of the level scene that stops the play (later panels join this list with their scene).
-const char* const kModalPanels[] = {"LevComp", "GameOver", "ExitMen", "QuitGame", "InterPopup", "AvatarPanel"};
+const char* const kModalPanels[] = {"LevComp", "GameOver", "ExitMen", "QuitGame", "InterPopup", "AvatarPanel", "LeadBoard"};
 
 // Presses outside each panel's own buttons: the four corners, the play area, the home button, the HUD.
 const Vec2 kPressesBehind[] = {{30, 30}, {1050, 30}, {30, 1890}, {1050, 1890}, {540, 1650}, {120, 490}, {540, 100}};

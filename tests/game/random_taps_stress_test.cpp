@@ -48,8 +48,9 @@ class RandomTapsStress : public LevelScene, public ::testing::WithParamInterface
       timer().CallStart(1);
       gm().SliderLoad();
     }
-    // The shops a stray press opens (the coin shop also from a coin revive without coins) close.
-    for (const char* name : {"KnifeShop", "CoinShop"}) Ui(name).SetActive(false);
+    // The shops and the leaderboard a stray press opens (the coin shop also from a coin revive without
+    // coins, the leaderboard from the rank bar and the top player) close.
+    for (const char* name : {"KnifeShop", "CoinShop", "LeadBoard", "AvatarPanel"}) Ui(name).SetActive(false);
     if (Ui("ExitMen").activeSelf()) {
       Ui("ExitMen").SetActive(false);
       timer().CallStart(0);

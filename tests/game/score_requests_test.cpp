@@ -53,6 +53,9 @@ class ScoreRequests : public ::testing::Test {
     runtime().log().SetEchoToStderr(false);
     runtime().registry().add<RequestOwner>("RequestOwner");
     runtime().LoadSceneNow("scenes/level.json");
+    // The rank widgets post at their start; these tests count and time their own requests alone.
+    for (const char* widget : {"RankBar", "TopPlayer"})
+      if (GameObject* object = runtime().scene().Find(widget)) object->SetActive(false);
     owner_ = runtime().scene().CreateObject("RequestOwner")->AddComponent<RequestOwner>();
     loop_ = std::make_unique<AppLoop>(runtime(), session_->input(), clock_, session_->hooks());
   }
