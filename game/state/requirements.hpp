@@ -17,24 +17,24 @@
 namespace orchard {
 
 // Reports that `step` of `self` cannot be done: `problem` says what is missing and what is skipped.
-inline void ReportMissing(Component& self, std::string_view step, std::string_view problem) {
+inline void ReportMissing(const Component& self, std::string_view step, std::string_view problem) {
   self.runtime().ReportError(self, step, problem);
 }
 
 // `found` as it is, after reporting `problem` when it is null.
 template <class T>
-T* Required(Component& self, T* found, std::string_view step, std::string_view problem) {
+T* Required(const Component& self, T* found, std::string_view step, std::string_view problem) {
   if (!found) ReportMissing(self, step, problem);
   return found;
 }
 
 template <class T>
-T* RequiredObjectOfType(Component& self, std::string_view step, std::string_view problem) {
+T* RequiredObjectOfType(const Component& self, std::string_view step, std::string_view problem) {
   return Required(self, self.FindObjectOfType<T>(), step, problem);
 }
 
 template <class T>
-T* OptionalObjectOfType(Component& self) {
+T* OptionalObjectOfType(const Component& self) {
   return self.FindObjectOfType<T>();
 }
 
