@@ -66,7 +66,8 @@ orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2
 orchard_layer(platform/web LIBS OpenAL)  # compat/AL/alext.h completes the browser's OpenAL headers
 
 # The game, one library per folder (game/CMakeLists.txt links each to the libraries of the modules it uses).
-# state is the bottom: the record of the process (Modules), saved progress, level records.
+# state is the bottom: the record of the process (Modules), saved progress, level records. The record's
+# round-end operations reach the play through interfaces state owns (game/state/round_play_parts.hpp).
 orchard_layer(game/state         USES platform/core platform/device platform/image platform/render platform/store
                                       platform/anim platform/ui platform/social LIBS nlohmann_json)
 # The named-component calls and the bridges to the device's services.

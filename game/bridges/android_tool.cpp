@@ -34,7 +34,7 @@ void AndroidTool::OnDestroy() {
   if (_single.get() == this) _single = {};
 }
 
-void AndroidTool::callHost(const char* logLine, const std::string& method, const std::vector<std::string>& args) {
+void AndroidTool::CallHost(const char* logLine, const std::string& method, const std::vector<std::string>& args) {
   runtime().log().Info(logLine);
   if (jo)
     jo->Call(method, args);
@@ -51,19 +51,19 @@ void AndroidTool::CallAdEvent(AndroidToolEnum type, AdCallBack callBack) {
 
 void AndroidTool::Ad1Func(AndroidToolEnum i) {
   const std::string line = "视频广告" + NameOf(i);
-  callHost(line.c_str(), gameVideo1, {std::to_string(static_cast<int32_t>(i))});
+  CallHost(line.c_str(), gameVideo1, {std::to_string(static_cast<int32_t>(i))});
 }
 
-void AndroidTool::Ad2Func() { callHost("插屏广告", gameVideo2); }
-void AndroidTool::Ad3Func() { callHost("按钮插屏广告", gameVideo3); }
-void AndroidTool::KeFu() { callHost("联系客服", gameVideo4); }
-void AndroidTool::MoreGame() { callHost("更多精彩", gameVideo5); }
-void AndroidTool::ExitCallBack() { callHost("退出广告", gameVideo6); }
-void AndroidTool::TimerAD() { callHost("计时广告", gameVideo7); }
-void AndroidTool::DeleteAllAD() { callHost("删除广告", gameVideo8); }
-void AndroidTool::AdBanner() { callHost("Banner广告", showBanner); }
-void AndroidTool::IniVersion() { callHost("选择版本", Version); }
-void AndroidTool::ShowYs() { callHost("显示隐私协议", showPrivacy); }
+void AndroidTool::Ad2Func() { CallHost("插屏广告", gameVideo2); }
+void AndroidTool::Ad3Func() { CallHost("按钮插屏广告", gameVideo3); }
+void AndroidTool::KeFu() { CallHost("联系客服", gameVideo4); }
+void AndroidTool::MoreGame() { CallHost("更多精彩", gameVideo5); }
+void AndroidTool::ExitCallBack() { CallHost("退出广告", gameVideo6); }
+void AndroidTool::TimerAD() { CallHost("计时广告", gameVideo7); }
+void AndroidTool::DeleteAllAD() { CallHost("删除广告", gameVideo8); }
+void AndroidTool::AdBanner() { CallHost("Banner广告", showBanner); }
+void AndroidTool::IniVersion() { CallHost("选择版本", Version); }
+void AndroidTool::ShowYs() { CallHost("显示隐私协议", showPrivacy); }
 
 void AndroidTool::RemoveEvent(AndroidToolEnum type, const AdCallBack& callBack) {
   auto entry = actions.find(static_cast<int32_t>(type));

@@ -91,7 +91,7 @@ class AndroidTool : public Component {
   void UpdateVersion(ObjectRef kefu, ObjectRef moregame);
 
  private:
-  void callHost(const char* logLine, const std::string& method, const std::vector<std::string>& args = {});
+  void CallHost(const char* logLine, const std::string& method, const std::vector<std::string>& args = {});
 
   static inline ComponentRef<AndroidTool> _single;
 };

@@ -11,11 +11,4 @@ Component* ComponentNamed(const GameObject& object, std::string_view typeName) {
   return nullptr;
 }
 
-Component* FindComponentNamed(const Scene& scene, std::string_view typeName) {
-  // FindObjectsOfType lists the newest first.
-  for (Component* component : scene.FindObjectsOfType<Component>())
-    if (component->type().name() == typeName) return component;
-  return nullptr;
-}
-
 }  // namespace orchard

@@ -8,11 +8,8 @@ namespace orchard {
 
 class Component;
 class GameObject;
-class Scene;
 
 // The first component of `object` registered as `typeName` and not marked for destruction; nullptr if none.
 Component* ComponentNamed(const GameObject& object, std::string_view typeName);
-// The newest such component on an object active in the hierarchy (the scene-wide lookup's rule).
-Component* FindComponentNamed(const Scene& scene, std::string_view typeName);
 
 }  // namespace orchard

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/bridges/named_components.hpp"
+#include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/ui/ui_image.hpp"
 
@@ -41,24 +42,22 @@ class IntFieldWriter final : public FieldVisitor {
   bool wrote_ = false;
 };
 
-void WriteIntField(Runtime& runtime, Component& component, std::string_view name, int32_t value) {
+void WriteIntField(Component& component, std::string_view name, int32_t value) {
   IntFieldWriter writer(name, value);
   component.VisitFields(writer);
-  if (!writer.wrote())
-    runtime.log().Error(component.gameObject().path() + ": " + component.type().name() + " has no integer field " +
-                        std::string(name));
+  if (!writer.wrote()) ReportMissing(component, name, "no such integer field");
 }
 
 constexpr int32_t kTypeAvatarChoose = 0;
 
 }  // namespace
 
-void BuildAvatarCells(ObjectRef container, const std::vector<AssetRef<Sprite>>& avatars) {
+void BuildAvatarCells(Component& owner, ObjectRef container, const std::vector<AssetRef<Sprite>>& avatars) {
   GameObject* row = container.get();
   if (!row) return;
   Runtime& runtime = row->scene().runtime();
   if (row->transform().childCount() == 0) {
-    runtime.log().Error(row->path() + ": the avatar container has no upload cell to copy");
+    ReportMissing(owner, "Start", row->path() + " has no upload cell to copy; no avatar cells");
     return;
   }
   GameObject& uploadCell = row->transform().GetChild(0)->gameObject();
@@ -66,8 +65,8 @@ void BuildAvatarCells(ObjectRef container, const std::vector<AssetRef<Sprite>>& 
     GameObject* cell = runtime.scene().Instantiate(uploadCell, &row->transform());
     if (UiImage* image = cell->GetComponent<UiImage>()) image->sprite = avatars[i];
     if (Component* choose = ComponentNamed(*cell, "AvatarChoose")) {
-      WriteIntField(runtime, *choose, "typeAvatar", kTypeAvatarChoose);
-      WriteIntField(runtime, *choose, "indexAvatar", static_cast<int32_t>(i + 1));
+      WriteIntField(*choose, "typeAvatar", kTypeAvatarChoose);
+      WriteIntField(*choose, "indexAvatar", static_cast<int32_t>(i + 1));
     }
   }
 }

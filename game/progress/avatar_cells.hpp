@@ -11,7 +11,10 @@
 
 namespace orchard {
 
-// Does nothing when `container` is absent; logs when it has no template cell.
-void BuildAvatarCells(ObjectRef container, const std::vector<AssetRef<Sprite>>& avatars);
+class Component;
+
+// Does nothing when `container` is absent (a screen without the avatar choice); a container without a
+// template cell is reported as `owner`'s fault.
+void BuildAvatarCells(Component& owner, ObjectRef container, const std::vector<AssetRef<Sprite>>& avatars);
 
 }  // namespace orchard

@@ -14,6 +14,7 @@
 #include "game/progress/game_manager.hpp"
 #include "game/progress/shop_layout.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -85,9 +86,7 @@ void ButtonManager::HideAncestor(int levels) const {
 }
 
 GameManager* ButtonManager::Level() {
-  GameManager* level = FindObjectOfType<GameManager>();
-  if (!level) runtime().log().Error(gameObject().path() + ": ButtonManager: no GameManager in the scene");
-  return level;
+  return RequiredObjectOfType<GameManager>(*this, "Level", "no GameManager in the scene");
 }
 
 // The end of a play that does not go on: the ring goes, the knife waits shown for the tap that starts
@@ -228,7 +227,7 @@ void ButtonManager::WatchVideoGetCoin() {
 void ButtonManager::RankClick() {
   GameObject* board = rankManager.get();
   if (!board) {
-    runtime().log().Error(gameObject().path() + ": ButtonManager.RankClick: no leaderboard panel (rankManager)");
+    ReportMissing(*this, "RankClick", "no leaderboard panel (rankManager)");
     return;
   }
   board->SetActive(true);

@@ -10,6 +10,7 @@
 #include "game/progress/knife_sel.hpp"
 #include "game/progress/shop_layout.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -84,7 +85,7 @@ void ButtonManager::RefreshShop() {
 void ButtonManager::KnifeSelect() {
   const std::optional<int32_t> knife = ParseKnifeNumber(gameObject().name);
   if (!knife || transform().childCount() < 2) {
-    runtime().log().Error(gameObject().path() + ": ButtonManager.KnifeSelect: not a knife shop entry");
+    ReportMissing(*this, "KnifeSelect", "not a knife shop entry");
     return;
   }
   SettingsStore& store = SavedProgress(runtime());
@@ -137,7 +138,7 @@ void ButtonManager::BuyKnife() {
   HideAncestor(kOfferBoxLevels);
   const std::optional<int32_t> knife = ParseKnifeNumber(Modules::knifeName);
   if (!knife) {
-    runtime().log().Error("ButtonManager.BuyKnife: the offered knife \"" + Modules::knifeName + "\" is not a knife number");
+    ReportMissing(*this, "BuyKnife", "the offered knife \"" + Modules::knifeName + "\" is not a knife number");
     return;
   }
   SettingsStore& store = SavedProgress(runtime());
@@ -175,14 +176,14 @@ void ButtonManager::KnifeCustomizeBack() {
 
 void ButtonManager::Update() {
   if (!knifeMenAct) return;
-  const InputState* input = runtime().services().get<InputState>();
+  const InputState* input = OptionalService<InputState>(runtime());
   if (!input || !input->keyDown(Key::Escape)) return;
   const GameObject* shop = KnifeSel.get();
   if (!shop || !shop->activeInHierarchy()) return;
   knifeMenAct = false;
   GameObject* back = runtime().scene().Find("BackBTN");
   if (!back) {
-    runtime().log().Error(gameObject().path() + ": ButtonManager: the knife shop has no active BackBTN");
+    ReportMissing(*this, "Update", "the knife shop has no active BackBTN");
     return;
   }
   FireShopBack(&back->transform());

@@ -9,6 +9,7 @@
 #include "game/progress/avatar_cells.hpp"
 #include "game/progress/play_dump.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/runtime.hpp"
@@ -25,11 +26,6 @@ namespace {
 constexpr int kTargetFrameRate = 60;
 constexpr int32_t kLevelStepCap = 7;
 constexpr float kBarEasePerSecond = 10;
-
-void StopTimerBar(const ObjectRef& barTimer) {
-  if (GameObject* bar = barTimer.get())
-    if (TimerController* timer = bar->GetComponent<TimerController>()) timer->StopProcess();
-}
 
 }  // namespace
 
@@ -141,7 +137,7 @@ void GameManager::ShowBackground(const std::vector<AssetRef<Sprite>>& list) {
 void GameManager::PickFirstBackground() {
   const auto& list = BackgroundsInUse();
   if (list.empty()) {
-    runtime().log().Error(gameObject().path() + ": GameManager: the background list in use is empty; picture kept");
+    ReportMissing(*this, "PickFirstBackground", "the background list in use is empty; picture kept");
     return;
   }
   indexBGNow = runtime().random().Range(0, static_cast<int>(list.size()) - 1);
@@ -152,7 +148,7 @@ void GameManager::RandomBackground() {
   const auto& list = BackgroundsInUse();
   if (list.size() < 2) {
     // No other picture to change to: drawing "another index" could never end.
-    runtime().log().Error(gameObject().path() + ": GameManager.RandomBackground: fewer than two pictures; picture kept");
+    ReportMissing(*this, "RandomBackground", "fewer than two pictures; picture kept");
     return;
   }
   const int32_t old = indexBGNow;
@@ -183,7 +179,7 @@ void GameManager::PublishToModules() {
 
 void GameManager::Start() {
   Modules::CheckShowXSpeed(runtime());
-  BuildAvatarCells(containAvatar, listAvatarChoose);
+  BuildAvatarCells(*this, containAvatar, listAvatarChoose);
   Invoke("ShowFirstInter", 3);
 }
 
@@ -192,7 +188,7 @@ void GameManager::Update() {
     const float factor = std::clamp(kBarEasePerSecond * runtime().time().smoothDeltaTime(), 0.0f, 1.0f);
     bar->SetValue(bar->value() + (SliderValue - bar->value()) * factor);
   }
-  const InputState* input = runtime().services().get<InputState>();
+  const InputState* input = OptionalService<InputState>(runtime());
   if (input && input->keyDown(Key::Escape)) {
     const KnifeScript* knife = FindObjectOfType<KnifeScript>();
     if (knife && knife->Playable == 1) ButHomeClick();
@@ -213,7 +209,7 @@ void GameManager::SliderSet(int32_t xFruits) {
   if (bar->transform().childCount() > 2)
     if (Animator* effect = bar->transform().GetChild(2)->gameObject().GetComponent<Animator>())
       effect->Play("EffectPlay", 0, 0);
-  StopTimerBar(barTimer);
+  StopTimerBar();
   if (GameObject* panel = LevComp.get()) {
     // The drink on the panel pours the level's coins into the counter once per opening, then hides
     // itself.
@@ -222,6 +218,11 @@ void GameManager::SliderSet(int32_t xFruits) {
     panel->SetActive(true);
   }
   LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_levelsEvent"});
+}
+
+void GameManager::StopTimerBar() {
+  if (GameObject* bar = barTimer.get())
+    if (TimerController* timer = bar->GetComponent<TimerController>()) timer->StopProcess();
 }
 
 void GameManager::SliderReduct(float percent) { SliderValue = (1 - percent) * SliderValue; }
@@ -239,7 +240,7 @@ void GameManager::ButHomeClick() {
     const GameObject* bar = barTimer.get();
     const TimerController* timer = bar ? bar->GetComponent<TimerController>() : nullptr;
     exitStoppedTimer = exitStoppedTimer || (timer && timer->timeStart);
-    StopTimerBar(barTimer);
+    StopTimerBar();
   } else if (GameObject* quit = QuitGame.get()) {
     quit->SetActive(true);
   }

@@ -104,6 +104,8 @@ class GameManager : public Component {
   // During play (the knife's Playable = 1): the exit question, and the timer bar stands still.
   // Otherwise the quit question. Nothing while a modal panel is open or a game over is on its way.
   void ButHomeClick();
+  // Stops barTimer's countdown (its warning sound pauses where it stands); nothing without a bar.
+  void StopTimerBar();
   void ShowFirstInter() {}
   void ButPolicyClick() {}
   void Reload() {}

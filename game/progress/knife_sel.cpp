@@ -2,6 +2,7 @@
 
 #include "game/progress/button_manager.hpp"
 #include "game/progress/shop_layout.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/store/settings_store.hpp"
@@ -15,7 +16,7 @@ void KnifeSel::Check() {
   store.SetInt(OwnedKnifeKey(0), 1);
   const std::optional<int32_t> me = ParseKnifeNumber(gameObject().name);
   if (!me) {
-    runtime().log().Error(gameObject().path() + ": KnifeSel: a shop entry is named with its knife number");
+    ReportMissing(*this, "Check", "a shop entry is named with its knife number");
     return;
   }
   Transform* icon = transform().childCount() > 0 ? transform().GetChild(0) : nullptr;

@@ -1,5 +1,6 @@
 #include "game/progress/modal_panel.hpp"
 
+#include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/ui/rect_transform.hpp"
@@ -28,7 +29,7 @@ void ModalPanel::MakeBackdrop() {
   try {
     dim->sprite = runtime().assets().Load<Sprite>(kBackdropPicture);
   } catch (const std::exception& error) {
-    runtime().log().Error(gameObject().path() + ": ModalPanel: " + error.what() + "; the backdrop is a plain colour");
+    ReportMissing(*this, "MakeBackdrop", std::string(error.what()) + "; the backdrop is a plain colour");
   }
   dim->color = dimColor;
   dim->raycastTarget = true;

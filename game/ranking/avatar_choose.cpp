@@ -5,6 +5,7 @@
 #include "game/ranking/ranking_view.hpp"
 #include "game/ranking/request_wait.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/render/sprite.hpp"
@@ -107,7 +108,7 @@ std::shared_ptr<const Image> AvatarChoose::Resize(const Image& source) {
   try {
     return std::make_shared<const Image>(ScaleAvatar(runtime(), source));
   } catch (const std::exception& error) {
-    runtime().log().Error(std::string("AvatarChoose: the photo cannot be scaled: ") + error.what());
+    ReportMissing(*this, "Resize", std::string("the photo cannot be scaled: ") + error.what());
     return nullptr;
   }
 }

@@ -12,6 +12,7 @@
 #include "game/ranking/record_grammar.hpp"
 #include "game/ranking/request_wait.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/runtime.hpp"
@@ -207,7 +208,7 @@ Routine LeadBoard::GetScoreBand(BandId id) {
   GameObject* list = b.list.get();
   GameObject* firstRow = list ? Child(*list, 1) : nullptr;
   if (firstRow == nullptr) {
-    runtime().log().Error(gameObject().path() + ": LeadBoard: a band list has no row template (child 1)");
+    ReportMissing(*this, "GetScoreBand", "a band list has no row template (child 1)");
     co_return;
   }
   firstRow->SetActive(false);

@@ -3,6 +3,7 @@
 #include "game/progress/game_manager.hpp"
 #include "game/ranking/request_wait.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/device/device.hpp"
 #include "platform/ui/ui_image.hpp"
@@ -10,9 +11,7 @@
 namespace orchard {
 
 GameManager* LevelScreen(const Component& asking) {
-  GameManager* gm = asking.FindObjectOfType<GameManager>();
-  if (gm == nullptr) asking.runtime().log().Error(asking.gameObject().path() + ": no level screen (GameManager)");
-  return gm;
+  return RequiredObjectOfType<GameManager>(asking, "LevelScreen", "no level screen (GameManager)");
 }
 
 AssetRef<Sprite> BuiltInAvatar(const Component& asking, int32_t n) {

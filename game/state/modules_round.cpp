@@ -1,13 +1,12 @@
 // The round-end operations of the global record: the interstitial pop-up cadence, the revive and the
-// rewards of finished videos. The record is the bottom of the game, so the components it reaches
-// (timer bar, knife, coin counter, speed bonus) are found by their registered names at each use and
-// called by method name.
+// rewards of finished videos. The record is the bottom of the game: the knife, the timer bar and the coin
+// counter it reaches are found at each use through the interfaces it owns (round_play_parts.hpp); the
+// speed-bonus bar is sent its message by name.
 
 #include "game/state/modules.hpp"
+#include "game/state/round_play_parts.hpp"
 #include "game/state/saved_progress.hpp"
-#include "platform/core/component_registry.hpp"
 #include "platform/core/runtime.hpp"
-#include "platform/render/sprite_renderer.hpp"
 #include "platform/store/settings_store.hpp"
 
 namespace orchard {
@@ -16,20 +15,6 @@ namespace {
 
 constexpr double kInterstitialEventSpacing = 60.0;
 constexpr float kReviveTimeFraction = 0.2f;
-
-// The newest component registered as `typeName` on an active object (the scene-wide lookup's rule).
-Component* FindNamed(Runtime& runtime, std::string_view typeName) {
-  for (Component* component : runtime.scene().FindObjectsOfType<Component>())
-    if (component->type().name() == typeName) return component;
-  return nullptr;
-}
-
-void CallNamed(Runtime& runtime, std::string_view typeName, std::string_view method, const MethodArg& arg = {}) {
-  if (Component* component = FindNamed(runtime, typeName))
-    runtime.CallMethod(*component, method, arg);
-  else
-    runtime.log().Error("Modules: no " + std::string(typeName) + " in the scene for " + std::string(method));
-}
 
 }  // namespace
 
@@ -48,9 +33,11 @@ void Modules::CheckShowInterAd(Runtime& runtime) {
 
 void Modules::RebornMe(Runtime& runtime) {
   if (GameObject* failed = boxFailed.get()) failed->SetActive(false);
-  if (Component* knife = FindNamed(runtime, "KnifeScript"))
-    if (SpriteRenderer* picture = knife->GetComponent<SpriteRenderer>()) picture->SetEnabled(true);
-  CallNamed(runtime, "TimerController", "CallStart", kReviveTimeFraction);
+  if (RevivableKnife* knife = runtime.scene().FindObjectOfType<RevivableKnife>()) knife->ShowForRevive();
+  if (RevivableTimer* timer = runtime.scene().FindObjectOfType<RevivableTimer>())
+    timer->CallStart(kReviveTimeFraction);
+  else
+    runtime.log().Error("Modules.RebornMe: no timer bar in the scene; the revive has no time");
   if (GameObject* social = FBController.get()) runtime.SendMessage(*social, "LogOmc_shownEvent");
 }
 
@@ -64,7 +51,10 @@ void Modules::GrantVideoReward(Runtime& runtime, int32_t reward) {
       timeReward += 1;
       SettingsStore& store = SavedProgress(runtime);
       store.SetInt(keys::kCoins, store.GetInt(keys::kCoins, 0) + kVideoCoinReward);
-      CallNamed(runtime, "CoinScript", "cointest");
+      if (CoinCounter* counter = runtime.scene().FindObjectOfType<CoinCounter>())
+        counter->cointest();
+      else
+        runtime.log().Error("Modules.RewardVideo: no coin counter in the scene; the balance shown is old");
       if (GameObject* box = boxShowVideo.get()) box->SetActive(false);
       return;
     }

@@ -35,16 +35,20 @@ namespace orchard {
 
 inline constexpr double kFrameSeconds = 1.0 / 60;
 
-// Keeps the text of every "log" trace event.
+// Keeps the text of every "log" trace event, and apart the errors.
 class LogLines : public TraceSink {
  public:
   void Write(const TraceEvent& event) override {
-    if (event.kind == "log") lines_.push_back(event.fields.value("text", ""));
+    if (event.kind != "log") return;
+    lines_.push_back(event.fields.value("text", ""));
+    if (event.fields.value("level", "") == "error") errors_.push_back(lines_.back());
   }
   int Count(const std::string& text) const { return static_cast<int>(std::count(lines_.begin(), lines_.end(), text)); }
+  const std::vector<std::string>& errors() const { return errors_; }
 
  private:
   std::vector<std::string> lines_;
+  std::vector<std::string> errors_;
 };
 
 class LevelScene : public ::testing::Test {
@@ -153,6 +157,8 @@ class LevelScene : public ::testing::Test {
   int Throws() const { return throws_; }
   // Log lines with exactly this text so far ("游戏结束", "此处有广告" ...).
   int LogCount(const std::string& text) const { return logLines_.Count(text); }
+  // Every error logged so far, in order.
+  const std::vector<std::string>& Errors() const { return logLines_.errors(); }
 
   GameManager& gm() {
     GameManager* found = runtime().scene().FindObjectOfType<GameManager>();

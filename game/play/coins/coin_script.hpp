@@ -5,13 +5,14 @@
 // (entries from the second child of containKnife on) that is not owned and costs at most the new
 // balance is offered in boxBuyKnife.
 
+#include "game/state/round_play_parts.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/component_registry.hpp"
 #include "platform/core/handles.hpp"
 
 namespace orchard {
 
-class CoinScript : public Component {
+class CoinScript : public Component, public CoinCounter {
  public:
   ObjectRef CoinSound;
   ObjectRef containKnife;
@@ -25,7 +26,7 @@ class CoinScript : public Component {
   void OnTriggerEnter(const TriggerContact& contact) override;
 
   // Shows the stored balance in the count text.
-  void cointest();
+  void cointest() override;
 
  private:
   void OfferKnifeWithin(int32_t balance);

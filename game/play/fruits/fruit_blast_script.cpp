@@ -5,6 +5,7 @@
 #include "game/play/knife/knife_script.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/physics/rigidbody2d.hpp"
 #include "platform/ui/text.hpp"
@@ -36,36 +37,31 @@ void FruitBlastScript::VisitFields(FieldVisitor& v) {
   v.field("hinge", hinge);
   v.field("mot", mot);
   v.field("gm", gm);
-  VisitCurveSpinFields(v, animationCurves, useCurves, indexCurves, dauCurves, timeCurves, speedCurves);
+  VisitCurveFields(v);
   v.field("typeSpin", typeSpin);
-}
-
-CurveSpinFields FruitBlastScript::curveFields() {
-  return {animationCurves, useCurves, indexCurves, dauCurves, timeCurves, speedCurves};
 }
 
 void FruitBlastScript::Start() {
   Random& random = runtime().random();
-  hinge = GetComponent<HingeJoint2D>();
+  hinge = Required(*this, GetComponent<HingeJoint2D>(), "Start", "no HingeJoint2D; the fruit does not spin");
   if (hinge) mot = hinge->motor;
   typeSpin = 0;
   if (!animationCurves.empty()) typeSpin = random.Range(0, 1);
   if (typeSpin == 1) {
-    EnterCurveSpin(random, curveFields());
+    EnterCurveSpin(random);
   } else {
     useCurves = false;
     mot.motorSpeed = static_cast<float>(random.Range(-99, 100));
     if (hinge) hinge->motor = mot;
   }
-  if (!hinge) runtime().log().Error(gameObject().path() + ": FruitBlastScript: no HingeJoint2D; the fruit does not spin");
   gm = FindObjectOfType<GameManager>();
 }
 
 void FruitBlastScript::Update() {
-  if (HingeJoint2D* joint = hinge.get()) DriveHingeByCurve(*joint, mot, curveFields(), runtime().time().deltaTime());
+  if (HingeJoint2D* joint = hinge.get()) DriveHingeByCurve(*joint, mot, runtime().time().deltaTime());
 }
 
-bool FruitBlastScript::isBomb() const { return gameObject().tag == "Boom" || gameObject().tag == "BoomGold"; }
+bool FruitBlastScript::IsBomb() const { return gameObject().tag == "Boom" || gameObject().tag == "BoomGold"; }
 
 void FruitBlastScript::OnTriggerEnter(const TriggerContact& contact) {
   GameObject* other = contact.gameObject();
@@ -73,7 +69,7 @@ void FruitBlastScript::OnTriggerEnter(const TriggerContact& contact) {
   KnifeScript* knife = other->GetComponent<KnifeScript>();
   if (!knife) return;
   const int children = transform().childCount();
-  if (isBomb()) {
+  if (IsBomb()) {
     // The bomb goes off whatever becomes of the lives: a knife that took the last life on it has cantPlay
     // set by then, but its own half of the contact ran.
     if (children > 0 && knife->canSlash && knife->Strikes(gameObject())) Explode(*knife);
@@ -81,11 +77,8 @@ void FruitBlastScript::OnTriggerEnter(const TriggerContact& contact) {
   }
   if (children < kFruitChildren || !knife->CanCut()) return;
   if (!gm) gm = FindObjectOfType<GameManager>();
-  GameManager* level = gm.get();
-  if (!level) {
-    runtime().log().Error(gameObject().path() + ": FruitBlastScript: no GameManager in the scene; the cut is not made");
-    return;
-  }
+  GameManager* level = Required(*this, gm.get(), "OnTriggerEnter", "no GameManager in the scene; the cut is not made");
+  if (!level) return;
   Cut(*knife, *level);
 }
 
@@ -127,7 +120,7 @@ void FruitBlastScript::Explode(KnifeScript& knife) {
     blast->transform().SetLocalScale(kExplosionScale);
     Destroy(blast, kExplosionLifetime);
   } else {
-    runtime().log().Error(gameObject().path() + ": FruitBlastScript: Modules.effectExlosion is absent; no explosion shown");
+    ReportMissing(*this, "Explode", "Modules.effectExlosion is absent; no explosion shown");
   }
   const std::vector<Transform*> children = transform().children();
   for (Transform* child : children) Destroy(child->gameObject());

@@ -29,18 +29,12 @@ namespace orchard {
 class GameManager;
 class KnifeScript;
 
-class FruitBlastScript : public Component {
+class FruitBlastScript : public Component, public CurveSpin {
  public:
   int32_t xScore = 1;
   ComponentRef<HingeJoint2D> hinge;
   JointMotor2D mot;
   ComponentRef<GameManager> gm;
-  std::vector<Curve> animationCurves;
-  bool useCurves = false;
-  int32_t indexCurves = 0;
-  int32_t dauCurves = 1;
-  float timeCurves = 0;
-  int32_t speedCurves = 0;
   int32_t typeSpin = 0;
 
   void VisitFields(FieldVisitor& v) override;
@@ -52,8 +46,7 @@ class FruitBlastScript : public Component {
   static constexpr int kFruitChildren = 4;
 
  private:
-  CurveSpinFields curveFields();
-  bool isBomb() const;
+  bool IsBomb() const;
   void Cut(KnifeScript& knife, GameManager& level);
   void Explode(KnifeScript& knife);
 };

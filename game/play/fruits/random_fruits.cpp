@@ -4,6 +4,7 @@
 
 #include "game/play/fruits/kind_draws.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/physics/hinge_joint2d.hpp"
@@ -42,13 +43,13 @@ void HingeToKinematicCarrier(GameObject& placed) {
 }  // namespace
 
 void RandomFruits::Start() {
-  if (DrawSlotTakesBomb(runtime().random(), haveBoom) && !mustHoldFruit())
+  if (DrawSlotTakesBomb(runtime().random(), haveBoom) && !MustHoldFruit())
     CreateBooms();
   else
     CreateFruits();
 }
 
-bool RandomFruits::mustHoldFruit() const {
+bool RandomFruits::MustHoldFruit() const {
   const Transform* group = transform().parent();
   if (!group) return false;
   bool afterMe = false;
@@ -74,8 +75,8 @@ void RandomFruits::CreateFruits() {
   indexFruits = *draw.kind;
   const ObjectRef fruit = templates[static_cast<size_t>(indexFruits)];
   if (!fruit) {
-    runtime().log().Error(gameObject().path() + ": RandomFruits: Modules.listFriuts[" + std::to_string(indexFruits) +
-                          "] is absent; no fruit placed");
+    ReportMissing(*this, "CreateFruits",
+                  "Modules.listFriuts[" + std::to_string(indexFruits) + "] is absent; no fruit placed");
     return;
   }
   HingeToKinematicCarrier(*Instantiate(fruit, &transform()));
@@ -83,10 +84,10 @@ void RandomFruits::CreateFruits() {
 }
 
 void RandomFruits::CreateBooms() {
-  if (!placeBomb()) CreateFruits();
+  if (!PlaceBomb()) CreateFruits();
 }
 
-bool RandomFruits::placeBomb() {
+bool RandomFruits::PlaceBomb() {
   const int32_t level = CurrentLevel(runtime());
   const auto& templates = Modules::listBooms;
   const KindDraw draw = DrawBombKind(runtime().random(), indexFruits, static_cast<int32_t>(templates.size()),

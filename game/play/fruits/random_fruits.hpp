@@ -38,8 +38,8 @@ class RandomFruits : public Component {
 
  private:
   // The last slot of its group with no fruit among its earlier siblings.
-  bool mustHoldFruit() const;
-  bool placeBomb();
+  bool MustHoldFruit() const;
+  bool PlaceBomb();
 };
 
 }  // namespace orchard

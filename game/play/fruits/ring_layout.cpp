@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
 
 namespace orchard {
@@ -19,11 +20,8 @@ void FruitGenerator::Update() {
 
 void StorePos::Start() {
   fg = GetComponent<FruitGenerator>();
-  FruitGenerator* generator = fg.get();
-  if (!generator) {
-    runtime().log().Error(gameObject().path() + ": StorePos: no FruitGenerator on this object; nothing stored");
-    return;
-  }
+  FruitGenerator* generator = Required(*this, fg.get(), "Start", "no FruitGenerator on this object; nothing stored");
+  if (!generator) return;
   generator->Pos.clear();
   for (const Transform* child : transform().children()) generator->Pos.push_back(child->localPosition());
 }

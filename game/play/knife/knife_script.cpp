@@ -4,12 +4,15 @@
 
 #include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
-#include "game/bridges/named_components.hpp"
 #include "game/play/knife/tap_rule.hpp"
 #include "game/play/lives/life_controller.hpp"
 #include "game/play/lives/timer_controller.hpp"
+#include "game/play/mixer/mixer_script.hpp"
+#include "game/play/motion/rotate_weapon.hpp"
+#include "game/play/motion/trignometric_motions.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -39,10 +42,6 @@ constexpr Color kStruckTint{1, 1, 1, 0.5f};
 const AudioWeapon* SoundFor(const std::vector<AudioWeapon>& sounds, int32_t knifeNumber) {
   auto found = std::find_if(sounds.begin(), sounds.end(), [&](const AudioWeapon& s) { return s.index == knifeNumber; });
   return found == sounds.end() ? nullptr : &*found;
-}
-
-void SetEnabledNamed(GameObject& object, std::string_view typeName, bool enabled) {
-  if (Component* component = ComponentNamed(object, typeName)) component->SetEnabled(enabled);
 }
 
 }  // namespace
@@ -111,14 +110,14 @@ void KnifeScript::CheckRotate(ObjectRef knife) {
   GameObject* object = knife.get();
   if (!object) return;
   const int32_t chosen = SavedProgress(runtime()).GetInt(keys::kKnifeSel, 0);
-  Component* spin = ComponentNamed(*object, "RotateWeapon");
+  RotateWeapon* spin = object->GetComponent<RotateWeapon>();
   const bool spins = std::find(codeKnifeRotate.begin(), codeKnifeRotate.end(), chosen) != codeKnifeRotate.end();
   if (spins) {
     if (!spin) {
       try {
-        object->AddComponent("RotateWeapon");
+        object->AddComponent<RotateWeapon>();
       } catch (const std::exception& error) {
-        runtime().log().Error(object->path() + ": KnifeScript.CheckRotate: " + error.what());
+        ReportMissing(*this, "CheckRotate", object->path() + ": " + error.what());
       }
     }
     return;
@@ -128,12 +127,12 @@ void KnifeScript::CheckRotate(ObjectRef knife) {
 }
 
 bool KnifeScript::TapThisFrame() {
-  const InputState* input = runtime().services().get<InputState>();
+  const InputState* input = OptionalService<InputState>(runtime());
   if (!input) return false;
   if (!input->pointerDown() && !input->keyDown(Key::Space)) return false;
   if (input->selected()) return false;
   // A press on a shown button or an open panel belongs to the interface, never to the knife.
-  const UiEvents* ui = runtime().services().get<UiEvents>();
+  const UiEvents* ui = OptionalService<UiEvents>(runtime());
   return !(input->pointerDown() && ui && ui->pressBeganOverUi());
 }
 
@@ -142,10 +141,9 @@ void KnifeScript::Update() {
   if (runtime().time().gameClockPaused()) return;
   if (TapThisFrame() && RefusalOfTap(*this) == TapRefusal::None) {
     if (Playable == 0) {
-      if (GameManager* gm = FindObjectOfType<GameManager>())
+      if (GameManager* gm =
+              RequiredObjectOfType<GameManager>(*this, "Update", "no GameManager in the scene; play cannot start"))
         StartPlay(*gm);
-      else
-        runtime().log().Error(gameObject().path() + ": KnifeScript: no GameManager in the scene; play cannot start");
     } else {
       Throw();
     }
@@ -164,23 +162,22 @@ void KnifeScript::StartPlay(GameManager& gm) {
     if (TimerController* timer = bar->GetComponent<TimerController>()) timer->CallStart(1.0f);
   if (GameObject* camera = runtime().scene().FindWithTag("MainCamera"))
     if (Animator* animator = camera->GetComponent<Animator>()) animator->SetInteger("Playable", 1);
-  if (Component* mixer = FindComponentNamed(runtime().scene(), "MixerScript"))
-    runtime().CallMethod(*mixer, "InsFruitCon");
-  else
-    runtime().log().Error(gameObject().path() + ": KnifeScript: no MixerScript in the scene; no ring is built");
+  if (MixerScript* mixer =
+          RequiredObjectOfType<MixerScript>(*this, "StartPlay", "no MixerScript in the scene; no ring is built"))
+    mixer->InsFruitCon();
 }
 
 void KnifeScript::Throw() {
   clicked = true;
   if (GameObject* thrower = audioThrow.get())
     if (AudioSource* throwSound = thrower->GetComponent<AudioSource>()) throwSound->Play();
-  SetEnabledNamed(gameObject(), "TrignometricMovement", false);
+  if (TrignometricMovement* sway = GetComponent<TrignometricMovement>()) sway->SetEnabled(false);
   if (Rigidbody2D* body = GetComponent<Rigidbody2D>()) {
     body->bodyType = RigidbodyType2D::Dynamic;
     body->simulated = true;
     body->AddForce(kThrowForce, ForceMode2D::Force);
   }
-  if (Component* spin = ComponentNamed(gameObject(), "RotateWeapon")) Destroy(spin);
+  if (RotateWeapon* spin = GetComponent<RotateWeapon>()) Destroy(spin);
   Destroy(gameObject(), kLifetimeAfterThrow);
   Invoke("Inst", kNextKnifeDelay);
 }
@@ -197,7 +194,7 @@ void KnifeScript::Inst() {
   const GameManager* level = FindObjectOfType<GameManager>();
   if (SpriteRenderer* renderer = next->GetComponent<SpriteRenderer>())
     renderer->SetEnabled(!(level && level->gameOverPending));
-  SetEnabledNamed(*next, "TrignometricMovement", true);
+  if (TrignometricMovement* sway = next->GetComponent<TrignometricMovement>()) sway->SetEnabled(true);
   CheckRotate(next);
 }
 
@@ -240,20 +237,14 @@ void KnifeScript::HandleOver(bool boom, int32_t numLife) {
     overlay->SetActive(true);
   }
   Modules::CheckPlayWow(runtime(), true);
-  GameManager* gm = FindObjectOfType<GameManager>();
-  if (!gm) {
-    runtime().log().Error(gameObject().path() + ": KnifeScript.HandleOver: no GameManager; no life is taken");
-    return;
-  }
-  LifeController* lives = gm->lifeControl ? gm->lifeControl->GetComponent<LifeController>() : nullptr;
-  if (!lives) {
-    runtime().log().Error(gameObject().path() + ": KnifeScript.HandleOver: GameManager.lifeControl has no LifeController");
-    return;
-  }
+  GameManager* gm = RequiredObjectOfType<GameManager>(*this, "HandleOver", "no GameManager; no life is taken");
+  if (!gm) return;
+  LifeController* lives = Required(*this, gm->lifeControl ? gm->lifeControl->GetComponent<LifeController>() : nullptr,
+                                   "HandleOver", "GameManager.lifeControl has no LifeController; no life is taken");
+  if (!lives) return;
   lives->ReductLife(numLife);
   if (!lives->CheckGameOver()) return;
-  if (GameObject* bar = gm->barTimer.get())
-    if (TimerController* timer = bar->GetComponent<TimerController>()) timer->StopProcess();
+  gm->StopTimerBar();
   SetGameOver();
 }
 
@@ -273,6 +264,10 @@ void KnifeScript::SetGameOver() {
     if (SpriteRenderer* renderer = waiting->GetComponent<SpriteRenderer>()) renderer->SetEnabled(false);
 }
 
+void KnifeScript::ShowForRevive() {
+  if (SpriteRenderer* picture = GetComponent<SpriteRenderer>()) picture->SetEnabled(true);
+}
+
 void KnifeScript::gameOv() {
   GameManager* gm = FindObjectOfType<GameManager>();
   if (gm) gm->gameOverPending = false;
@@ -280,9 +275,9 @@ void KnifeScript::gameOv() {
   runtime().log().Info("此处有广告");
   AndroidTool::single(runtime()).Ad2Func();
   LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_endlessEvent"});
-  GameObject* panel = gm ? gm->GameOver.get() : nullptr;
+  GameObject* panel = Required(*this, gm ? gm->GameOver.get() : nullptr, "gameOv",
+                               "no game-over panel (GameManager.GameOver)");
   if (!panel) {
-    runtime().log().Error(gameObject().path() + ": KnifeScript.gameOv: no game-over panel (GameManager.GameOver)");
     cantPlay = false;
     return;
   }
@@ -296,7 +291,7 @@ void KnifeScript::gameOv() {
       if (Text* label = coinRevive.transform().GetChild(0)->gameObject().GetComponent<Text>())
         label->text = std::to_string(price) + " 金币?";
   } else {
-    runtime().log().Error(panel->path() + ": the game-over panel needs its revive buttons as children 1 and 4");
+    ReportMissing(*this, "gameOv", panel->path() + " needs its revive buttons as children 1 and 4");
   }
   panel->SetActive(true);
   cantPlay = false;

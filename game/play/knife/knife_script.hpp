@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/state/round_play_parts.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/component.hpp"
@@ -44,7 +45,7 @@ struct AudioWeapon {
   }
 };
 
-class KnifeScript : public Component {
+class KnifeScript : public Component, public RevivableKnife {
  public:
   int32_t FruitsDes = 0;
   bool clicked = false;
@@ -87,6 +88,8 @@ class KnifeScript : public Component {
   void SetGameOver();
   // Opens the game-over panel with its revive offers; the game over is no longer pending.
   void gameOv();
+  // A revive shows the knife that the game over hid.
+  void ShowForRevive() override;
 
   // Whether a contact of this knife may cut a fruit now: the fruit's own cut and the knife's fade of it
   // both ask this, so a contact either does both or neither.

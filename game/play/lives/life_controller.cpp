@@ -1,5 +1,6 @@
 #include "game/play/lives/life_controller.hpp"
 
+#include "game/state/requirements.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/runtime.hpp"
 
@@ -22,7 +23,7 @@ void LifeController::VisitFields(FieldVisitor& v) {
 
 void LifeController::Start() {
   if (transform().childCount() == 0) {
-    runtime().log().Error(gameObject().path() + ": LifeController: the row has no icon template; no lives");
+    ReportMissing(*this, "Start", "the row has no icon template; no lives");
     return;
   }
   GameObject& iconTemplate = transform().GetChild(0)->gameObject();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/play/knife/knife_script.hpp"
+#include "game/state/requirements.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/ui/ui_image.hpp"
@@ -57,11 +58,8 @@ void TimerController::Update() {
     // The looping warning ends with the time; a later start (a revive) plays it from its beginning.
     if (AudioSource* warning = GetComponent<AudioSource>()) warning->Stop();
     timePause = 0;
-    KnifeScript* knife = FindObjectOfType<KnifeScript>();
-    if (!knife)
-      runtime().log().Error(gameObject().path() + ": TimerController: time is up but there is no knife");
-    else if (knife->Playable == 1)
-      knife->SetGameOver();
+    KnifeScript* knife = RequiredObjectOfType<KnifeScript>(*this, "Update", "time is up but there is no knife");
+    if (knife && knife->Playable == 1) knife->SetGameOver();
     // Otherwise the bar refilled by a round end ran out on the main screen: no play to end.
   }
   ShowFill();

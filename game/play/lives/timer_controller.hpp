@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/state/round_play_parts.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/component_registry.hpp"
 #include "platform/core/handles.hpp"
@@ -13,7 +14,7 @@ namespace orchard {
 
 class UiImage;
 
-class TimerController : public Component {
+class TimerController : public Component, public RevivableTimer {
  public:
   ComponentRef<UiImage> timeProcess;
   float timeMax = 150;
@@ -29,7 +30,7 @@ class TimerController : public Component {
 
   // (Re)starts the countdown with at least percentTime of a full bar left; a bar holding more keeps
   // it. The warning sound will resume from where StopProcess left it.
-  void CallStart(float percentTime);
+  void CallStart(float percentTime) override;
   // Stops the countdown; a playing warning sound is paused and its position kept.
   void StopProcess();
 

@@ -8,6 +8,7 @@
 #include "game/play/mixer/ring_dump.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -35,7 +36,7 @@ void MixerScript::VisitFields(FieldVisitor& v) {
   v.field("indexOldShape", indexOldShape);
 }
 
-GameManager* MixerScript::level() {
+GameManager* MixerScript::LevelScreen() {
   if (!gm) gm = FindObjectOfType<GameManager>();
   return gm.get();
 }
@@ -63,7 +64,7 @@ void MixerScript::OnTriggerEnter(const TriggerContact& contact) {
 }
 
 void MixerScript::ReceiveCounted(GameObject& piece) {
-  GameManager* screen = level();
+  GameManager* screen = LevelScreen();
   const bool ringInPlay = screen && screen->activeFruitCont && Modules::TotalFruit > 0;
   if (!ringInPlay) {
     // A piece of a ring that is gone: it leaves, uncounted.
@@ -115,17 +116,14 @@ void MixerScript::BlockKnife(bool blocked) {
   if (KnifeScript* knife = FindObjectOfType<KnifeScript>()) knife->cantPlay = blocked;
   // The knife found now may be the flying one, whose successor starts unblocked: the level holds the
   // ring change for every knife.
-  if (GameManager* screen = level()) screen->ringChanging = blocked;
+  if (GameManager* screen = LevelScreen()) screen->ringChanging = blocked;
 }
 
 bool MixerScript::PlayStillRunning() {
   GameObject* camera = runtime().scene().FindWithTag("MainCamera");
-  Animator* animator = camera ? camera->GetComponent<Animator>() : nullptr;
-  if (!animator) {
-    runtime().log().Error(gameObject().path() + ": MixerScript: the main camera has no Animator; no next ring");
-    return false;
-  }
-  return animator->GetInteger("Playable") == 1;
+  Animator* animator = Required(*this, camera ? camera->GetComponent<Animator>() : nullptr, "FruitDesIns",
+                                "the main camera has no Animator; no next ring");
+  return animator && animator->GetInteger("Playable") == 1;
 }
 
 void MixerScript::FruitDesIns() {
@@ -138,11 +136,8 @@ void MixerScript::FruitDesIns() {
 }
 
 void MixerScript::InsFruitCon() {
-  GameManager* screen = level();
-  if (!screen) {
-    runtime().log().Error(gameObject().path() + ": MixerScript: no GameManager in the scene; no ring is built");
-    return;
-  }
+  GameManager* screen = Required(*this, LevelScreen(), "InsFruitCon", "no GameManager in the scene; no ring is built");
+  if (!screen) return;
   Destroy(screen->activeFruitCont);
   screen->activeFruitCont = ObjectRef{};
   const int32_t lev = SavedProgress(runtime()).GetInt(keys::kLevCount, 0);
@@ -150,14 +145,14 @@ void MixerScript::InsFruitCon() {
                                  static_cast<int32_t>(screen->FruitStorageToss.size()), lev, indexOldShape);
   Modules::TotalFruit = 0;
   if (!choice) {
-    runtime().log().Error(gameObject().path() + ": MixerScript: GameManager has no ring templates; no ring is built");
+    ReportMissing(*this, "InsFruitCon", "GameManager has no ring templates; no ring is built");
     return;
   }
   const auto& list = choice->kind == RingChoice::Kind::Toss ? screen->FruitStorageToss : screen->FruitStorageRotate;
   const ObjectRef ring = list[static_cast<size_t>(choice->index)];
   if (!ring) {
-    runtime().log().Error(gameObject().path() + ": MixerScript: ring template " + std::to_string(choice->index) +
-                          " is absent; no ring is built");
+    ReportMissing(*this, "InsFruitCon",
+                  "ring template " + std::to_string(choice->index) + " is absent; no ring is built");
     return;
   }
   GameObject* built = Instantiate(ring, kRingSpawn, {0, 0, 0});
@@ -167,7 +162,7 @@ void MixerScript::InsFruitCon() {
 
 void MixerScript::DesFruitCon() {
   FruitCount = 0;
-  if (GameManager* screen = level()) {
+  if (GameManager* screen = LevelScreen()) {
     Destroy(screen->activeFruitCont);
     screen->activeFruitCont = ObjectRef{};
   }

@@ -52,7 +52,7 @@ class MixerScript : public Component {
   void DesFruitCon();
 
  private:
-  GameManager* level();
+  GameManager* LevelScreen();
   void ReceiveCounted(GameObject& piece);
   void ReleaseSplash(GameObject& piece, Vec3 at);
   void HideFillLayers();

@@ -18,8 +18,7 @@ CurveSpinStep StepCurveSpin(const Curve& curve, float timeCurves, int32_t dauCur
   return step;
 }
 
-void VisitCurveSpinFields(FieldVisitor& v, std::vector<Curve>& animationCurves, bool& useCurves, int32_t& indexCurves,
-                          int32_t& dauCurves, float& timeCurves, int32_t& speedCurves) {
+void CurveSpin::VisitCurveFields(FieldVisitor& v) {
   v.field("animationCurves", animationCurves);
   v.field("useCurves", useCurves);
   v.field("indexCurves", indexCurves);
@@ -28,20 +27,20 @@ void VisitCurveSpinFields(FieldVisitor& v, std::vector<Curve>& animationCurves, 
   v.field("speedCurves", speedCurves);
 }
 
-void EnterCurveSpin(Random& random, const CurveSpinFields& fields) {
-  fields.timeCurves = 0;
-  fields.useCurves = true;
-  fields.speedCurves = random.Range(300, 499);
-  fields.indexCurves = random.Range(0, static_cast<int>(fields.animationCurves.size()) - 1);
+void CurveSpin::EnterCurveSpin(Random& random) {
+  timeCurves = 0;
+  useCurves = true;
+  speedCurves = random.Range(300, 499);
+  indexCurves = random.Range(0, static_cast<int>(animationCurves.size()) - 1);
 }
 
-void DriveHingeByCurve(HingeJoint2D& hinge, JointMotor2D& mot, const CurveSpinFields& fields, float deltaTime) {
-  if (!fields.useCurves) return;
-  if (fields.indexCurves < 0 || fields.indexCurves >= static_cast<int32_t>(fields.animationCurves.size())) return;
-  const CurveSpinStep step = StepCurveSpin(fields.animationCurves[static_cast<size_t>(fields.indexCurves)],
-                                           fields.timeCurves, fields.dauCurves, fields.speedCurves, deltaTime);
-  fields.timeCurves = step.timeCurves;
-  fields.dauCurves = step.dauCurves;
+void CurveSpin::DriveHingeByCurve(HingeJoint2D& hinge, JointMotor2D& mot, float deltaTime) {
+  if (!useCurves) return;
+  if (indexCurves < 0 || indexCurves >= static_cast<int32_t>(animationCurves.size())) return;
+  const CurveSpinStep step =
+      StepCurveSpin(animationCurves[static_cast<size_t>(indexCurves)], timeCurves, dauCurves, speedCurves, deltaTime);
+  timeCurves = step.timeCurves;
+  dauCurves = step.dauCurves;
   mot = hinge.motor;
   mot.motorSpeed = step.motorSpeed;
   hinge.motor = mot;

@@ -28,27 +28,27 @@ struct CurveSpinStep {
 CurveSpinStep StepCurveSpin(const Curve& curve, float timeCurves, int32_t dauCurves, int32_t speedCurves,
                             float deltaTime);
 
-// The fields a curve-driven component keeps, by reference into the component's own reflected fields.
-struct CurveSpinFields {
-  const std::vector<Curve>& animationCurves;
-  bool& useCurves;
-  int32_t& indexCurves;
-  int32_t& dauCurves;
-  float& timeCurves;
-  int32_t& speedCurves;
+// The six fields of a curve-driven component (a spinning fruit, a turning ring), which holds them by
+// inheriting this and lists them in its VisitFields with VisitCurveFields.
+struct CurveSpin {
+  std::vector<Curve> animationCurves;
+  bool useCurves = false;
+  int32_t indexCurves = 0;
+  int32_t dauCurves = 1;
+  float timeCurves = 0;
+  int32_t speedCurves = 0;
+
+  // Lists the six fields, in this order.
+  void VisitCurveFields(FieldVisitor& v);
+
+  // Enters curve mode: position 0, useCurves true, a scale in [300, 499] and a curve in
+  // [0, count - 1], drawn in that order. The motor is left alone until the first drive.
+  void EnterCurveSpin(Random& random);
+
+  // One frame of curve mode on `hinge`: reads its motor into `mot`, sets the speed from the curve and
+  // writes it back (the maximum torque is the hinge's). Does nothing unless useCurves is set and
+  // indexCurves names a curve of the list.
+  void DriveHingeByCurve(HingeJoint2D& hinge, JointMotor2D& mot, float deltaTime);
 };
-
-// Lists the six curve fields, in this order, for a component's VisitFields.
-void VisitCurveSpinFields(FieldVisitor& v, std::vector<Curve>& animationCurves, bool& useCurves, int32_t& indexCurves,
-                          int32_t& dauCurves, float& timeCurves, int32_t& speedCurves);
-
-// Enters curve mode: position 0, useCurves true, a scale in [300, 499] and a curve in
-// [0, count - 1], drawn in that order. The motor is left alone until the first drive.
-void EnterCurveSpin(Random& random, const CurveSpinFields& fields);
-
-// One frame of curve mode on `hinge`: reads its motor into `mot`, sets the speed from the curve and
-// writes it back (the maximum torque is the hinge's). Does nothing unless useCurves is set and
-// indexCurves names a curve of the list.
-void DriveHingeByCurve(HingeJoint2D& hinge, JointMotor2D& mot, const CurveSpinFields& fields, float deltaTime);
 
 }  // namespace orchard

@@ -1,6 +1,7 @@
 #include "game/play/motion/random_rotation.hpp"
 
 #include "game/play/motion/ring_spin_draws.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/physics/rigidbody2d.hpp"
@@ -16,17 +17,12 @@ void RandomRotation::VisitFields(FieldVisitor& v) {
   v.field("hinge", hinge);
   v.field("mot", mot);
   v.field("RotSpeed", RotSpeed);
-  VisitCurveSpinFields(v, animationCurves, useCurves, indexCurves, dauCurves, timeCurves, speedCurves);
+  VisitCurveFields(v);
   v.field("typeSpin", typeSpin);
 }
 
-CurveSpinFields RandomRotation::curveFields() {
-  return {animationCurves, useCurves, indexCurves, dauCurves, timeCurves, speedCurves};
-}
-
 void RandomRotation::Start() {
-  hinge = GetComponent<HingeJoint2D>();
-  if (!hinge) runtime().log().Error(gameObject().path() + ": RandomRotation: no HingeJoint2D; the ring does not turn");
+  hinge = Required(*this, GetComponent<HingeJoint2D>(), "Start", "no HingeJoint2D; the ring does not turn");
   Invoke("CreateSpin", kSpinDelay);
 }
 
@@ -44,7 +40,7 @@ void RandomRotation::CreateSpin() {
   const int32_t lev = SavedProgress(runtime()).GetInt(keys::kLevCount, 0);
   typeSpin = DrawRingSpinType(runtime().random(), !animationCurves.empty(), lev);
   if (typeSpin != 0) {
-    EnterCurveSpin(runtime().random(), curveFields());
+    EnterCurveSpin(runtime().random());
     return;
   }
   useCurves = false;
@@ -56,8 +52,8 @@ void RandomRotation::RanAng() {
   if (joint) mot = joint->motor;
   const RingSpeedDraw draw = DrawRingSpeed(runtime().random(), RotSpeed);
   if (draw.replacementMissing)
-    runtime().log().Error(gameObject().path() + ": RandomRotation: RotSpeed is empty; the slow speed " +
-                          std::to_string(static_cast<int>(draw.speed)) + " stands");
+    ReportMissing(*this, "RanAng",
+                  "RotSpeed is empty; the slow speed " + std::to_string(static_cast<int>(draw.speed)) + " stands");
   mot.motorSpeed = draw.speed;
   if (joint) joint->motor = mot;
   Invokes();
@@ -66,7 +62,7 @@ void RandomRotation::RanAng() {
 void RandomRotation::Invokes() { Invoke("RanAng", DrawRingSpeedDelay(runtime().random())); }
 
 void RandomRotation::Update() {
-  if (HingeJoint2D* joint = hinge.get()) DriveHingeByCurve(*joint, mot, curveFields(), runtime().time().deltaTime());
+  if (HingeJoint2D* joint = hinge.get()) DriveHingeByCurve(*joint, mot, runtime().time().deltaTime());
 }
 
 }  // namespace orchard

@@ -17,17 +17,11 @@
 
 namespace orchard {
 
-class RandomRotation : public Component {
+class RandomRotation : public Component, public CurveSpin {
  public:
   ComponentRef<HingeJoint2D> hinge;
   JointMotor2D mot;
   std::vector<float> RotSpeed;
-  std::vector<Curve> animationCurves;
-  bool useCurves = false;
-  int32_t indexCurves = 0;
-  int32_t dauCurves = 1;
-  float timeCurves = 0;
-  int32_t speedCurves = 0;
   int32_t typeSpin = 0;
 
   static void Methods(MethodTable<RandomRotation>& m) {
@@ -44,7 +38,6 @@ class RandomRotation : public Component {
   void Invokes();
 
  private:
-  CurveSpinFields curveFields();
   void ConnectFruitsToRing();
 };
 

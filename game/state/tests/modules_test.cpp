@@ -2,11 +2,15 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/state/modules.hpp"
 #include "platform/core/component_registry.hpp"
+#include "platform/core/field_forwarding.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/device/device.hpp"
 
@@ -40,11 +44,31 @@ TEST_F(ModulesTest, RestoringStartValuesUndoesEveryChangeAProcessWouldForget) {
   EXPECT_EQ(Modules::knifeName, "0");
 }
 
+// The names of the fields a record visitor is shown, in order.
+class FieldNames final : public ValueForwardingVisitor<FieldNames> {
+ public:
+  std::vector<std::string> names;
+  template <class V>
+  void value(std::string_view name, V&, FieldFlag) {
+    names.emplace_back(name);
+  }
+
+ protected:
+  void visitList(std::string_view name, ListAccess&, FieldFlag) override { names.emplace_back(name); }
+  void visitRecord(std::string_view name, RecordAccess&, FieldFlag) override { names.emplace_back(name); }
+};
+
 TEST_F(ModulesTest, DumpListsTheRecordInDeclarationOrderWithItsStartValues) {
   // The trace's dump of a fresh record: every field by name, in order, the links on the score server.
   const nlohmann::json dump = Modules::Dump();
   ASSERT_TRUE(dump.is_object());
-  EXPECT_EQ(dump.size(), 61u);  // the 62 fields of the record but the photo
+  FieldNames record;
+  Modules::VisitRecord(record);
+  ASSERT_FALSE(record.names.empty());
+  // A field the dump cannot write would vanish from every trace without an error.
+  for (const std::string& name : record.names) EXPECT_TRUE(dump.contains(name)) << name << " is not dumped";
+  EXPECT_EQ(dump.size(), record.names.size());
+  EXPECT_FALSE(dump.contains("imageAvatar")) << "a picture is no reflectable value";
   EXPECT_EQ(dump.at("TotalFruit"), 0);
   EXPECT_EQ(dump.at("xSpeed"), 1);
   EXPECT_EQ(dump.at("timeWatchAdAllow"), 15);

@@ -61,22 +61,21 @@ TEST(CurveSpin, SpeedChangesSignEachTimeThePositionTurnsBack) {
 }
 
 TEST(CurveSpin, EnteringCurveModeDrawsScaleAndCurveInRange) {
-  std::vector<Curve> curves(3, Ramp());
-  bool useCurves = false;
-  int32_t indexCurves = -5, dauCurves = 1, speedCurves = 0;
-  float timeCurves = 7;
-  const CurveSpinFields fields{curves, useCurves, indexCurves, dauCurves, timeCurves, speedCurves};
+  CurveSpin spin;
+  spin.animationCurves.assign(3, Ramp());
+  spin.indexCurves = -5;
+  spin.timeCurves = 7;
   Random random(11);
   bool seen[3] = {};
   for (int i = 0; i < 200; ++i) {
-    EnterCurveSpin(random, fields);
-    EXPECT_TRUE(useCurves);
-    EXPECT_EQ(timeCurves, 0);
-    EXPECT_GE(speedCurves, 300);
-    EXPECT_LE(speedCurves, 499);
-    ASSERT_GE(indexCurves, 0);
-    ASSERT_LE(indexCurves, 2);
-    seen[indexCurves] = true;
+    spin.EnterCurveSpin(random);
+    EXPECT_TRUE(spin.useCurves);
+    EXPECT_EQ(spin.timeCurves, 0);
+    EXPECT_GE(spin.speedCurves, 300);
+    EXPECT_LE(spin.speedCurves, 499);
+    ASSERT_GE(spin.indexCurves, 0);
+    ASSERT_LE(spin.indexCurves, 2);
+    seen[spin.indexCurves] = true;
   }
   EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
 }
