@@ -1,0 +1,235 @@
+// The layout a player sees on the real level scene, measured on what the frame draws (texts as rendered,
+// pictures as turned): the HUD's widgets and buttons, the announcement boxes, the knife shop, the in-play
+// knife offer and the other panels neither cover one another nor leave the screen, pictures stay inside
+// the frames they sit in, and a press on a HUD button reaches it. One case a screen state, from level 4
+// on (the speed-bonus bar shown), with long values where a widget's text grows.
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/state/saved_progress.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/graphic.hpp"
+#include "platform/ui/selectable.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/ui_events.hpp"
+#include "platform/ui/ui_tree.hpp"
+#include "tests/game/level_fixture.hpp"
+
+namespace orchard {
+namespace {
+
+// Every widget of the play screen a player reads or presses.
+const std::vector<std::string> kHud = {
+    "HUD/LevelText",   "HUD/Score",      "HUD/LevelSlider", "HUD/TimerBar", "HUD/Lives",       "HUD/Badge",
+    "HUD/CocktailBar", "HUD/XSpeedBar",  "CoinText",        "Home",         "KnifeShopButton", "CoinShopButton",
+    "VideoCoins",      "RankBar",        "TopPlayer"};
+
+struct Turn {
+  std::string path;
+  float degrees;  // about the screen's normal, as the shop's tilt and spin turn a knife picture
+};
+
+struct LayoutCase {
+  std::string name;
+  int level;
+  std::vector<std::string> open;                            // shown for the case (panels)
+  std::vector<std::pair<std::string, std::string>> texts;   // long values written into texts
+  std::vector<Turn> turns;                                  // pictures turned as the game turns them
+  std::vector<std::string> apart;                           // no two of these drawn over each other
+  std::vector<std::pair<std::string, std::string>> inside;  // the first drawn within the frame the second draws
+};
+
+// A box announcing a new fruit, bomb or cocktail: title, picture slot and button apart, the picture in
+// its slot.
+LayoutCase Announcement(const std::string& box) {
+  return {box, 5, {box}, {}, {}, {box + "/Title", box + "/Holder", box + "/Close"}, {{box + "/Holder/Picture", box + "/Holder"}}};
+}
+
+// A panel whose parts (paths below it) neither cover one another nor leave the screen.
+LayoutCase Panel(const std::string& panel, std::initializer_list<const char*> parts) {
+  LayoutCase c{panel, 5, {panel}, {}, {}, {}, {}};
+  for (const char* part : parts) c.apart.push_back(panel + "/" + part);
+  return c;
+}
+
+std::vector<LayoutCase> Cases() {
+  std::vector<LayoutCase> cases = {
+      {"HudAtLevel4", 4, {}, {}, {}, kHud, {}},
+      {"HudWithLongValues",
+       100,
+       {},
+       {{"HUD/Score", "999999"}, {"CoinText/Text", "99999"}, {"RankBar/Rank", "99999"}},
+       {},
+       kHud,
+       {}},
+      {"KnifeShopTiltedPreview",
+       4,
+       {"KnifeShop"},
+       {},
+       {{"KnifeShop/Preview", 47}},
+       {"KnifeShop/Title", "KnifeShop/BackBTN", "KnifeShop/PreviewFrame", "KnifeShop/Content/Scroll"},
+       {{"KnifeShop/Preview", "KnifeShop/PreviewFrame"}}},
+      {"KnifeShopSpinningPreviewAtItsWidest",
+       4,
+       {"KnifeShop"},
+       {},
+       {{"KnifeShop/Preview", 45}},
+       {},
+       {{"KnifeShop/Preview", "KnifeShop/PreviewFrame"}}},
+      {"KnifeOffer",
+       4,
+       {"KnifeOffer"},
+       {},
+       {{"KnifeOffer/Holder/Picture", 47}},
+       {"KnifeOffer/Title", "KnifeOffer/Close", "KnifeOffer/Holder", "KnifeOffer/Buy"},
+       {{"KnifeOffer/Holder/Picture", "KnifeOffer/Holder"}}},
+  };
+  for (const char* box : {"NewFruit4", "NewFruit5", "NewFruit6", "NewFruit7", "NewFruit8", "NewFruit9", "NewBomb1",
+                          "BoxCocktail"})
+    cases.push_back(Announcement(box));
+  for (LayoutCase panel : {Panel("LevComp", {"Title", "Caption", "NextLevel", "Drink"}),
+                           Panel("GameOver", {"Title", "Caption", "ReviveVideo", "ReviveCoin", "NoThanks"}),
+                           Panel("InterPopup", {"Title", "Picture", "Cocktail", "Close"}),
+                           Panel("ExitMen", {"Box/Title", "Box/Message", "Box/ExitYes", "Box/ExitNo"}),
+                           Panel("QuitGame", {"Box/Title", "Box/Message", "Box/Quit", "Box/Close"}),
+                           Panel("CoinShop", {"Title", "Picture", "Product", "Close"}),
+                           Panel("Vignette", {"Message"}),
+                           Panel("LeadBoard", {"Title", "Close", "OwnRow", "Loading", "Edit"}),
+                           Panel("AvatarPanel", {"Title", "NameInput", "Cells", "Save", "Cancel"})})
+    cases.push_back(panel);
+  return cases;
+}
+
+// A world point in reference-screen pixels (origin top-left, y down).
+Vec2 ToReference(Vec2 world, const WorldRect& screen) {
+  return {(world.x - screen.left) / screen.width() * 1080, (screen.top - world.y) / screen.height() * 1920};
+}
+
+// gtest names a failing case by this.
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+class LayoutScene : public LevelScene {
+ protected:
+  // Starts at the case's level, shows what it opens, writes its texts and turns its pictures, lets the
+  // opening animations end and lays the screen out.
+  void Show(const LayoutCase& c) {
+    PrepareStore([&](SettingsStore& earlier) {
+      earlier.SetInt(keys::kFirst, 1);
+      earlier.SetInt(keys::kLevCount, c.level);
+    });
+    Start();
+    Frames(2);
+    for (const std::string& panel : c.open) Ui(panel).SetActive(true);
+    Frames(60);
+    for (const auto& [path, text] : c.texts) Ui(path).GetComponent<Text>()->text = text;
+    for (const Turn& turn : c.turns) Ui(turn.path).transform().SetLocalEulerAngles({0, 0, turn.degrees});
+    LayOutUi(runtime().scene());
+    nodes_ = CollectUi(runtime().scene());
+  }
+
+  // The bounds of everything drawn for the widget at `path` (and its children unless `ownOnly`: a slot's
+  // frame alone), as the frame draws it; none for a widget not shown (the cocktail bar after the last tier).
+  std::optional<WorldRect> Drawn(const std::string& path, bool ownOnly = false) {
+    const Transform& widget = Ui(path).transform();
+    if (!widget.gameObject().activeInHierarchy()) return std::nullopt;
+    std::optional<WorldRect> bounds;
+    for (const UiNode& node : nodes_) {
+      const bool own = &node.object->transform() == &widget;
+      if (!own && (ownOnly || !node.object->transform().IsChildOf(widget))) continue;
+      DrawList list;
+      for (Graphic* graphic : node.object->GetComponents<Graphic>())
+        if (graphic->enabled()) graphic->AppendTo(list, node, graphic->color, {});
+      for (const DrawItem& item : list.items)
+        for (const DrawVertex& vertex : item.triangles) {
+          const Vec2 p = vertex.position;
+          if (!bounds) bounds = WorldRect{p.x, p.y, p.x, p.y};
+          bounds->left = std::min(bounds->left, p.x);
+          bounds->right = std::max(bounds->right, p.x);
+          bounds->bottom = std::min(bounds->bottom, p.y);
+          bounds->top = std::max(bounds->top, p.y);
+        }
+    }
+    if (!bounds) ADD_FAILURE() << path << (ownOnly ? " draws no frame of its own" : " is shown but draws nothing");
+    return bounds;
+  }
+
+  WorldRect Screen() const { return BoundsOf(nodes_.front().WorldCorners(Canvas::ReferenceRect())); }
+
+ private:
+  std::vector<UiNode> nodes_;
+};
+
+class ScreenLayout : public LayoutScene, public ::testing::WithParamInterface<LayoutCase> {};
+class HudButtons : public LayoutScene {};
+
+// A world rectangle in reference-screen pixels, for the messages.
+std::string Pixels(const WorldRect& r, const WorldRect& screen) {
+  const Vec2 topLeft = ToReference({r.left, r.top}, screen), bottomRight = ToReference({r.right, r.bottom}, screen);
+  auto text = [](float v) { return std::to_string(static_cast<int>(v)); };
+  return "x " + text(topLeft.x) + ".." + text(bottomRight.x) + ", y " + text(topLeft.y) + ".." + text(bottomRight.y);
+}
+
+bool Within(const WorldRect& inner, const WorldRect& outer) {
+  constexpr float kSlack = 1e-3f;
+  return inner.left >= outer.left - kSlack && inner.right <= outer.right + kSlack &&
+         inner.bottom >= outer.bottom - kSlack && inner.top <= outer.top + kSlack;
+}
+
+// Touching edges are not a cover.
+bool Covers(const WorldRect& a, const WorldRect& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+TEST_P(ScreenLayout, NoWidgetCoversAnotherAndEachStaysOnScreenAndInItsFrame) {
+  const LayoutCase& c = GetParam();
+  Show(c);
+  const WorldRect screen = Screen();
+  std::vector<std::pair<std::string, WorldRect>> drawn;
+  for (const std::string& path : c.apart) {
+    const std::optional<WorldRect> bounds = Drawn(path);
+    if (!bounds) continue;
+    drawn.emplace_back(path, *bounds);
+    EXPECT_TRUE(Within(*bounds, screen)) << path << " leaves the screen: " << Pixels(*bounds, screen);
+  }
+  for (size_t i = 0; i < drawn.size(); ++i)
+    for (size_t j = i + 1; j < drawn.size(); ++j)
+      EXPECT_FALSE(Covers(drawn[i].second, drawn[j].second))
+          << drawn[i].first << " (" << Pixels(drawn[i].second, screen) << ") and " << drawn[j].first << " ("
+          << Pixels(drawn[j].second, screen) << ") overlap";
+  for (const auto& [inner, outer] : c.inside) {
+    const std::optional<WorldRect> a = Drawn(inner), b = Drawn(outer, true);
+    ASSERT_TRUE(a && b) << inner << " in " << outer << ": both are shown";
+    EXPECT_TRUE(Within(*a, *b)) << inner << " (" << Pixels(*a, screen) << ") sticks out of " << outer << " ("
+                                << Pixels(*b, screen) << ")";
+  }
+}
+
+TEST_F(HudButtons, APressAtTheMiddleOfEachHudButtonReachesThatButton) {
+  // At level 4 (every HUD button shown), nothing else lies over a button where a player presses it.
+  Show({"Buttons", 4, {}, {}, {}, {}, {}});
+  const auto* events = runtime().services().get<UiEvents>();
+  ASSERT_NE(events, nullptr);
+  for (const char* button :
+       {"Home", "KnifeShopButton", "CoinShopButton", "VideoCoins/Watch", "RankBar", "TopPlayer", "HUD/XSpeedBar"}) {
+    const std::optional<WorldRect> drawn = Drawn(button);
+    ASSERT_TRUE(drawn) << button;
+    const Vec2 middle = ToReference({(drawn->left + drawn->right) / 2, (drawn->bottom + drawn->top) / 2}, Screen());
+    const auto hit = events->HitTest(middle);
+    ASSERT_TRUE(hit && hit->selectable) << button << ": a press at its middle hits no button";
+    EXPECT_EQ(&hit->selectable->gameObject(), &Ui(button)) << button << ": a press at its middle reaches "
+                                                          << hit->selectable->gameObject().path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelScreen, ScreenLayout, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace orchard
