@@ -1,7 +1,7 @@
 // bench-upload-flood PORT FILES [--no-honest]: one client address (127.0.0.2) sends FILES photo uploads at
 // once, each a grey 2048x1952 progressive JPEG of about 36 800 scans (within every size limit, seconds of
 // CPU to decode in full); then, unless --no-honest, another address (127.0.0.3) sends an honest photo of
-// about 1.5 KB. Prints how long the honest upload waited for its answer, and what the flood was answered.
+// about 1.9 KB. Prints how long the honest upload waited for its answer, and what the flood was answered.
 // Every connection goes to 127.0.0.1:PORT; each waits at most 5 minutes for its reply.
 #include <arpa/inet.h>
 #include <netinet/in.h>
