@@ -5,6 +5,8 @@
 // steps frames until a predicate holds or a frame limit is reached. The fixture also counts throws
 // (knives seen thrown) and keeps the trace's log lines.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <algorithm>
 #include <functional>
@@ -53,11 +55,12 @@ class LogLines : public TraceSink {
 
 class LevelScene : public ::testing::Test {
  protected:
-  // A data directory of this test alone, emptied.
+  // A data directory of this test alone (and of this process: test runs of other checkouts may run the
+  // same test at once), emptied.
   std::filesystem::path DataDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orchard_level" /
-                                (std::string(info->test_suite_name()) + "." + info->name());
+                                std::to_string(getpid()) / (std::string(info->test_suite_name()) + "." + info->name());
     if (!prepared_) {
       std::filesystem::remove_all(dir);
       std::filesystem::create_directories(dir);

@@ -435,7 +435,9 @@ TEST_F(RankingScreens, AKilledOrPausedServerChangesNothingOnScreenAndNoFrameWait
       store.SetString("yourName", "Stay");
     });
     MineRankController& bar = Only<MineRankController>();
-    ASSERT_TRUE(RunUntil([&] { return bar.myRank->text == "1"; }));
+    // Every request of the start answered and read, so no reply the server sent before it stops can
+    // reach the screen afterwards.
+    ASSERT_TRUE(RunUntil([&] { return bar.myRank->text == "1" && session_->net().RunningCount() == 0; }));
     if (kill)
       server.Kill();
     else
