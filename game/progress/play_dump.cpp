@@ -6,6 +6,7 @@
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/slider.hpp"
 
 namespace orchard {
@@ -15,9 +16,12 @@ namespace {
 nlohmann::json LevelScreen(GameManager* gm) {
   if (!gm) return nullptr;
   const Slider* bar = gm->LevelSlider.get();
+  const SpriteRenderer* background = gm->background.get();
   return {{"ScoreCount", gm->ScoreCount},
           {"SliderValue", gm->SliderValue},
-          {"barShown", bar ? nlohmann::json(bar->value()) : nlohmann::json(nullptr)}};
+          {"barShown", bar ? nlohmann::json(bar->value()) : nlohmann::json(nullptr)},
+          // The picture's asset path: which list the background was drawn from shows in its name.
+          {"background", background ? nlohmann::json(background->sprite.path()) : nlohmann::json(nullptr)}};
 }
 
 nlohmann::json Knife(KnifeScript* knife) {

@@ -1,7 +1,8 @@
 #pragma once
 // The trace's dump sections of the game state: "Modules" (the global record) and "play" (the level
-// screen's score, bar target and shown value, the waiting knife's Playable and cantPlay, the lives and
-// the timer). Each is read at dump time through scene-wide lookups; a missing part dumps as null.
+// screen's score, bar target and shown value and background picture, the waiting knife's Playable and
+// cantPlay, the lives and the timer). Each is read at dump time through scene-wide lookups; a missing
+// part dumps as null.
 
 namespace orchard {
 
