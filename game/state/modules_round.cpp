@@ -33,8 +33,13 @@ void Modules::CheckShowInterAd(Runtime& runtime) {
 
 void Modules::RebornMe(Runtime& runtime) {
   if (GameObject* failed = boxFailed.get()) failed->SetActive(false);
-  if (RevivableKnife* knife = runtime.scene().FindObjectOfType<RevivableKnife>()) knife->ShowForRevive();
-  if (RevivableTimer* timer = runtime.scene().FindObjectOfType<RevivableTimer>())
+  RevivableKnife* knife = runtime.scene().FindObjectOfType<RevivableKnife>();
+  if (knife) knife->ShowForRevive();
+  // A success that arrives once the player has left the game-over panel finds no play on: the full bar
+  // waits for the next play's first tap.
+  if (knife && !knife->InPlay())
+    runtime.log().Info("Modules.RebornMe: no play is on; the timer bar waits for the first tap");
+  else if (RevivableTimer* timer = runtime.scene().FindObjectOfType<RevivableTimer>())
     timer->CallStart(kReviveTimeFraction);
   else
     runtime.log().Error("Modules.RebornMe: no timer bar in the scene; the revive has no time");
