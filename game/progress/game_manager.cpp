@@ -7,6 +7,7 @@
 #include "game/play/lives/timer_controller.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/progress/avatar_cells.hpp"
+#include "game/progress/box_sequence.hpp"
 #include "game/progress/play_dump.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
@@ -92,6 +93,8 @@ void GameManager::VisitFields(FieldVisitor& v) {
 }
 
 void GameManager::Awake() {
+  // The screen's boxes are shown in turn from its first frame on (the unlock checks below may ask).
+  if (!GetComponent<BoxSequence>()) gameObject().AddComponent<BoxSequence>();
   runtime().time().SetTargetFrameRate(kTargetFrameRate);
   RunFirstRunInitialisation();
   // Loaded here so that a later save of the name writes back the player's stored choice, not the

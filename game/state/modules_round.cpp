@@ -22,13 +22,20 @@ void Modules::CheckShowInterAd(Runtime& runtime) {
   countTimeInterAd += 1;
   if (countTimeInterAd >= timeInterAdShow) {
     countTimeInterAd = 0;
-    if (GameObject* popup = interPopupBox.get()) popup->SetActive(true);
+    if (GameObject* popup = interPopupBox.get()) ShowInTurn(runtime, *popup);
   }
   const double now = runtime.time().time();
   if (now - oldTime > kInterstitialEventSpacing) {
     oldTime = static_cast<float>(now);
     if (GameObject* social = FBController.get()) runtime.SendMessage(*social, "LogAd_shown_interstitialEvent");
   }
+}
+
+void Modules::ShowInTurn(Runtime& runtime, GameObject& box) {
+  if (BoxQueue* queue = runtime.scene().FindObjectOfType<BoxQueue>())
+    queue->ShowInTurn(box);
+  else
+    box.SetActive(true);
 }
 
 void Modules::RebornMe(Runtime& runtime) {

@@ -1,10 +1,13 @@
 #pragma once
 // The parts of the play that the record's round-end operations act on (a revive shows the knife again and
-// refills the timer bar; a coin reward refreshes the counter). The play lies above the record, so the record
+// refills the timer bar; a coin reward refreshes the counter; the boxes a round end opens are shown in
+// turn). The play lies above the record, so the record
 // owns these interfaces, the play's components implement them, and the record finds them by a scene-wide
 // lookup at each use.
 
 namespace orchard {
+
+class GameObject;
 
 class RevivableKnife {
  public:
@@ -27,6 +30,13 @@ class CoinCounter {
   virtual ~CoinCounter() = default;
   // Shows the stored balance.
   virtual void cointest() = 0;
+};
+
+class BoxQueue {
+ public:
+  virtual ~BoxQueue() = default;
+  // Shows `box` now, or once what holds it back has closed (the level screen's BoxSequence).
+  virtual void ShowInTurn(GameObject& box) = 0;
 };
 
 }  // namespace orchard
