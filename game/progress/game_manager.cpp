@@ -89,6 +89,7 @@ void GameManager::VisitFields(FieldVisitor& v) {
   v.field("containAvatar", containAvatar);
   v.field("ringChanging", ringChanging, FieldFlag::NoFile);
   v.field("gameOverPending", gameOverPending, FieldFlag::NoFile);
+  v.field("panelClosedAt", panelClosedAt, FieldFlag::NoFile);
   v.field("exitStoppedTimer", exitStoppedTimer, FieldFlag::NoFile);
 }
 

@@ -276,6 +276,42 @@ TEST_F(RoundEndScenario, AfterEveryRoundEndTheFullTimerBarWaitsForTheFirstTapOfT
   }
 }
 
+TEST_F(RoundEndScenario, TheClickThatClosesAPanelAndThePressesRightAfterItThrowNothing) {
+  // A double click on the revive-with-coins button and on the pop-up's close button (the second press
+  // lands on the play, where the panel was): no throw; a tap half a second later throws again
+  // (after the revive) or starts the next play (after the pop-up).
+  const struct {
+    const char* panel;
+    Vec2 button;
+  } cases[] = {{"GameOver", {540, 1110}}, {"InterPopup", {540, 1350}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.panel);
+    PrepareStore([](SettingsStore& earlier) {
+      earlier.SetInt(keys::kFirst, 1);
+      earlier.SetInt(keys::kCoins, 100);
+    });
+    Start();
+    LoseThePlay();
+    if (std::string(c.panel) == "InterPopup") Click("GameOver/NoThanks");
+    ASSERT_TRUE(Open(c.panel));
+    Frames(10);
+    const int throws = Throws();
+    for (int press = 0; press < 3; ++press) {
+      Tap(c.button);
+      Frames(3);
+    }
+    EXPECT_FALSE(Open(c.panel));
+    EXPECT_EQ(Throws(), throws);
+    EXPECT_EQ(knife().Playable, std::string(c.panel) == "GameOver" ? 1 : 0);
+    Frames(30);
+    Tap(c.button);
+    Frames(2);
+    EXPECT_EQ(knife().Playable, 1);
+    EXPECT_EQ(Throws(), throws + (std::string(c.panel) == "GameOver" ? 1 : 0));
+    TearDown();
+  }
+}
+
 TEST_F(RoundEndScenario, ATimeUpBeforeAnyPlayOnlyStopsTheBar) {
   // A bar started on the main screen after no thanks (no flow of the game does it; the bar's
   // CallStart can be sent by name): when it runs out no game over, no advert, no coin revive is offered.
