@@ -29,6 +29,7 @@
 #include "game/progress/coin_shop.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/knife_sel.hpp"
+#include "game/progress/box_sequence.hpp"
 #include "game/progress/modal_panel.hpp"
 #include "game/progress/unlock_pictures.hpp"
 #include "game/ranking/avatar_choose.hpp"
@@ -45,6 +46,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<Modules>("Modules");
   registry.add<GameManager>("GameManager");
   registry.add<ModalPanel>("ModalPanel");
+  registry.add<BoxSequence>("BoxSequence");
   registry.add<KnifeScript>("KnifeScript");
   registry.add<LifeController>("LifeController");
   registry.add<TimerController>("TimerController");

@@ -7,6 +7,7 @@
 #include "game/play/lives/timer_controller.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/progress/avatar_cells.hpp"
+#include "game/progress/box_sequence.hpp"
 #include "game/progress/play_dump.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
@@ -88,10 +89,13 @@ void GameManager::VisitFields(FieldVisitor& v) {
   v.field("containAvatar", containAvatar);
   v.field("ringChanging", ringChanging, FieldFlag::NoFile);
   v.field("gameOverPending", gameOverPending, FieldFlag::NoFile);
+  v.field("panelClosedAt", panelClosedAt, FieldFlag::NoFile);
   v.field("exitStoppedTimer", exitStoppedTimer, FieldFlag::NoFile);
 }
 
 void GameManager::Awake() {
+  // The screen's boxes are shown in turn from its first frame on (the unlock checks below may ask).
+  if (!GetComponent<BoxSequence>()) gameObject().AddComponent<BoxSequence>();
   runtime().time().SetTargetFrameRate(kTargetFrameRate);
   RunFirstRunInitialisation();
   // Loaded here so that a later save of the name writes back the player's stored choice, not the

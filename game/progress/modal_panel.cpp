@@ -1,5 +1,6 @@
 #include "game/progress/modal_panel.hpp"
 
+#include "game/progress/game_manager.hpp"
 #include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/render/sprite.hpp"
@@ -48,6 +49,8 @@ void ModalPanel::OnEnable() {
 
 void ModalPanel::OnDisable() {
   if (GameObject* dim = backdrop_.get()) dim->SetActive(false);
+  if (GameManager* level = runtime().scene().FindObjectOfType<GameManager>())
+    level->panelClosedAt = static_cast<float>(runtime().time().time());
 }
 
 void ModalPanel::OnDestroy() { Destroy(backdrop_); }

@@ -158,8 +158,11 @@ class Modules : public Component {
   // app event at most once a minute (none in the first minute).
   static void CheckShowInterAd(Runtime& runtime);
   static void CheckShowVideoAd(Runtime& /*runtime*/) {}
+  // Shows a box that a round end or a coin asks for (an announcement, the knife offer, the pop-up) in
+  // its turn, through the level screen's BoxQueue; at once in a scene without one.
+  static void ShowInTurn(Runtime& runtime, GameObject& box);
   // The revive: the failure panel closes, the waiting knife shows, the timer runs on with at least a
-  // fifth of a bar. The play goes on (Playable stays 1); the lives are not given back.
+  // fifth of a bar, if a play is on. The play goes on (Playable stays 1); the lives are not given back.
   static void RebornMe(Runtime& runtime);
   // The reward of a finished video by typeReward (0 revive, 1 200 coins, 2 speed bonus).
   static void RewardVideo(Runtime& runtime) { GrantVideoReward(runtime, typeReward); }

@@ -22,7 +22,7 @@ void Modules::CheckShowInterAd(Runtime& runtime) {
   countTimeInterAd += 1;
   if (countTimeInterAd >= timeInterAdShow) {
     countTimeInterAd = 0;
-    if (GameObject* popup = interPopupBox.get()) popup->SetActive(true);
+    if (GameObject* popup = interPopupBox.get()) ShowInTurn(runtime, *popup);
   }
   const double now = runtime.time().time();
   if (now - oldTime > kInterstitialEventSpacing) {
@@ -31,10 +31,22 @@ void Modules::CheckShowInterAd(Runtime& runtime) {
   }
 }
 
+void Modules::ShowInTurn(Runtime& runtime, GameObject& box) {
+  if (BoxQueue* queue = runtime.scene().FindObjectOfType<BoxQueue>())
+    queue->ShowInTurn(box);
+  else
+    box.SetActive(true);
+}
+
 void Modules::RebornMe(Runtime& runtime) {
   if (GameObject* failed = boxFailed.get()) failed->SetActive(false);
-  if (RevivableKnife* knife = runtime.scene().FindObjectOfType<RevivableKnife>()) knife->ShowForRevive();
-  if (RevivableTimer* timer = runtime.scene().FindObjectOfType<RevivableTimer>())
+  RevivableKnife* knife = runtime.scene().FindObjectOfType<RevivableKnife>();
+  if (knife) knife->ShowForRevive();
+  // A success that arrives once the player has left the game-over panel finds no play on: the full bar
+  // waits for the next play's first tap.
+  if (knife && !knife->InPlay())
+    runtime.log().Info("Modules.RebornMe: no play is on; the timer bar waits for the first tap");
+  else if (RevivableTimer* timer = runtime.scene().FindObjectOfType<RevivableTimer>())
     timer->CallStart(kReviveTimeFraction);
   else
     runtime.log().Error("Modules.RebornMe: no timer bar in the scene; the revive has no time");

@@ -43,10 +43,10 @@ size_t BadgeTierFor(int32_t level) {
   return index;
 }
 
-void ShowFirstBoxAt(const IndexLevelFruitsList& kinds, int32_t level) {
+void ShowFirstBoxAt(Runtime& runtime, const IndexLevelFruitsList& kinds, int32_t level) {
   for (const IndexLevelFruits& kind : kinds) {
     if (kind.level != level) continue;
-    if (GameObject* box = kind.boxShow.get()) box->SetActive(true);
+    if (GameObject* box = kind.boxShow.get()) Modules::ShowInTurn(runtime, *box);
     return;
   }
 }
@@ -100,7 +100,7 @@ void Modules::UpdateListCocktailNow(Runtime& runtime) {
     oldIndexFinal = index;
     if (GameObject* box = boxCocktail.get()) {
       ShowSprite(ImageBelow(box, {0, 0}), FirstPicture(reached));
-      box->SetActive(true);
+      ShowInTurn(runtime, *box);
     }
   }
   cocktailNext = FirstPicture(reached);
@@ -149,8 +149,8 @@ AssetRef<Sprite> Modules::GetBadgeForLevel(int32_t level) {
 
 void Modules::CheckShowNewFruits(Runtime& runtime) {
   const int32_t lev = SavedLevel(runtime);
-  ShowFirstBoxAt(listIndexFruits, lev);
-  ShowFirstBoxAt(listIndexBooms, lev);
+  ShowFirstBoxAt(runtime, listIndexFruits, lev);
+  ShowFirstBoxAt(runtime, listIndexBooms, lev);
 }
 
 void Modules::CheckShowXSpeed(Runtime& runtime) {

@@ -1,16 +1,21 @@
 #pragma once
 // The parts of the play that the record's round-end operations act on (a revive shows the knife again and
-// refills the timer bar; a coin reward refreshes the counter). The play lies above the record, so the record
+// refills the timer bar; a coin reward refreshes the counter; the boxes a round end opens are shown in
+// turn). The play lies above the record, so the record
 // owns these interfaces, the play's components implement them, and the record finds them by a scene-wide
 // lookup at each use.
 
 namespace orchard {
+
+class GameObject;
 
 class RevivableKnife {
  public:
   virtual ~RevivableKnife() = default;
   // Shows the knife that the game over hid.
   virtual void ShowForRevive() = 0;
+  // A play is on (started by its first tap and not yet closed by a round end).
+  virtual bool InPlay() const = 0;
 };
 
 class RevivableTimer {
@@ -25,6 +30,13 @@ class CoinCounter {
   virtual ~CoinCounter() = default;
   // Shows the stored balance.
   virtual void cointest() = 0;
+};
+
+class BoxQueue {
+ public:
+  virtual ~BoxQueue() = default;
+  // Shows `box` now, or once what holds it back has closed (the level screen's BoxSequence).
+  virtual void ShowInTurn(GameObject& box) = 0;
 };
 
 }  // namespace orchard

@@ -83,7 +83,9 @@ void ScriptPlayer::runGuarded(const ScriptCommand& command, const char* what, co
   try {
     action();
   } catch (const std::exception& e) {
-    runtime_.log().Error(script_.source + ":" + std::to_string(command.line) + ": " + what + " failed: " + e.what());
+    const std::string failure = script_.source + ":" + std::to_string(command.line) + ": " + what + " failed: " + e.what();
+    runtime_.log().Error(failure);
+    throw ScriptStepError(failure);
   }
 }
 

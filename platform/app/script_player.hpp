@@ -9,11 +9,14 @@
 // A tap due while the script's pointer is already down this frame (two taps at one time), or a key
 // already pressed this frame, waits for the next frame, and the commands after it wait with it: each
 // press is seen, in order.
-// A command that fails while running (a click on a missing element, an unwritable screenshot) is
-// logged as an error, and the run goes on.
+// A command that fails while running (a click on a path that names no shown element, an unwritable
+// screenshot) is logged as an error and stops the run: ScriptStepError, naming the script's line, leaves
+// the frame loop (the trace ends with the quit reason "error", orchard-rush exits with 1). A script
+// that goes on past a failed step would check nothing it meant to.
 
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/app/input_script.hpp"
@@ -24,6 +27,12 @@ class ClickDispatcher;
 class InputState;
 class Presenter;
 class Runtime;
+
+// A script command failed while the run went on; what() is "file:line: command failed: why".
+class ScriptStepError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The modules that some commands need; nullptr when the build or the run has none.
 struct ScriptModules {

@@ -3,6 +3,7 @@
 // path, the host's success message for a rewarded video, and a level completed the quick way.
 
 #include <string>
+#include <vector>
 
 #include "game/state/saved_progress.hpp"
 #include "platform/ui/slider.hpp"
@@ -25,6 +26,26 @@ class RoundScene : public LevelScene {
   }
   int Coins() { return store().GetInt(keys::kCoins, 0); }
   bool Open(const std::string& path) { return Ui(path).activeInHierarchy(); }
+  // The boxes shown in turn (the pop-up, the announcements, the knife offer), in the order they come
+  // up within `maxFrames`, each closed by its Close button once up; a failure when two are up at once.
+  std::vector<std::string> BoxesInTurn(int maxFrames = 60) {
+    static const char* const kBoxes[] = {"InterPopup", "BoxCocktail", "KnifeOffer", "NewFruit4", "NewFruit5",
+                                         "NewFruit6",  "NewFruit7",   "NewFruit8",  "NewFruit9", "NewBomb1"};
+    std::vector<std::string> order;
+    for (int frame = 0; frame < maxFrames; ++frame) {
+      std::vector<std::string> up;
+      for (const char* box : kBoxes)
+        if (Open(box)) up.push_back(box);
+      EXPECT_LE(up.size(), 1u) << "up together: " << testing::PrintToString(up);
+      if (up.empty()) {
+        Frame();
+        continue;
+      }
+      order.push_back(up.front());
+      Click(up.front() + "/Close");
+    }
+    return order;
+  }
   // A play started and its level bar full: one more cut opens the level-complete panel.
   void CompleteTheLevel() {
     StartPlayWithoutRing();

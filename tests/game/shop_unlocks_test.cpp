@@ -127,10 +127,18 @@ TEST_F(ShopScenario, EachFinishedTopUpVideoAddsAThousandCoins) {
 
 TEST_F(ShopScenario, TheDrinkOfALevelCompletePoursItsCoinsIntoTheCounterAndTheyRaiseTheKnifeOffer) {
   // 35 coins and a level complete: the drink's 20 coins fly into the counter one by one; at 50 the
-  // first unowned knife within reach (knife 1, 50) is offered; buying it takes the price.
+  // first unowned knife within reach (knife 1, 50) is offered, once the level-complete panel and the
+  // pop-up after it have closed (not beneath them); buying it takes the price.
   StartWith(1, 35);
   CompleteTheLevel();
   ASSERT_TRUE(RunUntil([&] { return Coins() == 55; }, 60 * 5));
+  Frames(30);
+  EXPECT_TRUE(Open("LevComp"));
+  EXPECT_FALSE(Open("KnifeOffer")) << "under the level-complete panel";
+  Click("LevComp/NextLevel");
+  EXPECT_TRUE(Open("InterPopup"));
+  EXPECT_FALSE(Open("KnifeOffer")) << "together with the pop-up";
+  Click("InterPopup/Close");
   EXPECT_TRUE(Open("KnifeOffer"));
   EXPECT_EQ(Modules::knifeName, "1");
   EXPECT_EQ(Modules::knifeCost, 50);
@@ -140,6 +148,22 @@ TEST_F(ShopScenario, TheDrinkOfALevelCompletePoursItsCoinsIntoTheCounterAndTheyR
   EXPECT_TRUE(Owned(1));
   EXPECT_EQ(store().GetInt(keys::kKnifeSel, -1), 1);
   EXPECT_FALSE(Open("KnifeOffer"));
+}
+
+TEST_F(ShopScenario, AKnifeOfferUpWhenAPanelOpensGoesDownAndComesBackWhenItCloses) {
+  // The offer up during a play, then the exit question: the offer is not left beneath the question;
+  // answering no brings it back.
+  StartWith(1, 60);
+  StartPlayWithoutRing();
+  Modules::ShowInTurn(runtime(), Ui("KnifeOffer"));
+  Frame();
+  ASSERT_TRUE(Open("KnifeOffer"));
+  gm().ButHomeClick();
+  Frame();
+  EXPECT_TRUE(Open("ExitMen"));
+  EXPECT_FALSE(Open("KnifeOffer"));
+  Click("ExitMen/Box/ExitNo");
+  EXPECT_TRUE(Open("KnifeOffer"));
 }
 
 TEST_F(ShopScenario, TheKnifeOfferChecksBeforeItCharges) {
@@ -171,6 +195,7 @@ TEST_F(ShopScenario, UnlocksFollowTheLevelFromOneLevelToTheNext) {
   // Going on from levels 3, 4, 5 and 7: the cocktail tier of level 5 is announced at 5 only, the badge
   // animation fires going from 5 to 6 only, the fruit kinds of levels 5 and 8 and the bomb kind of
   // level 6 are announced at exactly their level, and the speed-bonus bar is shown from level 4 on.
+  // The boxes come one after another: the pop-up first, then the announcements in the order asked.
   const struct {
     int from;
     bool cocktailBox;
@@ -193,10 +218,11 @@ TEST_F(ShopScenario, UnlocksFollowTheLevelFromOneLevelToTheNext) {
     Animator& badge = *Ui("HUD/Badge").GetComponent<Animator>();
     Click("LevComp/NextLevel");
     Frame();
-    EXPECT_EQ(Open("BoxCocktail"), c.cocktailBox);
     EXPECT_EQ(badge.IsInState("NewBadge"), c.badge);
-    for (const char* box : {"NewFruit4", "NewFruit5", "NewFruit6", "NewBomb1"})
-      EXPECT_EQ(Open(box), c.kindBox && std::string(box) == c.kindBox) << box;
+    std::vector<std::string> expected = {"InterPopup"};
+    if (c.cocktailBox) expected.push_back("BoxCocktail");
+    if (c.kindBox) expected.push_back(c.kindBox);
+    EXPECT_EQ(BoxesInTurn(), expected);
     EXPECT_EQ(Open("HUD/XSpeedBar"), c.speedBar);
     EXPECT_NEAR(Modules::processCocktail, c.progress, 1e-5);
     TearDown();

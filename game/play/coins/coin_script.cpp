@@ -63,7 +63,8 @@ void CoinScript::OfferKnifeWithin(int32_t balance) {
       if (from && to) to->sprite = from->sprite;
       button->UpdateRotateKnife(*icon, *picture);
     }
-    offer->SetActive(true);
+    // In its turn: raised under the level-complete panel by the drink's coins, it waits for the panel.
+    Modules::ShowInTurn(runtime(), *offer);
     return;
   }
 }

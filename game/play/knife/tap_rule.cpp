@@ -18,6 +18,7 @@ TapRefusal RefusalOfTap(const KnifeScript& knife) {
   if (runtime.time().gameClockPaused()) return TapRefusal::GamePaused;
   if (ModalPanel::AnyOpen(runtime.scene())) return TapRefusal::PanelOpen;
   if (const GameManager* level = runtime.scene().FindObjectOfType<GameManager>()) {
+    if (runtime.time().time() - level->panelClosedAt < kTapHoldAfterPanel) return TapRefusal::PanelJustClosed;
     if (level->gameOverPending) return TapRefusal::GameOverPending;
     if (level->ringChanging) return TapRefusal::RingChanging;
   }

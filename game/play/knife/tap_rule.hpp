@@ -3,7 +3,7 @@
 // asks it: a tap or touch anywhere on the screen and the space bar (KnifeScript's per-frame step) and
 // autoplay (before it taps). The fields that hold the play back are still written where the game's
 // design writes them (KnifeScript.cantPlay by the mixer and the game over, GameManager.ringChanging
-// and gameOverPending beside them); this rule is their one reader.
+// and gameOverPending beside them, panelClosedAt by ModalPanel); this rule is their one reader.
 
 namespace orchard {
 
@@ -14,11 +14,16 @@ enum class TapRefusal {
   None,             // the tap starts the play or throws
   GamePaused,       // the game clock stands still (application paused, an advert over the game)
   PanelOpen,        // a modal panel is open (ModalPanel)
+  PanelJustClosed,  // a modal panel closed less than kTapHoldAfterPanel ago
   GameOverPending,  // the last life or the time is gone and the game-over panel is on its way
   RingChanging,     // the ring was cleared and the next one is not built yet
   KnifeBlocked,     // the knife's own cantPlay
   KnifeInFlight,    // this knife was thrown already
 };
+
+// How long after a modal panel closed the play still takes no tap: the press that closed it and a
+// second press of the same click (a double click, a bounce) land where the panel was, on the play.
+inline constexpr float kTapHoldAfterPanel = 0.4f;
 
 // Why `knife` may not take a tap now; TapRefusal::None when it may.
 TapRefusal RefusalOfTap(const KnifeScript& knife);

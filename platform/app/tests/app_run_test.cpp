@@ -11,6 +11,7 @@
 #include "platform/app/app_main.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/app/click_dispatcher.hpp"
+#include "platform/app/script_player.hpp"
 #include "platform/app/input_script.hpp"
 #include "platform/app/interrupt.hpp"
 #include "platform/app/presenter.hpp"
@@ -149,6 +150,9 @@ class HeadlessRun : public ::testing::Test {
       AppSession session(options, std::move(plugins));
       reason = session.Run();
     }
+    return ReadTrace();
+  }
+  Trace ReadTrace() {
     Trace trace{testing::ReadFile(dir.path() / "trace.jsonl"), {}};
     std::istringstream lines(trace.text);
     for (std::string line; std::getline(lines, line);) trace.lines.push_back(nlohmann::json::parse(line));
@@ -325,17 +329,27 @@ TEST_F(HeadlessRun, CommandsWithoutTheirModuleStopTheRunBeforeItStarts) {
   refused("1 screenshot a.png\n", "play.txt:1: screenshot needs the window module (platform/render)");
 }
 
-// With a click dispatcher, clicks reach it at their time; a failed click is logged and the run goes on.
-TEST_F(HeadlessRun, ClicksGoToTheDispatcherAndFailuresAreLogged) {
+// With a click dispatcher, clicks reach it at their time; a failed click is logged and stops the run
+// there: the commands after it do not run and the trace ends with the reason "error".
+TEST_F(HeadlessRun, ClicksGoToTheDispatcherAndAFailedClickStopsTheRun) {
   std::vector<std::string> clicked;
   AppPlugins plugins;
   plugins.makeClickDispatcher = [&](Runtime&) { return std::make_unique<RecordingClicks>(clicked); };
-  Trace trace = Run(Options({"--script", Script("1 click Missing\n2 click Canvas/GameOver/NoThanks\n").string()}),
-                    std::move(plugins));
-  EXPECT_EQ(clicked, std::vector<std::string>{"Canvas/GameOver/NoThanks"});
-  nlohmann::json failure = trace.log("play.txt:1: click failed: no UI element at Missing");
+  const std::string failed = "play.txt:2: click failed: no UI element at Missing";
+  try {
+    Run(Options({"--script", Script("1 click Canvas/Start\n2 click Missing\n3 click Canvas/GameOver/NoThanks\n").string()}),
+        std::move(plugins));
+    ADD_FAILURE() << "the run went on past the failed click";
+  } catch (const ScriptStepError& error) {
+    EXPECT_TRUE(std::string(error.what()).ends_with(failed)) << error.what();
+  }
+  EXPECT_EQ(clicked, std::vector<std::string>{"Canvas/Start"});
+  Trace trace = ReadTrace();
+  nlohmann::json failure = trace.log(failed);
   ASSERT_FALSE(failure.is_null()) << trace.text;
   EXPECT_EQ(failure["level"], "error");
+  EXPECT_EQ(trace.lines.back()["kind"], "quit");
+  EXPECT_EQ(trace.lines.back()["reason"], "error");
 }
 
 // In a window, minimising and losing the focus pause the game, coming back resumes it, closing the
@@ -404,7 +418,8 @@ struct ExitCase {
 class ExitCodes : public HeadlessRun, public ::testing::WithParamInterface<ExitCase> {};
 
 // main's exit codes: 2 when nothing ran because of the command line or the script, 1 when the run
-// could not start, 0 otherwise (a window run without a window module included).
+// could not start (or a script command failed while it ran: ClicksGoToTheDispatcherAndAFailedClickStopsTheRun),
+// 0 otherwise (a window run without a window module included).
 TEST_P(ExitCodes, TellWhatHappened) {
   std::vector<std::string> arguments;
   for (const std::string& argument : GetParam().arguments) {
