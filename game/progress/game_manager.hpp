@@ -80,8 +80,8 @@ class GameManager : public Component {
   // a game over on its way, from SetGameOver until its panel opens.
   bool ringChanging = false;
   bool gameOverPending = false;
-  // Game time at which a modal panel last closed (ModalPanel writes it): the presses that follow at
-  // once are the rest of the click that closed it, not a throw.
+  // Game time at which a press last closed a modal panel (ModalPanel writes it): the presses that
+  // follow at once are the rest of the click that closed it, not a throw.
   float panelClosedAt = -1000;
 
   static void Methods(MethodTable<GameManager>& m);

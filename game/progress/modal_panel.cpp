@@ -3,6 +3,7 @@
 #include "game/progress/game_manager.hpp"
 #include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/input/input_state.hpp"
 #include "platform/render/sprite.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/ui_image.hpp"
@@ -49,6 +50,11 @@ void ModalPanel::OnEnable() {
 
 void ModalPanel::OnDisable() {
   if (GameObject* dim = backdrop_.get()) dim->SetActive(false);
+  // Closed by a press within a frame (its button's click runs as the pointer goes up): the presses that
+  // follow at once are the rest of that click. A panel closed by the game with no press, or by a
+  // script's click, holds nothing back.
+  const InputState* input = OptionalService<InputState>(runtime());
+  if (!runtime().inFrame() || !input || !(input->pointerDown() || input->pointerUp())) return;
   if (GameManager* level = runtime().scene().FindObjectOfType<GameManager>())
     level->panelClosedAt = static_cast<float>(runtime().time().time());
 }

@@ -9,8 +9,9 @@
 //  - the top of the drawing order: each time it opens, backdrop and panel move to the end of their
 //    parent, so the panel opened last is on top;
 //  - the place in the game's rules: while any modal panel is open no tap throws and the home button
-//    and the back key do nothing (AnyOpen); its closing time goes to GameManager.panelClosedAt, since
-//    the presses right after it (a double click on the button that closed it) do not throw either.
+//    and the back key do nothing (AnyOpen); when a press closes it, its closing time goes to
+//    GameManager.panelClosedAt, since the presses right after it (a double click on the button that
+//    closed it) do not throw either.
 // Boxes shown during play without stopping it (announcements, flash messages, the in-play offer) do
 // not carry it.
 

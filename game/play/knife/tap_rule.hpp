@@ -14,15 +14,15 @@ enum class TapRefusal {
   None,             // the tap starts the play or throws
   GamePaused,       // the game clock stands still (application paused, an advert over the game)
   PanelOpen,        // a modal panel is open (ModalPanel)
-  PanelJustClosed,  // a modal panel closed less than kTapHoldAfterPanel ago
+  PanelJustClosed,  // a press closed a modal panel less than kTapHoldAfterPanel ago
   GameOverPending,  // the last life or the time is gone and the game-over panel is on its way
   RingChanging,     // the ring was cleared and the next one is not built yet
   KnifeBlocked,     // the knife's own cantPlay
   KnifeInFlight,    // this knife was thrown already
 };
 
-// How long after a modal panel closed the play still takes no tap: the press that closed it and a
-// second press of the same click (a double click, a bounce) land where the panel was, on the play.
+// How long after a press closed a modal panel the play still takes no tap: a second press of the same
+// click (a double click, a bounce) lands where the panel was, on the play.
 inline constexpr float kTapHoldAfterPanel = 0.4f;
 
 // Why `knife` may not take a tap now; TapRefusal::None when it may.
