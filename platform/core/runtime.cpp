@@ -33,6 +33,8 @@ void Runtime::BeginFrame(double deltaSeconds) {
 }
 
 void Runtime::DeliverHostMessages() {
+  // Most frames have none; taking over an empty queue would still cost a fresh deque's allocations.
+  if (hostMessages_.empty()) return;
   PassScope pass(*this);
   std::deque<HostMessage> messages = std::exchange(hostMessages_, {});
   for (const HostMessage& message : messages) {

@@ -85,11 +85,20 @@ void Scene::runStartsAndUpdates() {
       runtime_.RunGuarded(*component, "Start", [&] { component->Start(); });
     }
   std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
-  for (size_t i = 0; i < existing; ++i) {
-    Component* component = componentsByCreation_[i];
+  auto update = [&](Component* component) {
     if (component->started_ && running(component))
       runtime_.RunGuarded(*component, "Update", [&] { component->Update(); });
+  };
+  // Components and objects lie scattered over the heap: asking for a component two strides ahead and
+  // for the object of the one a stride ahead hides most of the wait for memory in a large scene.
+  constexpr size_t kAhead = 8;
+  const size_t prefetched = existing > 2 * kAhead ? existing - 2 * kAhead : 0;
+  for (size_t i = 0; i < prefetched; ++i) {
+    __builtin_prefetch(componentsByCreation_[i + 2 * kAhead]);
+    __builtin_prefetch(&componentsByCreation_[i + kAhead]->gameObject());
+    update(componentsByCreation_[i]);
   }
+  for (size_t i = prefetched; i < existing; ++i) update(componentsByCreation_[i]);
 }
 
 void Scene::forEachActiveEnabled(const std::function<void(Component&)>& fn) {

@@ -28,6 +28,7 @@ void Time::Advance(double deltaSeconds) {
     return;
   }
   now_ += step;
+  readSeconds();
   deltaTime_ = static_cast<float>(SecondsFromTicks(step));
   smoothDeltaTime_ = runningFrames_ == 0 ? deltaTime_ : smoothDeltaTime_ + 0.2f * (deltaTime_ - smoothDeltaTime_);
   ++runningFrames_;

@@ -36,9 +36,9 @@ class Time {
   // while the game clock is held.
   float smoothDeltaTime() const { return gameClockPaused() ? 0 : smoothDeltaTime_; }
   // Seconds since the runtime started (the time of the current frame).
-  float time() const { return static_cast<float>(SecondsFromTicks(now_)); }
+  float time() const { return seconds_; }
   // Seconds since the current scene was loaded.
-  float timeSinceLevelLoad() const { return static_cast<float>(SecondsFromTicks(now_ - levelLoadedAt_)); }
+  float timeSinceLevelLoad() const { return secondsSinceLevelLoad_; }
   // Frames begun since the start; the first frame is 1, 0 before any frame.
   int frameCount() const { return frameCount_; }
   // The frame rate the game asked for; the app loop decides what to do with it. 0 = not requested.
@@ -64,13 +64,24 @@ class Time {
 
   // Called by the runtime only.
   void Advance(double deltaSeconds);
-  void MarkLevelLoaded() { levelLoadedAt_ = now_; }
+  void MarkLevelLoaded() {
+    levelLoadedAt_ = now_;
+    readSeconds();
+  }
 
  private:
+  // Every-frame code reads the clock in float seconds many times a frame: converted once, when it moves.
+  void readSeconds() {
+    seconds_ = static_cast<float>(SecondsFromTicks(now_));
+    secondsSinceLevelLoad_ = static_cast<float>(SecondsFromTicks(now_ - levelLoadedAt_));
+  }
+
   Ticks now_ = 0;
   Ticks realNow_ = 0;
   std::set<std::string, std::less<>> holds_;
   Ticks levelLoadedAt_ = 0;
+  float seconds_ = 0;
+  float secondsSinceLevelLoad_ = 0;
   float deltaTime_ = 0;
   float smoothDeltaTime_ = 0;
   int frameCount_ = 0;

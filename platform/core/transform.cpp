@@ -22,6 +22,14 @@ bool Planar(Vec3 euler) { return euler.x == 0 && euler.y == 0; }
 
 void Transform::touched() { stamp_ = owner_.scene().nextWriteStamp_++; }
 
+Quat Transform::localRotation() const {
+  if (rotationCacheStamp_ != stamp_) {
+    rotationCache_ = Quat::FromEuler(localEuler_);
+    rotationCacheStamp_ = stamp_;
+  }
+  return rotationCache_;
+}
+
 void Transform::SetLocalPosition(Vec3 position) {
   localPosition_ = position;
   touched();
@@ -36,13 +44,13 @@ void Transform::SetLocalScale(Vec3 scale) {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  Vec3 inParent = localPosition_ + Quat::FromEuler(localEuler_).Rotate(Vec3::Scale(localScale_, local));
+  Vec3 inParent = localPosition_ + localRotation().Rotate(Vec3::Scale(localScale_, local));
   return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-  Vec3 unrotated = Quat::FromEuler(localEuler_).Inverse().Rotate(inParent - localPosition_);
+  Vec3 unrotated = localRotation().Inverse().Rotate(inParent - localPosition_);
   return Vec3::Divide(unrotated, localScale_);
 }
 
@@ -62,7 +70,7 @@ void Transform::SetPositionXY(Vec2 position) {
 }
 
 Quat Transform::rotation() const {
-  Quat local = Quat::FromEuler(localEuler_);
+  Quat local = localRotation();
   return parent_ ? parent_->rotation() * local : local;
 }
 
@@ -98,7 +106,7 @@ void Transform::Rotate(Vec3 degrees) {
     SetLocalEulerAngles({0, 0, std::fmod(localEuler_.z + degrees.z, 360.0f)});
     return;
   }
-  SetLocalEulerAngles((Quat::FromEuler(localEuler_) * Quat::FromEuler(degrees)).ToEuler());
+  SetLocalEulerAngles((localRotation() * Quat::FromEuler(degrees)).ToEuler());
 }
 
 Transform& Transform::root() {

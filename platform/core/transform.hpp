@@ -83,6 +83,9 @@ class Transform {
  private:
   friend class Scene;
   void touched();
+  // The local rotation as a quaternion, worked out once per write: the children of a turning object
+  // convert through it many times a step.
+  Quat localRotation() const;
 
   // What a write touches first, so that it mostly stays on one cache line.
   GameObject& owner_;
@@ -92,6 +95,8 @@ class Transform {
   Vec3 localEuler_;
   Vec3 localScale_{1, 1, 1};
   std::vector<Transform*> children_;
+  mutable Quat rotationCache_;
+  mutable uint64_t rotationCacheStamp_ = 0;  // the stamp rotationCache_ was made at; stamps start at 1
 };
 
 }  // namespace orchard

@@ -42,6 +42,7 @@ void PhysicsState::syncBody(BodyRecord& record, Rigidbody2D& body) {
   const Transform& transform = body.transform();
   uint64_t stamp = transform.writeStamp();
   if (!record.body) {
+    settleContacts();
     Pose2D pose = PoseOf(transform);
     b2BodyDef def;
     def.type = ToB2(body.bodyType);
@@ -56,6 +57,7 @@ void PhysicsState::syncBody(BodyRecord& record, Rigidbody2D& body) {
     record.moved = true;
     bodiesChanged_ = true;
   } else if (stamp != record.seenStamp) {
+    settleContacts();
     Pose2D pose = PoseOf(transform);
     record.body->SetTransform(pose.position, pose.angle);  // keeps the velocity
     record.moved = true;
@@ -63,10 +65,14 @@ void PhysicsState::syncBody(BodyRecord& record, Rigidbody2D& body) {
   record.seenStamp = stamp;
   b2Body& b2 = *record.body;
   if (b2.GetType() != ToB2(body.bodyType)) {
+    settleContacts();
     b2.SetType(ToB2(body.bodyType));
     record.massDirty = true;
   }
-  b2.SetEnabled(body.simulated);
+  if (b2.IsEnabled() != body.simulated) {
+    settleContacts();
+    b2.SetEnabled(body.simulated);
+  }
   b2.SetGravityScale(body.gravityScale);
   b2.SetLinearDamping(body.drag);
   b2.SetAngularDamping(body.angularDrag);
@@ -80,6 +86,7 @@ void PhysicsState::applyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
   if (b2.GetType() == b2_dynamicBody) {
     float mass = body.mass > 0 ? body.mass : 1;  // Box2D's own rule for a massless dynamic body
     if (record.massDirty || mass != record.appliedMass) {
+      settleContacts();
       // Keep the inertia the shapes give, scaled to the body's stated mass.
       b2.ResetMassData();
       b2MassData data;
@@ -95,11 +102,12 @@ void PhysicsState::applyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
       record.appliedMass = mass;
       record.massDirty = false;
     }
+    // Nothing asked for, nothing applied: bodies never sleep, so there is none to wake either.
     if (b2.IsEnabled()) {
-      b2.ApplyForceToCenter(ToB2(body.pendingForce_), true);
-      b2.ApplyLinearImpulseToCenter(ToB2(body.pendingImpulse_), true);
-      b2.ApplyTorque(body.pendingTorque_, true);
-      b2.ApplyAngularImpulse(body.pendingAngularImpulse_, true);
+      if (body.pendingForce_ != Vec2{}) b2.ApplyForceToCenter(ToB2(body.pendingForce_), true);
+      if (body.pendingImpulse_ != Vec2{}) b2.ApplyLinearImpulseToCenter(ToB2(body.pendingImpulse_), true);
+      if (body.pendingTorque_ != 0) b2.ApplyTorque(body.pendingTorque_, true);
+      if (body.pendingAngularImpulse_ != 0) b2.ApplyAngularImpulse(body.pendingAngularImpulse_, true);
     }
   }
   body.pendingForce_ = body.pendingImpulse_ = {};
@@ -109,7 +117,10 @@ void PhysicsState::applyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
 
 void PhysicsState::destroyBody(BodyRecord& record) {
   // A body taken out of the world by deactivation has no Box2D body left to destroy.
-  if (record.body) world_.DestroyBody(record.body);  // its fixtures and joints say goodbye
+  if (record.body) {
+    settleContacts();
+    world_.DestroyBody(record.body);  // its fixtures and joints say goodbye
+  }
   record.body = nullptr;
   bodiesChanged_ = true;
   if (auto* body = static_cast<Rigidbody2D*>(record.component.get())) {
@@ -123,7 +134,7 @@ void PhysicsState::WriteBack() {
   moving.clear();
   for (auto& record : bodies_) {
     if (!record->body) continue;
-    auto& body = *static_cast<Rigidbody2D*>(record->component.get());
+    Rigidbody2D& body = *record->synced;
     body.velocity_ = FromB2(record->body->GetLinearVelocity());
     body.angularVelocity_ = DegreesFromRadians(record->body->GetAngularVelocity());
     if (record->body->GetType() != b2_staticBody)

@@ -57,12 +57,14 @@ void PhysicsState::syncCollider(ColliderRecord& record, Collider2D& collider) {
   } else {
     Pose2D pose = PoseOf(transform);
     if (!record.ownBody) {
+      settleContacts();
       b2BodyDef def;
       def.position = pose.position;
       def.angle = pose.angle;
       record.ownBody = world_.CreateBody(&def);
       record.moved = true;
     } else if (stampChanged) {
+      settleContacts();
       record.ownBody->SetTransform(pose.position, pose.angle);
       record.moved = true;
     }
@@ -70,17 +72,24 @@ void PhysicsState::syncCollider(ColliderRecord& record, Collider2D& collider) {
   }
 
   collider.DescribeShape(scratchShape_);
-  Vec3 lossy = transform.lossyScale();
-  Vec2 scale{lossy.x, lossy.y};
+  // A built fixture has the scale it was built with until a write to the transform or an ancestor,
+  // which changes the stamp.
+  Vec2 scale = record.builtScale;
+  if (stampChanged || !record.fixture) {
+    Vec3 lossy = transform.lossyScale();
+    scale = {lossy.x, lossy.y};
+  }
   bool sameInputs = scratchShape_ == record.builtShape && scale == record.builtScale &&
                     Near(place, record.builtOffset) && std::fabs(angle - record.builtAngle) <= placeTolerance;
   bool built = record.fixture && record.fixture->GetBody() == on;
   int layer = collider.gameObject().layer;
   if (layer != record.layer) {
+    settleContacts();
     record.layer = layer;                            // ShouldCollide reads it
     if (record.fixture) record.fixture->Refilter();  // existing contacts are filtered again at the step
   }
   if (!(sameInputs && (built || record.shapeInvalid))) {
+    settleContacts();
     record.builtShape = scratchShape_;
     record.builtScale = scale;
     record.builtOffset = place;
@@ -101,7 +110,10 @@ void PhysicsState::syncCollider(ColliderRecord& record, Collider2D& collider) {
     }
     record.moved = true;
   }
-  if (record.fixture && record.fixture->IsSensor() != collider.isTrigger) record.fixture->SetSensor(collider.isTrigger);
+  if (record.fixture && record.fixture->IsSensor() != collider.isTrigger) {
+    settleContacts();
+    record.fixture->SetSensor(collider.isTrigger);
+  }
 }
 
 bool PhysicsState::reshape(b2Fixture& fixture, const BodyShape& shape) {
@@ -131,6 +143,7 @@ void PhysicsState::buildFixture(ColliderRecord& record, Collider2D& collider, b2
 
 void PhysicsState::destroyFixture(ColliderRecord& record) {
   if (!record.fixture) return;
+  settleContacts();
   b2Body* on = record.fixture->GetBody();
   if (auto* host = reinterpret_cast<BodyRecord*>(on->GetUserData().pointer)) host->massDirty = true;
   on->DestroyFixture(record.fixture);
@@ -146,7 +159,10 @@ void PhysicsState::forgetFixture(ColliderRecord& record) {
 
 void PhysicsState::removeCollider(ColliderRecord& record) {
   destroyFixture(record);
-  if (record.ownBody) world_.DestroyBody(record.ownBody);
+  if (record.ownBody) {
+    settleContacts();
+    world_.DestroyBody(record.ownBody);
+  }
   record.ownBody = nullptr;
 }
 

@@ -19,12 +19,13 @@ void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge) {
     ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
     record.ownBody = ownBody;
   }
-  if (!ownBody && !record.reportedNoBody && hinge.isActiveAndEnabled()) {
+  const bool active = hinge.isActiveAndEnabled();
+  if (!ownBody && !record.reportedNoBody && active) {
     runtime_.ReportError(hinge, "body",
                          "a hinge needs a Rigidbody2D on its own object; it holds nothing until one is added");
     record.reportedNoBody = true;
   }
-  b2Body* own = hinge.isActiveAndEnabled() ? inWorld(ownBody) : nullptr;
+  b2Body* own = active ? inWorld(ownBody) : nullptr;
   if (!own) {
     destroyJoint(record);
     return;
@@ -39,17 +40,28 @@ void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge) {
     b2RevoluteJointDef def;
     def.Initialize(connected, own, own->GetWorldPoint(localAnchor));
     def.userData.pointer = reinterpret_cast<uintptr_t>(&record);
+    settleContacts();
     record.joint = static_cast<b2RevoluteJoint*>(world_.CreateJoint(&def));
+    record.appliedMotor.reset();
     record.jointOwn = own;
     record.jointConnected = connected;
   }
-  record.joint->EnableMotor(hinge.useMotor);
-  record.joint->SetMotorSpeed(RadiansFromDegrees(hinge.motor.motorSpeed));
-  record.joint->SetMaxMotorTorque(std::max(hinge.motor.maxMotorTorque, 0.0f));
+  // Box2D's motor setters do nothing for an unchanged value: calling them only on a change saves three
+  // calls a hinge a step and leaves the joint exactly as it was.
+  const HingeRecord::Motor motor{hinge.useMotor, RadiansFromDegrees(hinge.motor.motorSpeed),
+                                 std::max(hinge.motor.maxMotorTorque, 0.0f)};
+  if (record.appliedMotor && *record.appliedMotor == motor) return;
+  record.joint->EnableMotor(motor.enabled);
+  record.joint->SetMotorSpeed(motor.speed);
+  record.joint->SetMaxMotorTorque(motor.maxTorque);
+  record.appliedMotor = motor;
 }
 
 void PhysicsState::destroyJoint(HingeRecord& record) {
-  if (record.joint) world_.DestroyJoint(record.joint);
+  if (record.joint) {
+    settleContacts();
+    world_.DestroyJoint(record.joint);
+  }
   record.joint = nullptr;
 }
 

@@ -61,25 +61,41 @@ void PhysicsState::Track(HingeJoint2D& hinge) {
 }
 
 void PhysicsState::Sync() {
-  for (auto& record : bodies_)
-    if (auto* body = static_cast<Rigidbody2D*>(record->component.get())) syncBody(*record, *body);
-  Prune(bodies_, [this](BodyRecord& record) { destroyBody(record); });
+  // Each handle is looked up once a step; the records are pruned only in a step that found one gone.
+  bool gone = false;
+  for (auto& record : bodies_) {
+    record->synced = static_cast<Rigidbody2D*>(record->component.get());
+    if (record->synced)
+      syncBody(*record, *record->synced);
+    else
+      gone = true;
+  }
+  if (gone) Prune(bodies_, [this](BodyRecord& record) { destroyBody(record); });
 
+  gone = false;
   for (auto& record : colliders_)
-    if (auto* collider = static_cast<Collider2D*>(record->component.get())) syncCollider(*record, *collider);
-  Prune(colliders_, [this](ColliderRecord& record) { removeCollider(record); });
+    if (auto* collider = static_cast<Collider2D*>(record->component.get()))
+      syncCollider(*record, *collider);
+    else
+      gone = true;
+  if (gone) Prune(colliders_, [this](ColliderRecord& record) { removeCollider(record); });
 
   // After the fixtures: Box2D recomputes a body's mass whenever its fixtures change.
   for (auto& record : bodies_)
-    if (record->body) applyMassAndForces(*record, *static_cast<Rigidbody2D*>(record->component.get()));
+    if (record->body) applyMassAndForces(*record, *record->synced);
 
+  gone = false;
   for (auto& record : hinges_)
-    if (auto* hinge = static_cast<HingeJoint2D*>(record->component.get())) syncHinge(*record, *hinge);
-  Prune(hinges_, [this](HingeRecord& record) { destroyJoint(record); });
+    if (auto* hinge = static_cast<HingeJoint2D*>(record->component.get()))
+      syncHinge(*record, *hinge);
+    else
+      gone = true;
+  if (gone) Prune(hinges_, [this](HingeRecord& record) { destroyJoint(record); });
   bodiesChanged_ = false;
 }
 
 void PhysicsState::RefilterAll() {
+  settleContacts();
   for (auto& record : colliders_)
     if (record->fixture) record->fixture->Refilter();
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -32,6 +33,9 @@ struct BodyRecord {
   float appliedMass = 0;
   bool massDirty = true;
   bool moved = false;  // set from its transform in this step's sync
+  // The component as this step's Sync found it; only Box2D runs until the step's write-back, so it
+  // stays valid that long, and saves looking the handle up again.
+  Rigidbody2D* synced = nullptr;
 };
 
 struct ColliderRecord {
@@ -60,6 +64,14 @@ struct HingeRecord {
   b2Body* jointOwn = nullptr;
   b2Body* jointConnected = nullptr;
   bool reportedNoBody = false;
+  // The motor as last put into the joint (none yet for a new joint).
+  struct Motor {
+    bool enabled = false;
+    float speed = 0;      // radians a second
+    float maxTorque = 0;
+    friend bool operator==(const Motor&, const Motor&) = default;
+  };
+  std::optional<Motor> appliedMotor;
 };
 
 // A trigger contact waiting for the end of the step.
@@ -72,6 +84,9 @@ struct BegunContact {
 
 class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionListener {
  public:
+  static constexpr int velocityIterations = 8;
+  static constexpr int positionIterations = 3;
+
   PhysicsState(Runtime& runtime, const LayerCollisionMatrix& layers);
   ~PhysicsState() override;
 
@@ -83,6 +98,8 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
 
   // Before a step: bodies, then colliders, then masses and queued forces, then hinges.
   void Sync();
+  // Right after Box2D's step: brings the contacts up to date for the new poses (see contact_update.cpp).
+  void UpdateContacts();
   // After a step: poses into transforms, velocities into components, then the static overlap pass.
   void WriteBack();
   void FindStaticOverlaps();
@@ -115,6 +132,9 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   void syncHinge(HingeRecord& record, HingeJoint2D& hinge);
   void destroyJoint(HingeRecord& record);
   void Record(ColliderRecord& a, ColliderRecord& b);
+  bool triggerContactMayBegin() const;
+  // Runs the contact update that UpdateContacts let wait; called before anything in the world changes.
+  void settleContacts();
   bool shouldTouch(const ColliderRecord& a, const ColliderRecord& b) const;
 
   Runtime& runtime_;
@@ -126,7 +146,8 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   std::vector<std::unique_ptr<HingeRecord>> hinges_;
   uint64_t nextColliderOrder_ = 1;
   uint64_t nextFixtureSerial_ = 1;
-  bool bodiesChanged_ = true;  // a body came or went: colliders and hinges look for their body again
+  bool bodiesChanged_ = true;
+  bool contactUpdateWaits_ = false;  // a body came or went: colliders and hinges look for their body again
   ColliderShape scratchShape_;
   struct MovedBody {
     int depth;

@@ -5,12 +5,6 @@
 #include "platform/physics/physics_state.hpp"
 
 namespace orchard {
-namespace {
-
-constexpr int velocityIterations = 8;
-constexpr int positionIterations = 3;
-
-}  // namespace
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime)
     : runtime_(runtime),
@@ -40,10 +34,9 @@ int PhysicsWorld::RunFixedSteps() {
 void PhysicsWorld::Step() {
   state_->Sync();
   b2World& world = state_->world();
-  world.Step(static_cast<float>(fixedStepSeconds), velocityIterations, positionIterations);
-  // A zero step only updates the contacts, so a contact begins after the step that made the overlap,
-  // not one step later.
-  world.Step(0, velocityIterations, positionIterations);
+  world.Step(static_cast<float>(fixedStepSeconds), PhysicsState::velocityIterations, PhysicsState::positionIterations);
+  // So that a contact begins after the step that made the overlap, not one step later.
+  state_->UpdateContacts();
   state_->WriteBack();
   state_->FindStaticOverlaps();
   ++stepCount_;
