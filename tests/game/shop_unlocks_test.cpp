@@ -83,6 +83,25 @@ TEST_F(ShopScenario, TheShopSelectsOwnedKnivesBuysWhatTheCoinsCoverAndNamesThePr
   EXPECT_EQ(Preview().GetComponent<UiImage>()->sprite, IconOf(5));
 }
 
+TEST_F(ShopScenario, TheShopShowsTheBalanceTheHudCounterBeneathItCannotShow) {
+  // 260 coins: the open shop shows 260; buying knife 3 (200) shows 60; a top-up video watched from the
+  // coin shop that knife 5 (450) opens shows 1060, with the knife shop still open beneath it.
+  StartWith(1, 260);
+  OpenShop();
+  auto balance = [&] { return Ui("KnifeShop/Balance/Text").GetComponent<Text>()->text; };
+  EXPECT_EQ(balance(), "260");
+  Click(std::string(kGrid) + "3");
+  ASSERT_TRUE(Owned(3));
+  EXPECT_EQ(balance(), "60");
+  Click(std::string(kGrid) + "5");
+  ASSERT_TRUE(Open("CoinShop"));
+  Click("CoinShop/Product");
+  HostSuccess();
+  ASSERT_EQ(Coins(), 1060);
+  EXPECT_TRUE(Open("KnifeShop"));
+  EXPECT_EQ(balance(), "1060");
+}
+
 TEST_F(ShopScenario, ASpinningKnifesPreviewSpinsAndAStillOneIsTiltedBy47Degrees) {
   // Knife 4 spins in the shop; choosing knife 0 afterwards stops the preview and tilts it.
   StartWith(1, 0);

@@ -1,5 +1,6 @@
 #include "game/play/coins/coin_script.hpp"
 
+#include "game/play/coins/balance_text.hpp"
 #include "game/progress/button_manager.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
@@ -26,8 +27,7 @@ void CoinScript::VisitFields(FieldVisitor& v) {
 
 void CoinScript::cointest() {
   if (transform().childCount() == 0) return;
-  if (Text* count = transform().GetChild(0)->gameObject().GetComponent<Text>())
-    count->text = std::to_string(SavedProgress(runtime()).GetInt(keys::kCoins, 0));
+  if (Text* count = transform().GetChild(0)->gameObject().GetComponent<Text>()) ShowBalance(runtime(), *count);
 }
 
 void CoinScript::OnTriggerEnter(const TriggerContact& contact) {
