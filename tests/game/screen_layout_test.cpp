@@ -118,9 +118,9 @@ std::vector<LayoutCase> Cases() {
       {"KnifeOffer",
        4,
        {"KnifeOffer"},
-       {},
+       {{"KnifeOffer/Price", "1000"}},
        {{"KnifeOffer/Holder/Picture", 47}},
-       {"KnifeOffer/Title", "KnifeOffer/Close", "KnifeOffer/Holder", "KnifeOffer/Buy"},
+       {"KnifeOffer/Title", "KnifeOffer/Close", "KnifeOffer/Holder", "KnifeOffer/Price", "KnifeOffer/Buy"},
        {{"KnifeOffer/Holder/Picture", "KnifeOffer/Holder"}}},
       KnifeShopPrices(),
   };

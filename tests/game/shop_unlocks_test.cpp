@@ -162,11 +162,27 @@ TEST_F(ShopScenario, TheDrinkOfALevelCompletePoursItsCoinsIntoTheCounterAndTheyR
   EXPECT_EQ(Modules::knifeName, "1");
   EXPECT_EQ(Modules::knifeCost, 50);
   EXPECT_EQ(Ui("KnifeOffer/Holder/Picture").GetComponent<UiImage>()->sprite, IconOf(1));
+  EXPECT_EQ(Ui("KnifeOffer/Price").GetComponent<Text>()->text, "50");
   Click("KnifeOffer/Buy");
   EXPECT_EQ(Coins(), 5);
   EXPECT_TRUE(Owned(1));
   EXPECT_EQ(store().GetInt(keys::kKnifeSel, -1), 1);
   EXPECT_FALSE(Open("KnifeOffer"));
+}
+
+TEST_F(ShopScenario, TheKnifeOfferShowsThePriceOfTheKnifeItOffers) {
+  // Knife 1 owned, 85 coins and a level complete: the drink's coins pass 100 and the offer shows knife
+  // 2's price, 100.
+  StartWith(1, 85);
+  store().SetInt(OwnedKnifeKey(1), 1);
+  CompleteTheLevel();
+  ASSERT_TRUE(RunUntil([&] { return Coins() == 105; }, 60 * 5));
+  Frames(30);
+  Click("LevComp/NextLevel");
+  Click("InterPopup/Close");
+  ASSERT_TRUE(Open("KnifeOffer"));
+  EXPECT_EQ(Modules::knifeName, "2");
+  EXPECT_EQ(Ui("KnifeOffer/Price").GetComponent<Text>()->text, "100");
 }
 
 TEST_F(ShopScenario, AKnifeOfferUpWhenAPanelOpensGoesDownAndComesBackWhenItCloses) {
