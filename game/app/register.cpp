@@ -4,6 +4,7 @@
 #include "game/bridges/facebook_controller.hpp"
 #include "game/bridges/ga_controller.hpp"
 #include "game/play/bonus/x_speed_controller.hpp"
+#include "game/play/coins/balance_text.hpp"
 #include "game/play/coins/coin_script.hpp"
 #include "game/play/coins/random_drink_sprite.hpp"
 #include "game/play/fruits/fruit_blast_script.hpp"
@@ -78,6 +79,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<RandomCocktail>("RandomCocktail");
   registry.add<XSpeedController>("XSpeedController");
   registry.add<CoinScript>("CoinScript");
+  registry.add<BalanceText>("BalanceText");
   registry.add<RandomDrinkSprite>("RandomDrinkSprite");
   registry.add<CoinDestroy>("CoinDestroy");
 

@@ -36,6 +36,23 @@ struct Turn {
   float degrees;  // about the screen's normal, as the shop's tilt and spin turn a knife picture
 };
 
+// A slot or band of a frame's picture, in the picture's own units (its SVG's view box): the part of the
+// frame a widget belongs in.
+struct Area {
+  float pictureWidth, pictureHeight;
+  float left, top, width, height;
+};
+
+// The first drawn (or its own frame alone, when `innerFrameOnly`: a button's plate without the margins of
+// its text) within the frame the second draws, or within that frame's `area`.
+struct Inside {
+  Inside(std::string inner, std::string outer, std::optional<Area> area = std::nullopt, bool innerFrameOnly = false)
+      : inner(std::move(inner)), outer(std::move(outer)), area(area), innerFrameOnly(innerFrameOnly) {}
+  std::string inner, outer;
+  std::optional<Area> area;
+  bool innerFrameOnly;
+};
+
 struct LayoutCase {
   std::string name;
   int level;
@@ -43,7 +60,7 @@ struct LayoutCase {
   std::vector<std::pair<std::string, std::string>> texts;   // long values written into texts
   std::vector<Turn> turns;                                  // pictures turned as the game turns them
   std::vector<std::string> apart;                           // no two of these drawn over each other
-  std::vector<std::pair<std::string, std::string>> inside;  // the first drawn within the frame the second draws
+  std::vector<Inside> inside;
 };
 
 // A box announcing a new fruit, bomb or cocktail: title, picture slot and button apart, the picture in
@@ -52,10 +69,24 @@ LayoutCase Announcement(const std::string& box) {
   return {box, 5, {box}, {}, {}, {box + "/Title", box + "/Holder", box + "/Close"}, {{box + "/Holder/Picture", box + "/Holder"}}};
 }
 
-// A panel whose parts (paths below it) neither cover one another nor leave the screen.
-LayoutCase Panel(const std::string& panel, std::initializer_list<const char*> parts) {
+// A panel whose parts (paths below it) neither cover one another nor leave the screen, and whose own
+// frames sit in the slots the panel's picture draws for them.
+LayoutCase Panel(const std::string& panel, std::initializer_list<const char*> parts,
+                 std::initializer_list<std::pair<const char*, Area>> slots = {}) {
   LayoutCase c{panel, 5, {panel}, {}, {}, {}, {}};
   for (const char* part : parts) c.apart.push_back(panel + "/" + part);
+  for (const auto& [part, slot] : slots) c.inside.emplace_back(panel + "/" + part, panel, slot, true);
+  return c;
+}
+
+// The price label of each knife shop entry on sale (knife 0 is owned from the start) in the price band
+// of the entry's frame (shop/entry_frame.svg).
+LayoutCase KnifeShopPrices() {
+  LayoutCase c{"KnifeShopPrices", 4, {"KnifeShop"}, {}, {}, {}, {}};
+  for (int knife = 1; knife < 8; ++knife) {
+    const std::string entry = "KnifeShop/Content/Scroll/Grid/" + std::to_string(knife);
+    c.inside.emplace_back(entry + "/Price", entry, Area{240, 280, 26, 206, 188, 48});
+  }
   return c;
 }
 
@@ -72,9 +103,10 @@ std::vector<LayoutCase> Cases() {
       {"KnifeShopTiltedPreview",
        4,
        {"KnifeShop"},
-       {},
+       {{"KnifeShop/Balance/Text", "99999"}},
        {{"KnifeShop/Preview", 47}},
-       {"KnifeShop/Title", "KnifeShop/BackBTN", "KnifeShop/PreviewFrame", "KnifeShop/Content/Scroll"},
+       {"KnifeShop/Title", "KnifeShop/BackBTN", "KnifeShop/PreviewFrame", "KnifeShop/Balance",
+        "KnifeShop/Content/Scroll"},
        {{"KnifeShop/Preview", "KnifeShop/PreviewFrame"}}},
       {"KnifeShopSpinningPreviewAtItsWidest",
        4,
@@ -86,16 +118,22 @@ std::vector<LayoutCase> Cases() {
       {"KnifeOffer",
        4,
        {"KnifeOffer"},
-       {},
+       {{"KnifeOffer/Price", "1000"}},
        {{"KnifeOffer/Holder/Picture", 47}},
-       {"KnifeOffer/Title", "KnifeOffer/Close", "KnifeOffer/Holder", "KnifeOffer/Buy"},
+       {"KnifeOffer/Title", "KnifeOffer/Close", "KnifeOffer/Holder", "KnifeOffer/Price", "KnifeOffer/Buy"},
        {{"KnifeOffer/Holder/Picture", "KnifeOffer/Holder"}}},
+      KnifeShopPrices(),
   };
   for (const char* box : {"NewFruit4", "NewFruit5", "NewFruit6", "NewFruit7", "NewFruit8", "NewFruit9", "NewBomb1",
                           "BoxCocktail"})
     cases.push_back(Announcement(box));
   for (LayoutCase panel : {Panel("LevComp", {"Title", "Caption", "NextLevel", "Drink"}),
-                           Panel("GameOver", {"Title", "Caption", "ReviveVideo", "ReviveCoin", "NoThanks"}),
+                           // Slots of panels/game_over.svg.
+                           Panel("GameOver", {"Title", "Caption", "ReviveVideo", "ReviveCoin", "NoThanks"},
+                                 {{"Caption", {900, 1200, 110, 230, 680, 180}},
+                                  {"ReviveVideo", {900, 1200, 130, 450, 640, 180}},
+                                  {"ReviveCoin", {900, 1200, 130, 670, 640, 180}},
+                                  {"NoThanks", {900, 1200, 250, 900, 400, 120}}}),
                            Panel("InterPopup", {"Title", "Picture", "Cocktail", "Close"}),
                            Panel("ExitMen", {"Box/Title", "Box/Message", "Box/ExitYes", "Box/ExitNo"}),
                            Panel("QuitGame", {"Box/Title", "Box/Message", "Box/Quit", "Box/Close"}),
@@ -176,6 +214,13 @@ std::string Pixels(const WorldRect& r, const WorldRect& screen) {
   return "x " + text(topLeft.x) + ".." + text(bottomRight.x) + ", y " + text(topLeft.y) + ".." + text(bottomRight.y);
 }
 
+// The part of the drawn `frame` that `area` names.
+WorldRect AreaOf(const WorldRect& frame, const Area& area) {
+  const float across = frame.width() / area.pictureWidth, down = frame.height() / area.pictureHeight;
+  return {frame.left + area.left * across, frame.top - (area.top + area.height) * down,
+          frame.left + (area.left + area.width) * across, frame.top - area.top * down};
+}
+
 bool Within(const WorldRect& inner, const WorldRect& outer) {
   constexpr float kSlack = 1e-3f;
   return inner.left >= outer.left - kSlack && inner.right <= outer.right + kSlack &&
@@ -203,11 +248,12 @@ TEST_P(ScreenLayout, NoWidgetCoversAnotherAndEachStaysOnScreenAndInItsFrame) {
       EXPECT_FALSE(Covers(drawn[i].second, drawn[j].second))
           << drawn[i].first << " (" << Pixels(drawn[i].second, screen) << ") and " << drawn[j].first << " ("
           << Pixels(drawn[j].second, screen) << ") overlap";
-  for (const auto& [inner, outer] : c.inside) {
-    const std::optional<WorldRect> a = Drawn(inner), b = Drawn(outer, true);
-    ASSERT_TRUE(a && b) << inner << " in " << outer << ": both are shown";
-    EXPECT_TRUE(Within(*a, *b)) << inner << " (" << Pixels(*a, screen) << ") sticks out of " << outer << " ("
-                                << Pixels(*b, screen) << ")";
+  for (const Inside& in : c.inside) {
+    const std::optional<WorldRect> a = Drawn(in.inner, in.innerFrameOnly), frame = Drawn(in.outer, true);
+    ASSERT_TRUE(a && frame) << in.inner << " in " << in.outer << ": both are shown";
+    const WorldRect b = in.area ? AreaOf(*frame, *in.area) : *frame;
+    EXPECT_TRUE(Within(*a, b)) << in.inner << " (" << Pixels(*a, screen) << ") sticks out of " << in.outer
+                               << (in.area ? "'s slot" : "") << " (" << Pixels(b, screen) << ")";
   }
 }
 

@@ -83,6 +83,25 @@ TEST_F(ShopScenario, TheShopSelectsOwnedKnivesBuysWhatTheCoinsCoverAndNamesThePr
   EXPECT_EQ(Preview().GetComponent<UiImage>()->sprite, IconOf(5));
 }
 
+TEST_F(ShopScenario, TheShopShowsTheBalanceTheHudCounterBeneathItCannotShow) {
+  // 260 coins: the open shop shows 260; buying knife 3 (200) shows 60; a top-up video watched from the
+  // coin shop that knife 5 (450) opens shows 1060, with the knife shop still open beneath it.
+  StartWith(1, 260);
+  OpenShop();
+  auto balance = [&] { return Ui("KnifeShop/Balance/Text").GetComponent<Text>()->text; };
+  EXPECT_EQ(balance(), "260");
+  Click(std::string(kGrid) + "3");
+  ASSERT_TRUE(Owned(3));
+  EXPECT_EQ(balance(), "60");
+  Click(std::string(kGrid) + "5");
+  ASSERT_TRUE(Open("CoinShop"));
+  Click("CoinShop/Product");
+  HostSuccess();
+  ASSERT_EQ(Coins(), 1060);
+  EXPECT_TRUE(Open("KnifeShop"));
+  EXPECT_EQ(balance(), "1060");
+}
+
 TEST_F(ShopScenario, ASpinningKnifesPreviewSpinsAndAStillOneIsTiltedBy47Degrees) {
   // Knife 4 spins in the shop; choosing knife 0 afterwards stops the preview and tilts it.
   StartWith(1, 0);
@@ -143,11 +162,27 @@ TEST_F(ShopScenario, TheDrinkOfALevelCompletePoursItsCoinsIntoTheCounterAndTheyR
   EXPECT_EQ(Modules::knifeName, "1");
   EXPECT_EQ(Modules::knifeCost, 50);
   EXPECT_EQ(Ui("KnifeOffer/Holder/Picture").GetComponent<UiImage>()->sprite, IconOf(1));
+  EXPECT_EQ(Ui("KnifeOffer/Price").GetComponent<Text>()->text, "50");
   Click("KnifeOffer/Buy");
   EXPECT_EQ(Coins(), 5);
   EXPECT_TRUE(Owned(1));
   EXPECT_EQ(store().GetInt(keys::kKnifeSel, -1), 1);
   EXPECT_FALSE(Open("KnifeOffer"));
+}
+
+TEST_F(ShopScenario, TheKnifeOfferShowsThePriceOfTheKnifeItOffers) {
+  // Knife 1 owned, 85 coins and a level complete: the drink's coins pass 100 and the offer shows knife
+  // 2's price, 100.
+  StartWith(1, 85);
+  store().SetInt(OwnedKnifeKey(1), 1);
+  CompleteTheLevel();
+  ASSERT_TRUE(RunUntil([&] { return Coins() == 105; }, 60 * 5));
+  Frames(30);
+  Click("LevComp/NextLevel");
+  Click("InterPopup/Close");
+  ASSERT_TRUE(Open("KnifeOffer"));
+  EXPECT_EQ(Modules::knifeName, "2");
+  EXPECT_EQ(Ui("KnifeOffer/Price").GetComponent<Text>()->text, "100");
 }
 
 TEST_F(ShopScenario, AKnifeOfferUpWhenAPanelOpensGoesDownAndComesBackWhenItCloses) {

@@ -1,5 +1,8 @@
 #include "game/play/coins/coin_script.hpp"
 
+#include <string>
+
+#include "game/play/coins/balance_text.hpp"
 #include "game/progress/button_manager.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
@@ -26,8 +29,7 @@ void CoinScript::VisitFields(FieldVisitor& v) {
 
 void CoinScript::cointest() {
   if (transform().childCount() == 0) return;
-  if (Text* count = transform().GetChild(0)->gameObject().GetComponent<Text>())
-    count->text = std::to_string(SavedProgress(runtime()).GetInt(keys::kCoins, 0));
+  if (Text* count = transform().GetChild(0)->gameObject().GetComponent<Text>()) ShowBalance(runtime(), *count);
 }
 
 void CoinScript::OnTriggerEnter(const TriggerContact& contact) {
@@ -54,6 +56,9 @@ void CoinScript::OfferKnifeWithin(int32_t balance) {
     if (!button || button->CheckBought() || button->cost > balance) continue;
     Modules::knifeName = entry.name;
     Modules::knifeCost = button->cost;
+    Transform* price = offer->transform().childCount() > 4 ? offer->transform().GetChild(4) : nullptr;
+    if (Text* shown = price ? price->gameObject().GetComponent<Text>() : nullptr)
+      shown->text = std::to_string(button->cost);
     Transform* icon = entry.transform().childCount() > 0 ? entry.transform().GetChild(0) : nullptr;
     Transform* holder = offer->transform().childCount() > 2 ? offer->transform().GetChild(2) : nullptr;
     Transform* picture = holder && holder->childCount() > 0 ? holder->GetChild(0) : nullptr;

@@ -3,7 +3,7 @@
 // object (tagged "Coin") that reaches its trigger adds one coin, plays the pick-up sound and the
 // counter's "CoinCollected" animation, and, when checkBuyKnife is set, the first knife of the shop
 // (entries from the second child of containKnife on) that is not owned and costs at most the new
-// balance is offered in boxBuyKnife.
+// balance is offered in boxBuyKnife, its price written into the box's fifth child's text.
 
 #include "game/state/round_play_parts.hpp"
 #include "platform/core/component.hpp"
