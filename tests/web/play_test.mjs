@@ -1,0 +1,136 @@
+// The browser build played in headless Chromium: the real score server serves the page (--web-root) and the
+// game's requests from one origin; the game's trace comes to the console as JSON lines.
+//
+//   ORCHARD_SCORE_SERVER=<orchard-score-server> ORCHARD_WEB_ROOT=<build/web/bin> \
+//   [ORCHARD_WEB_SHOTS=<folder for the screenshots>] node --test tests/web/play_test.mjs
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const serverProgram = process.env.ORCHARD_SCORE_SERVER;
+const webRoot = process.env.ORCHARD_WEB_ROOT;
+const shots = process.env.ORCHARD_WEB_SHOTS || mkdtempSync(join(tmpdir(), 'orchard-web-shots-'));
+const portrait = { width: 450, height: 800 };
+const loadLimitMs = 60_000;  // a first visit on a busy 2-core machine; the figures are in the report
+
+let server;
+let origin;
+let dataDir;
+let browser;
+let context;
+
+function startServer() {
+  dataDir = mkdtempSync(join(tmpdir(), 'orchard-web-server-'));
+  server = spawn(serverProgram, ['--data-dir', dataDir, '--port', '0', '--web-root', webRoot, '--rate', '0',
+                                 '--access-log', 'off'], { stdio: ['ignore', 'ignore', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    server.stderr.on('data', (chunk) => {
+      text += chunk;
+      const found = /serving on (127\.0\.0\.1:\d+)/.exec(text);
+      if (found) resolve(`http://${found[1]}`);
+    });
+    server.on('exit', (code) => reject(new Error(`the score server ended (${code}): ${text}`)));
+  });
+}
+
+// A page of the game in `browsing` (a context: its own IndexedDB), its trace lines collected as they come.
+async function openGame(browsing = context) {
+  const page = await browsing.newPage();
+  const trace = [];
+  const problems = [];
+  page.on('console', (message) => {
+    const text = message.text();
+    if (message.type() === 'log' && text.startsWith('{')) trace.push(JSON.parse(text));
+  });
+  page.on('pageerror', (error) => problems.push(String(error)));
+  const started = Date.now();
+  await page.goto(origin + '/');
+  return { page, trace, problems, started };
+}
+
+async function waitForTrace(game, what, predicate) {
+  const deadline = Date.now() + loadLimitMs;
+  while (Date.now() < deadline) {
+    const found = game.trace.find(predicate);
+    if (found) return found;
+    assert.deepEqual(game.problems, [], `the page failed while waiting for ${what}`);
+    await game.page.waitForTimeout(100);
+  }
+  assert.fail(`no ${what} in the trace after ${loadLimitMs} ms`);
+}
+
+// The frame the page shows: a number per pixel, to tell whether the canvas changed.
+async function canvasPixels(page) {
+  return page.locator('#canvas').screenshot();
+}
+
+before(async () => {
+  assert.ok(serverProgram && webRoot, 'set ORCHARD_SCORE_SERVER and ORCHARD_WEB_ROOT');
+  mkdirSync(shots, { recursive: true });
+  origin = await startServer();
+  browser = await chromium.launch({
+    executablePath: process.env.ORCHARD_CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  });
+  context = await browser.newContext({ viewport: portrait });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill('SIGTERM');
+  if (dataDir) rmSync(dataDir, { recursive: true, force: true });
+});
+
+test('the first tap starts a play and the next throws the knife', async () => {
+  const game = await openGame();
+  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  const waited = Date.now() - game.started;
+  const before = await canvasPixels(game.page);
+  await game.page.screenshot({ path: join(shots, 'level-before-tap.png') });
+
+  const box = await game.page.locator('#canvas').boundingBox();
+  const tap = () => game.page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.6);
+  await tap();
+  await waitForTrace(game, 'the start of a play', (line) => line.kind === 'analytics' && line.status === 'start');
+  await waitForTrace(game, 'the fruits of the play', (line) => line.kind === 'spawn' && /Slot\d+\//.test(line.path));
+  // The start shows the host's stand-in advert for a moment; taps while it covers the game are not throws.
+  const thrown = (line) => line.kind === 'audio' && line.action === 'play' && line.clip.endsWith('knife_throw.wav');
+  for (let i = 0; i < 20 && !game.trace.some(thrown); ++i) {
+    await game.page.waitForTimeout(500);
+    await tap();
+  }
+  await waitForTrace(game, 'a thrown knife', thrown);
+  await waitForTrace(game, 'a cut fruit', (line) => line.kind === 'audio' && line.clip.endsWith('fruit_cut.wav'));
+  await game.page.waitForTimeout(500);
+  await game.page.screenshot({ path: join(shots, 'level-playing.png') });
+  assert.notDeepEqual(await canvasPixels(game.page), before, 'the canvas did not change after the taps');
+  console.log(`# the fifth frame ran ${waited} ms after the page load began; screenshots in ${shots}`);
+  await game.page.close();
+});
+
+test('the device keeps its identifier and its score across a reload, on the page origin\'s board', async () => {
+  const deviceOf = (game) => waitForTrace(game, 'a posted score', (line) => line.kind === 'http' &&
+                                          line.url.endsWith('/PostScore.php')).then((line) => line.fields.idDevice);
+  // A fresh context: a first visit writes its settings and device identifier, and saves them.
+  const fresh = await browser.newContext({ viewport: portrait });
+  const first = await openGame(fresh);
+  const device = await deviceOf(first);
+  assert.ok((await waitForTrace(first, 'the post', (line) => line.kind === 'http')).url.startsWith(origin + '/'));
+  await first.page.waitForFunction(() => (window.Module.orchardSaves || 0) >= 1, null, { timeout: loadLimitMs });
+  await first.page.reload();
+  first.trace.length = 0;
+  assert.equal(await deviceOf(first), device, 'a reload made a new device: the data folder was not kept');
+
+  const reply = await fetch(origin + '/Brackenfold/Pulpwing/GetMyScore.php', {
+    method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+    body: 'idDevice=' + encodeURIComponent(device),
+  });
+  assert.equal(reply.status, 200);
+  assert.notEqual(await reply.text(), 'null', 'the page\'s posted score is not on its origin\'s board');
+  await fresh.close();
+});
