@@ -28,10 +28,12 @@ say() { echo "web: $*" >&2; }
 as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
 
 install_packages() {
-  local wanted=(emscripten chromium dpkg-dev tcl python3-fonttools fonts-wqy-microhei brotli nodejs npm) missing=() pkg
+  local wanted=(emscripten chromium dpkg-dev tcl python3-fonttools fonts-wqy-microhei brotli nodejs) missing=() pkg
   for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
+  # Some Node packages bring their own npm; Debian's comes apart.
+  command -v npm >/dev/null || missing+=(npm)
   local src_list=/etc/apt/sources.list.d/orchard-web-src.sources new_list=no
   if [[ ! -e $src_list ]]; then
     # The same archives the machine already installs from, as source entries: no host is named here.
@@ -175,17 +177,34 @@ configure_web() {
     -DORCHARD_WEB_MODULES="$(IFS=';'; echo "${modules[*]}")" "$@"
 }
 
-# The game for the browser in build/web/bin, each file beside its brotli and gzip variants for the server.
+# The game for the browser in build/web/bin. The script, the wasm and the packed files get content-hashed
+# names (so the server lets them be cached for good and the service worker keeps them), which our page
+# (platform/web/page, copied beside them) is told; every file sits beside its brotli and gzip variants.
 web_root=$repo/build/web/bin
 build_game() {
   configure_web "$repo/build/web" "${game_modules[@]}" -- -DORCHARD_TESTS=OFF
   cmake --build "$repo/build/web" -j "$jobs" --target orchard-rush
-  local file
-  for file in "$web_root"/index.html "$web_root"/orchard-rush.{js,wasm,data}; do
+  local file hash name names=() served=()
+  rm -f "$web_root"/*.br "$web_root"/*.gz "$web_root"/orchard-rush.*.{js,wasm,data}
+  for file in "$web_root"/orchard-rush.{js,wasm,data}; do
+    hash=$(sha256sum "$file" | cut -c1-12)
+    name=$(basename "$file")
+    name=${name%.*}.$hash.${name##*.}
+    cp "$file" "$web_root/$name"
+    names+=("\"$(basename "$file")\": \"$name\"")
+    served+=("$web_root/$name")
+  done
+  local page=$repo/platform/web/page
+  sed "s|{/\*hashed names\*/}|{$(IFS=,; echo "${names[*]}")}|" "$page/index.html" >"$web_root/index.html"
+  cp "$page/manifest.webmanifest" "$page/service_worker.js" "$web_root/"
+  cp "$repo/assets/art/fruits/apple.svg" "$web_root/icon.svg"
+  for file in "$web_root"/{index.html,manifest.webmanifest,service_worker.js,icon.svg} "${served[@]}"; do
     brotli -f -q 11 -o "$file.br" "$file"
     gzip -f -k -9 "$file"
   done
-  say "the game for the browser is in $web_root ($(cat "$web_root"/*.br | wc -c) bytes to download, brotli)"
+  say "the game for the browser is in $web_root: a first visit downloads" \
+      "$(cat "$web_root"/{index.html,manifest.webmanifest,service_worker.js,icon.svg}.br "${served[@]/%/.br}" | wc -c)" \
+      "bytes (brotli)"
 }
 
 # The native score server, without the tests.

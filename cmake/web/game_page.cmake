@@ -1,5 +1,6 @@
-# The game for the browser: orchard-rush.js/.wasm, its packed files (orchard-rush.data: the asset folder and
-# the cut-down UI font) and our page, all in the build's bin/ folder.
+# The game for the browser: orchard-rush.js/.wasm and its packed files (orchard-rush.data: the asset folder
+# and the cut-down UI font) in the build's bin/ folder. scripts/web.sh then gives them content-hashed names
+# and puts our page (platform/web/page) beside them.
 function(orchard_web_page target)
   set(font ${PROJECT_BINARY_DIR}/web-font/orchard-ui.ttf)
   add_custom_command(OUTPUT ${font}
@@ -19,6 +20,4 @@ function(orchard_web_page target)
     "SHELL:--pre-js ${page}/data_folder.js"
     -lidbfs.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/data_folder.js ${font} ${assets})
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page}/index.html $<TARGET_FILE_DIR:${target}>/index.html)
 endfunction()

@@ -134,3 +134,18 @@ test('the device keeps its identifier and its score across a reload, on the page
   assert.notEqual(await reply.text(), 'null', 'the page\'s posted score is not on its origin\'s board');
   await fresh.close();
 });
+
+test('a second visit starts from the kept files and plays offline', async () => {
+  const visits = await browser.newContext({ viewport: portrait });
+  const first = await openGame(visits);
+  await first.page.waitForFunction(() => window.orchardKept === true, null, { timeout: loadLimitMs });
+  await visits.setOffline(true);
+  first.trace.length = 0;
+  await first.page.reload();
+  await waitForTrace(first, 'a frame of the offline visit', (line) => line.frame >= 5);
+  const failed = await waitForTrace(first, 'a failed score request', (line) => line.kind === 'log' &&
+                                    /GetScore|GetMyScore|PostScore/.test(line.text) && /fail|error|no reply/i.test(line.text));
+  assert.ok(failed);
+  await first.page.screenshot({ path: join(shots, 'offline-visit.png') });
+  await visits.close();
+});
