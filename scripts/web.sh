@@ -28,7 +28,8 @@ say() { echo "web: $*" >&2; }
 as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
 
 install_packages() {
-  local wanted=(emscripten chromium dpkg-dev tcl python3-fonttools fonts-wqy-microhei brotli nodejs) missing=() pkg
+  local wanted=(emscripten chromium dpkg-dev tcl python3-fonttools fonts-wqy-microhei brotli nodejs
+                imagemagick) missing=() pkg
   for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
@@ -207,12 +208,14 @@ build_game() {
       "bytes (brotli)"
 }
 
-# The native score server, without the tests.
+# The native score server, without the tests; with `game` also the native game, whose headless screenshot the
+# browser tests compare the page's with.
 score_server=$repo/build/web-server/bin/orchard-score-server
+native_game=$repo/build/web-server/bin/orchard-rush
 build_score_server() {
   cmake -S "$repo" -B "$repo/build/web-server" -DCMAKE_BUILD_TYPE=Release -DORCHARD_TESTS=OFF -DORCHARD_BENCH=OFF \
     >/dev/null
-  cmake --build "$repo/build/web-server" -j "$jobs" --target orchard-score-server
+  cmake --build "$repo/build/web-server" -j "$jobs" --target orchard-score-server ${1:+orchard-rush}
 }
 
 install_packages
@@ -230,10 +233,10 @@ case $what in
     build_game ;;
   browser-tests)
     build_game
-    build_score_server
+    build_score_server game
     (cd "$repo/tests/web" && npm ci --no-audit --no-fund --silent)
     ORCHARD_SCORE_SERVER=$score_server ORCHARD_WEB_ROOT=$web_root ORCHARD_WEB_SHOTS=$repo/build/web/shots \
-      node --test "$repo/tests/web/play_test.mjs" ;;
+      ORCHARD_GAME=$native_game node --test "$repo/tests/web/play_test.mjs" ;;
   serve)
     build_game
     build_score_server

@@ -2,11 +2,14 @@
 // game's requests from one origin; the game's trace comes to the console as JSON lines.
 //
 //   ORCHARD_SCORE_SERVER=<orchard-score-server> ORCHARD_WEB_ROOT=<build/web/bin> \
-//   [ORCHARD_WEB_SHOTS=<folder for the screenshots>] node --test tests/web/play_test.mjs
+//   [ORCHARD_WEB_SHOTS=<folder for the screenshots>] [ORCHARD_GAME=<native orchard-rush>] \
+//   node --test tests/web/play_test.mjs
+// With ORCHARD_GAME, the level screen before the first tap is compared with the native headless screenshot of
+// the same run (ImageMagick's compare).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -39,7 +42,7 @@ function startServer() {
 }
 
 // A page of the game in `browsing` (a context: its own IndexedDB), its trace lines collected as they come.
-async function openGame(browsing = context) {
+async function openGame(browsing = context, query = '') {
   const page = await browsing.newPage();
   const trace = [];
   const problems = [];
@@ -49,7 +52,7 @@ async function openGame(browsing = context) {
   });
   page.on('pageerror', (error) => problems.push(String(error)));
   const started = Date.now();
-  await page.goto(origin + '/');
+  await page.goto(origin + '/' + query);
   return { page, trace, problems, started };
 }
 
@@ -106,7 +109,22 @@ test('the first tap starts a play and the next throws the knife', async () => {
   }
   await waitForTrace(game, 'a thrown knife', thrown);
   await waitForTrace(game, 'a cut fruit', (line) => line.kind === 'audio' && line.clip.endsWith('fruit_cut.wav'));
-  await game.page.waitForTimeout(500);
+  // A figure, not a limit: the script time of each frame of play, over two seconds.
+  const frameMs = await game.page.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    const run = Browser.mainLoop.runIter;
+    Browser.mainLoop.runIter = function (iteration) {
+      const start = performance.now();
+      run.call(this, iteration);
+      times.push(performance.now() - start);
+    };
+    setTimeout(() => { Browser.mainLoop.runIter = run; resolve(times.sort((a, b) => a - b)); }, 2000);
+  }));
+  assert.deepEqual(game.problems, [], 'the page failed during the play');
+  assert.ok(frameMs.length > 0, 'the main loop stopped during the play');
+  const at = (share) => frameMs[Math.min(frameMs.length - 1, Math.floor(share * frameMs.length))].toFixed(2);
+  console.log(`# script time of a frame of play: median ${at(0.5)} ms, 95th percentile ${at(0.95)} ms ` +
+              `(${frameMs.length} frames)`);
   await game.page.screenshot({ path: join(shots, 'level-playing.png') });
   assert.notDeepEqual(await canvasPixels(game.page), before, 'the canvas did not change after the taps');
   console.log(`# the fifth frame ran ${waited} ms after the page load began; screenshots in ${shots}`);
@@ -148,4 +166,39 @@ test('a second visit starts from the kept files and plays offline', async () => 
   assert.ok(failed);
   await first.page.screenshot({ path: join(shots, 'offline-visit.png') });
   await visits.close();
+});
+
+test('the level screen before the first tap looks as the native headless one of the same run', {
+  skip: process.env.ORCHARD_GAME ? false : 'set ORCHARD_GAME to the native orchard-rush',
+}, async () => {
+  const run = ['--seed', '7', '--date', '2026-12-24'];
+  const seconds = 2;
+  const nativeShot = join(shots, 'level-native.png');
+  const work = mkdtempSync(join(tmpdir(), 'orchard-web-native-'));
+  writeFileSync(join(work, 'shot.txt'), `${seconds}.0 screenshot ${nativeShot}\n`);
+  execFileSync(process.env.ORCHARD_GAME, ['--headless', '--offline', ...run, '--data-dir', join(work, 'data'),
+                                          '--script', join(work, 'shot.txt')], { stdio: 'ignore' });
+  rmSync(work, { recursive: true, force: true });
+
+  // The native frame is 540 x 960; the page's canvas shows that size in a window of that size.
+  const same = await browser.newContext({ viewport: { width: 540, height: 960 } });
+  const game = await openGame(same, '?seed=7&date=2026-12-24&offline');
+  // An offline run traces nothing for a while: emscripten's main loop counts the frames.
+  await game.page.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 1,
+                                  null, { timeout: loadLimitMs });
+  await game.page.waitForTimeout(seconds * 1000);
+  const browserShot = join(shots, 'level-browser.png');
+  await game.page.locator('#canvas').screenshot({ path: browserShot });
+  await same.close();
+
+  // compare prints the mean absolute error per channel, and its fraction of the full scale in brackets.
+  let report = '';
+  try {
+    execFileSync('compare', ['-metric', 'MAE', browserShot, nativeShot, 'null:'], { stdio: 'pipe' });
+  } catch (error) {
+    report = String(error.stderr);  // compare exits 1 when the pictures differ at all
+  }
+  const fraction = Number(/\(([0-9.e-]+)\)/.exec(report)?.[1] ?? 0);
+  console.log(`# mean absolute difference ${(fraction * 255).toFixed(2)} of 255 per channel`);
+  assert.ok(fraction * 255 < 8, `the browser's level screen differs from the native one by ${fraction * 255} of 255`);
 });
