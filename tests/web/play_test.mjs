@@ -202,3 +202,20 @@ test('the level screen before the first tap looks as the native headless one of 
   console.log(`# mean absolute difference ${(fraction * 255).toFixed(2)} of 255 per channel`);
   assert.ok(fraction * 255 < 8, `the browser's level screen differs from the native one by ${fraction * 255} of 255`);
 });
+
+test('a touch and the space bar start a play as a click does', async () => {
+  const starts = [
+    ['touch', (page, box) => page.touchscreen.tap(box.x + box.width / 2, box.y + box.height * 0.6)],
+    ['space bar', (page) => page.keyboard.press('Space')],
+  ];
+  for (const [name, press] of starts) {
+    const fresh = await browser.newContext({ viewport: portrait, hasTouch: true });
+    const game = await openGame(fresh);
+    await waitForTrace(game, `the fifth frame (${name})`, (line) => line.frame >= 5);
+    await game.page.locator('#canvas').focus();
+    await press(game.page, await game.page.locator('#canvas').boundingBox());
+    await waitForTrace(game, `a play started by the ${name}`,
+                       (line) => line.kind === 'analytics' && line.status === 'start');
+    await fresh.close();
+  }
+});
