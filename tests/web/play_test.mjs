@@ -219,3 +219,25 @@ test('a touch and the space bar start a play as a click does', async () => {
     await fresh.close();
   }
 });
+
+test('the rank bar opens the leaderboard with the page origin\'s records', async () => {
+  for (const [device, name, score] of [['web-board-1', 'Ann', 30], ['web-board-2', '小明', 20]]) {
+    const posted = await fetch(origin + '/Brackenfold/Pulpwing/PostScore.php', {
+      method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+      body: new URLSearchParams({ idDevice: device, name, score: String(score), weapon: '0', indexAvatar: '1' }),
+    });
+    assert.equal(await posted.text(), 'Done');
+  }
+  const fresh = await browser.newContext({ viewport: portrait });
+  const game = await openGame(fresh);
+  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  const box = await game.page.locator('#canvas').boundingBox();
+  const bands = () => game.trace.filter((line) => line.kind === 'http' && line.url.endsWith('/GetScore.php')).length;
+  const before = bands();
+  await game.page.mouse.click(box.x + box.width * 0.76, box.y + box.height * 0.185);  // the rank bar, top right
+  await waitForTrace(game, 'the board\'s band request', () => bands() > before);
+  await game.page.waitForTimeout(1500);
+  await game.page.screenshot({ path: join(shots, 'leaderboard.png') });
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
+});
