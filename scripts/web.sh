@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # The browser build: installs what is missing (Debian's emscripten and Chromium, the source packages of the
 # libraries the game links), builds those libraries for the browser into the user's cache (one folder per
-# library and source version, so later runs skip them), and builds and runs the browser build's unit tests
-# under Node. The game itself does not build for the browser yet.
+# library and source version, so later runs skip them), builds the browser build's unit tests and runs them
+# under Node, builds the game for the browser, and serves it from the score server.
 #
-#   scripts/web.sh [tests]    everything above
-#   scripts/web.sh libs       only the cached libraries; prints the folders they are in
+#   scripts/web.sh [tests]        the libraries and the unit tests under Node
+#   scripts/web.sh game           the game: build/web/bin (index.html, orchard-rush.js/.wasm/.data and their
+#                                 precompressed .br/.gz variants)
+#   scripts/web.sh browser-tests  the game played in headless Chromium from the real score server
+#                                 (tests/web/play_test.mjs; screenshots in build/web/shots)
+#   scripts/web.sh serve          the game and its leaderboard from one score server on 127.0.0.1
+#                                 (port ORCHARD_WEB_PORT, 8642 by default); prints the address to open
+#   scripts/web.sh libs           only the cached libraries; prints the folders they are in
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-tests}
@@ -22,10 +28,13 @@ say() { echo "web: $*" >&2; }
 as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
 
 install_packages() {
-  local wanted=(emscripten chromium dpkg-dev tcl) missing=() pkg
+  local wanted=(emscripten chromium dpkg-dev tcl python3-fonttools fonts-wqy-microhei brotli nodejs
+                imagemagick) missing=() pkg
   for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
+  # Some Node packages bring their own npm; Debian's comes apart.
+  command -v npm >/dev/null || missing+=(npm)
   local src_list=/etc/apt/sources.list.d/orchard-web-src.sources new_list=no
   if [[ ! -e $src_list ]]; then
     # The same archives the machine already installs from, as source entries: no host is named here.
@@ -154,6 +163,10 @@ build_libraries() {
 test_modules=(platform/core platform/device platform/input platform/physics platform/audio platform/store
               platform/trace)
 
+# The folders of the game's browser build: the whole platform and the game (no server, tools or benchmarks).
+game_modules=(game)
+for dir in "$repo"/platform/*/; do game_modules+=("platform/$(basename "$dir")"); done
+
 # configure_web DIR MODULES... -- [CMAKE ARGS...]
 configure_web() {
   local dir=$1 modules=()
@@ -163,6 +176,46 @@ configure_web() {
   emcmake cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DORCHARD_BENCH=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DORCHARD_WEB_LIBS="$(IFS=';'; echo "${prefixes[*]}")" \
     -DORCHARD_WEB_MODULES="$(IFS=';'; echo "${modules[*]}")" "$@"
+}
+
+# The game for the browser in build/web/bin. The script, the wasm and the packed files get content-hashed
+# names (so the server lets them be cached for good and the service worker keeps them), which our page
+# (platform/web/page, copied beside them) is told; every file sits beside its brotli and gzip variants.
+web_root=$repo/build/web/bin
+build_game() {
+  configure_web "$repo/build/web" "${game_modules[@]}" -- -DORCHARD_TESTS=OFF
+  cmake --build "$repo/build/web" -j "$jobs" --target orchard-rush
+  local file hash name names=() served=()
+  rm -f "$web_root"/*.br "$web_root"/*.gz "$web_root"/orchard-rush.*.{js,wasm,data}
+  for file in "$web_root"/orchard-rush.{js,wasm,data}; do
+    hash=$(sha256sum "$file" | cut -c1-12)
+    name=$(basename "$file")
+    name=${name%.*}.$hash.${name##*.}
+    cp "$file" "$web_root/$name"
+    names+=("\"$(basename "$file")\": \"$name\"")
+    served+=("$web_root/$name")
+  done
+  local page=$repo/platform/web/page
+  sed "s|{/\*hashed names\*/}|{$(IFS=,; echo "${names[*]}")}|" "$page/index.html" >"$web_root/index.html"
+  cp "$page/manifest.webmanifest" "$page/service_worker.js" "$web_root/"
+  cp "$repo/assets/art/fruits/apple.svg" "$web_root/icon.svg"
+  for file in "$web_root"/{index.html,manifest.webmanifest,service_worker.js,icon.svg} "${served[@]}"; do
+    brotli -f -q 11 -o "$file.br" "$file"
+    gzip -f -k -9 "$file"
+  done
+  say "the game for the browser is in $web_root: a first visit downloads" \
+      "$(cat "$web_root"/{index.html,manifest.webmanifest,service_worker.js,icon.svg}.br "${served[@]/%/.br}" | wc -c)" \
+      "bytes (brotli)"
+}
+
+# The native score server, without the tests; with `game` also the native game, whose headless screenshot the
+# browser tests compare the page's with.
+score_server=$repo/build/web-server/bin/orchard-score-server
+native_game=$repo/build/web-server/bin/orchard-rush
+build_score_server() {
+  cmake -S "$repo" -B "$repo/build/web-server" -DCMAKE_BUILD_TYPE=Release -DORCHARD_TESTS=OFF -DORCHARD_BENCH=OFF \
+    >/dev/null
+  cmake --build "$repo/build/web-server" -j "$jobs" --target orchard-score-server ${1:+orchard-rush}
 }
 
 install_packages
@@ -176,6 +229,20 @@ case $what in
     # The pure tests; the device's, audio's and store's lean on what Node lacks (the TZ variable, an audio
     # device, killing a child process).
     ctest --test-dir "$repo/build/web-tests" --output-on-failure -j "$jobs" -L "^(core|trace|input|physics|layers)$" ;;
+  game)
+    build_game ;;
+  browser-tests)
+    build_game
+    build_score_server game
+    (cd "$repo/tests/web" && npm ci --no-audit --no-fund --silent)
+    ORCHARD_SCORE_SERVER=$score_server ORCHARD_WEB_ROOT=$web_root ORCHARD_WEB_SHOTS=$repo/build/web/shots \
+      ORCHARD_GAME=$native_game node --test "$repo/tests/web/play_test.mjs" ;;
+  serve)
+    build_game
+    build_score_server
+    port=${ORCHARD_WEB_PORT:-8642}
+    say "open http://127.0.0.1:$port/ (Ctrl-C stops the server)"
+    exec "$score_server" --listen 127.0.0.1 --port "$port" --web-root "$web_root" ;;
   *)
-    say "unknown step '$what' (libs or tests)"; exit 2 ;;
+    say "unknown step '$what' (libs, tests, game, browser-tests or serve)"; exit 2 ;;
 esac

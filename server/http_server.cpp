@@ -225,7 +225,7 @@ class Session : public std::enable_shared_from_this<Session> {
     const ServiceRequest view{Std(request.method_string()), Std(request.target()),
                               Std(request[http::field::content_type]), Std(request[http::field::if_none_match]),
                               request.body(), Std(request["X-Orchard-Admin-Token"]), client_,
-                              fromLoopback_ && !forwarded};
+                              fromLoopback_ && !forwarded, Std(request[http::field::accept_encoding])};
     // The reply may come from the commit writer or the photo queue; a tracked executor keeps this
     // worker's loop alive until it is delivered.
     auto executor = asio::prefer(worker_.context.get_executor(), asio::execution::outstanding_work.tracked);

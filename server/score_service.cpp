@@ -9,6 +9,7 @@
 #include "server/form_parser.hpp"
 #include "server/request_error.hpp"
 #include "server/protocol_requests.hpp"
+#include "server/web_files.hpp"
 
 namespace orchard::server {
 namespace {
@@ -67,6 +68,11 @@ ScoreService::ScoreService(ServiceSettings settings, ScoreStore& store, Board& b
     : settings_(std::move(settings)), store_(store), board_(board), commits_(commits), photos_(photos), events_(events) {}
 
 ScoreService::Route ScoreService::RouteOf(std::string_view target) const {
+  const Route route = ProtocolRouteOf(target);
+  return route == Route::kUnknown && !settings_.webRoot.empty() ? Route::kWebFile : route;
+}
+
+ScoreService::Route ScoreService::ProtocolRouteOf(std::string_view target) const {
   std::string_view path = PathOf(target);
   if (path == "/healthz") return Route::kHealth;
   if (path == "/admin/remove-player") return Route::kAdminRemove;
@@ -145,6 +151,8 @@ void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::
       return reply(Admin(route, request));
     case Route::kEvents:
       return reply(PostEvents(request));
+    case Route::kWebFile:
+      return reply(ServeWebFile(settings_.webRoot, PathOf(request.target), request.acceptEncoding));
     case Route::kUnknown:
       break;
   }

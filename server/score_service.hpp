@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ struct ServiceRequest {
   // The TCP peer is on this machine and no proxy forwarded the request: a proxy on this machine would
   // otherwise pass anyone's request off as local.
   bool local = false;
+  std::string_view acceptEncoding;  // which precompressed web files the client takes
 };
 
 struct ServiceReply {
@@ -53,6 +55,8 @@ struct ServiceSettings {
   // Operator requests ("POST /admin/remove-player", "POST /admin/reset-name", form field "idDevice") are
   // served only from loopback peers that send this token; empty turns them off.
   std::string adminToken;
+  // The built browser game served on every GET that is no protocol path (web_files.hpp); empty: none.
+  std::filesystem::path webRoot;
 };
 
 class ScoreService {
@@ -68,8 +72,9 @@ class ScoreService {
   void Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply);
 
  private:
-  enum class Route { kPostScore, kGetMyScore, kGetScore, kUpAvatar, kPhoto, kHealth, kAdminRemove, kAdminReset, kEvents, kUnknown };
+  enum class Route { kPostScore, kGetMyScore, kGetScore, kUpAvatar, kPhoto, kHealth, kAdminRemove, kAdminReset, kEvents, kWebFile, kUnknown };
   Route RouteOf(std::string_view target) const;
+  Route ProtocolRouteOf(std::string_view target) const;
   void HandleRoute(Route route, const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
   void PostScore(const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
   void UpAvatar(const ServiceRequest& request, std::function<void(ServiceReply)>& reply);

@@ -111,6 +111,11 @@ const std::map<std::string, Setting>& Table() {
       {"accept-new-photo-names", {"\"yes\" to start on a store whose photo-name secret is lost, giving every "
                                   "photo a new address (no)",
                                   [](S& s, V v, V w) { s.acceptNewPhotoNames = YesOrNo(v, w); }}},
+      {"web-root", {"folder of the built browser game to serve on the other GET paths (none)",
+                    [](S& s, V v, V w) {
+                      if (!std::filesystem::is_directory(v)) throw std::invalid_argument(w + ": \"" + v + "\" is no folder");
+                      s.service.webRoot = v;
+                    }}},
       {"access-log", {"\"-\" for stderr, \"off\", or a file to append to (-)", [](S& s, V v, V) { s.accessLog = v; }}},
   };
   return table;

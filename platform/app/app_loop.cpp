@@ -57,16 +57,21 @@ void AppLoop::followPauseSources() {
   runtime_.SetApplicationPause(paused);
 }
 
+std::optional<std::string> AppLoop::Step(const RunLimits& limits) {
+  RunFrame();
+  ++framesRun_;
+  if (windowClosed_) return "window";
+  if (runtime_.quitRequested()) return "quit";
+  if (InterruptRequested()) return "interrupt";
+  if (limits.frames && framesRun_ >= *limits.frames) return "frames";
+  if (limits.until && runtime_.time().realNow() >= *limits.until) return "seconds";
+  if (limits.endWithScript && script_ && script_->finished()) return "script";
+  return std::nullopt;
+}
+
 std::string AppLoop::Run(const RunLimits& limits) {
-  for (int frame = 1;; ++frame) {
-    RunFrame();
-    if (windowClosed_) return "window";
-    if (runtime_.quitRequested()) return "quit";
-    if (InterruptRequested()) return "interrupt";
-    if (limits.frames && frame >= *limits.frames) return "frames";
-    if (limits.until && runtime_.time().realNow() >= *limits.until) return "seconds";
-    if (limits.endWithScript && script_ && script_->finished()) return "script";
-  }
+  for (;;)
+    if (std::optional<std::string> reason = Step(limits)) return *reason;
 }
 
 }  // namespace orchard

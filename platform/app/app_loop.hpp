@@ -68,9 +68,11 @@ class AppLoop {
   void SetHost(const HostActivity* host) { host_ = host; }
 
   void RunFrame();
-  // Runs frames until quit or a limit. Returns why it stopped: "quit" (the game or the script),
-  // "window" (the window was closed), "interrupt" (Ctrl-C, see interrupt.hpp), "frames", "seconds" or
-  // "script".
+  // Runs one frame, then says why the run stops after it, or nothing when it goes on: "quit" (the game
+  // or the script), "window" (the window was closed), "interrupt" (Ctrl-C, see interrupt.hpp), "frames",
+  // "seconds" or "script". A browser's main loop calls it once per animation frame.
+  std::optional<std::string> Step(const RunLimits& limits);
+  // Steps until the run stops; returns why.
   std::string Run(const RunLimits& limits);
 
  private:
@@ -87,6 +89,7 @@ class AppLoop {
   bool windowPaused_ = false;
   bool pausedByLoop_ = false;
   bool windowClosed_ = false;
+  int framesRun_ = 0;
 };
 
 }  // namespace orchard

@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "platform/app/browser_run.hpp"
 #include "platform/app/input_script.hpp"
 #include "platform/app/interrupt.hpp"
 
@@ -22,8 +23,13 @@ int RunApp(const std::vector<std::string_view>& arguments, AppPlugins plugins) {
   }
   InstallInterruptHandler();
   try {
+#ifdef __EMSCRIPTEN__
+    options.pacedByCaller = true;
+    RunInBrowser(std::make_unique<AppSession>(options, std::move(plugins)));
+#else
     AppSession session(options, std::move(plugins));
     session.Run();
+#endif
     return 0;
   } catch (const UsageError& error) {
     std::cerr << "orchard-rush: " << error.what() << '\n';

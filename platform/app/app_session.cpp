@@ -18,7 +18,7 @@
 #include "platform/device/device.hpp"
 #include "platform/host/recording_host.hpp"
 #include "platform/input/input_state.hpp"
-#include "platform/net/curl_http_client.hpp"
+#include "platform/net/http_client.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/register_physics.hpp"
 #include "platform/store/settings_store.hpp"
@@ -82,7 +82,7 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
   setUpStore(dataDirectory_);
   device_ = std::make_unique<Device>(dataDirectory_, DeviceOverrides{options_.deviceId, options_.date}, runtimeLog());
   runtime_->services().add(device_.get());
-  net_ = std::make_unique<CurlHttpClient>(&runtime_->trace());
+  net_ = MakeHttpClient(&runtime_->trace());
   runtime_->services().add(net_.get());
   hooks_.Add(FramePhase::Input, [this](double) { net_->Poll(); });
 
@@ -106,7 +106,8 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
   if (options_.headless) {
     clock_ = std::make_unique<FixedFrameClock>(options_.frameSeconds);
   } else {
-    clock_ = std::make_unique<RealTimeFrameClock>();
+    clock_ = std::make_unique<RealTimeFrameClock>(options_.pacedByCaller ? RealTimeFrameClock::Pacing::PacedByCaller
+                                                                          : RealTimeFrameClock::Pacing::Waits);
     if (!presenter_)
       std::cerr << "orchard-rush: this program has no window module (platform/render); running "
                    "without a window until the game quits\n";
@@ -123,6 +124,7 @@ void AppSession::setUpStore(const std::filesystem::path& dataDirectory) {
   store_ = std::make_unique<SettingsStore>(dataDirectory, storeOptions);
   store_->SetWriteObserver([this](const std::string& key, const SettingsStore::Value& value) {
     TraceStoreWrite(runtime_->trace(), key, value);
+    ++storeWrites_;
   });
   runtime_->services().add(store_.get());
   runtime_->AddDumpSection("store", [this] {
@@ -142,33 +144,47 @@ void AppSession::setUpAudio() {
 }
 
 AppSession::~AppSession() {
-  if (runtime_ && !ran_) shutDown("aborted");
+  if (runtime_ && !shutDown_) shutDown("aborted");
 }
 
 std::string AppSession::Run() {
+  Begin();
+  for (;;)
+    if (std::optional<std::string> reason = Step()) return *reason;
+}
+
+void AppSession::Begin() {
   if (ran_) throw std::logic_error("AppSession::Run runs once");
   ran_ = true;
-  std::string reason = "quit";
   try {
     runtime_->LoadSceneNow(scenePath_);
-    AppLoop loop(*runtime_, *input_, *clock_, hooks_);
-    loop.SetScript(script_.get());
-    loop.SetHost(host_.get());
-    if (!options_.headless) loop.SetWindow(presenter_.get());
-    RunLimits limits;
-    limits.frames = options_.frames;
-    if (options_.seconds) limits.until = Time::TicksFromSeconds(*options_.seconds);
-    limits.endWithScript = options_.headless && !options_.frames && !options_.seconds;
-    reason = loop.Run(limits);
+    loop_ = std::make_unique<AppLoop>(*runtime_, *input_, *clock_, hooks_);
+    loop_->SetScript(script_.get());
+    loop_->SetHost(host_.get());
+    if (!options_.headless) loop_->SetWindow(presenter_.get());
+    limits_.frames = options_.frames;
+    if (options_.seconds) limits_.until = Time::TicksFromSeconds(*options_.seconds);
+    limits_.endWithScript = options_.headless && !options_.frames && !options_.seconds;
   } catch (...) {
     shutDown("error");
     throw;
   }
-  shutDown(reason);
+}
+
+std::optional<std::string> AppSession::Step() {
+  std::optional<std::string> reason;
+  try {
+    reason = loop_->Step(limits_);
+  } catch (...) {
+    shutDown("error");
+    throw;
+  }
+  if (reason) shutDown(*reason);
   return reason;
 }
 
 void AppSession::shutDown(const std::string& reason) {
+  loop_.reset();
   runtime_->Shutdown();
   // The reverse of the order of creation: what came later may use what came before.
   runtime_->services().remove<ClickDispatcher>();
@@ -188,6 +204,7 @@ void AppSession::shutDown(const std::string& reason) {
   TraceQuit(runtime_->trace(), reason);
   runtime_->trace().SetSink(nullptr);
   ran_ = true;
+  shutDown_ = true;
 }
 
 }  // namespace orchard

@@ -24,6 +24,7 @@
 // A window run without a window module says so on stderr and runs on, undrawn, on the real-time clock
 // until it quits (the game, the script or a frame or time limit).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,6 +90,14 @@ class AppSession {
   // Loads the scene and runs to the end (see above); returns the reason the loop stopped. Throws
   // SceneFileError when the scene cannot be loaded. Runs once.
   std::string Run();
+  // Run() in pieces, for a caller that owns the frame loop (a browser's animation frames): Begin loads
+  // the scene; each Step runs one frame and, once the run stops, shuts it down and returns the reason.
+  // A step that throws shuts the run down first ("error").
+  void Begin();
+  std::optional<std::string> Step();
+  // How many settings writes the run has made; a caller that persists the data folder itself (the
+  // browser's IndexedDB) saves when this moves.
+  std::uint64_t storeWriteCount() const { return storeWrites_; }
 
  private:
   // The platform modules' log lines go to the runtime's log (stderr and the trace).
@@ -115,7 +124,11 @@ class AppSession {
   std::unique_ptr<ScriptPlayer> script_;
   std::unique_ptr<FrameClock> clock_;
   FrameHooks hooks_;
+  std::unique_ptr<AppLoop> loop_;
+  RunLimits limits_;
+  std::uint64_t storeWrites_ = 0;
   bool ran_ = false;
+  bool shutDown_ = false;
 };
 
 // The asset folder: ./assets when it holds scenes/, else the source tree's (a build run from anywhere).

@@ -80,6 +80,12 @@ void EmbeddedScoreServer::closeSocket() {
 
 bool EmbeddedScoreServer::Launch(const EmbeddedScoreServerLaunch& launch) {
   if (pid_ > 0 || socket_ < 0) return false;
+#ifdef __EMSCRIPTEN__
+  // A page starts no processes: the browser's score server is the one that serves the page.
+  log_("score server: a browser page cannot start " + launch.program.string() + "; playing offline");
+  closeSocket();
+  return false;
+#else
   std::error_code error;
   std::filesystem::create_directories(launch.dataDirectory, error);
   if (access(launch.program.c_str(), X_OK) != 0) {
@@ -154,6 +160,7 @@ bool EmbeddedScoreServer::Launch(const EmbeddedScoreServerLaunch& launch) {
   log_("score server: started " + launch.program.string() + " (process " + std::to_string(child) + ") on " +
        baseUrl() + ", data in " + launch.dataDirectory.string());
   return true;
+#endif
 }
 
 void EmbeddedScoreServer::Check() {

@@ -14,7 +14,7 @@ double RealTimeFrameClock::NextFrame(int targetFrameRate) {
     return 1.0 / rate;
   }
   const auto due = lastFrame_ + period;
-  if (Clock::now() < due) std::this_thread::sleep_until(due);
+  if (pacing_ == Pacing::Waits && Clock::now() < due) std::this_thread::sleep_until(due);
   const auto now = Clock::now();
   const double elapsed = std::chrono::duration<double>(now - lastFrame_).count();
   lastFrame_ = now;

@@ -25,15 +25,19 @@ class FixedFrameClock : public FrameClock {
 
 // Waits until a frame of the target rate (60 when none is requested) has passed since the last frame
 // began, then returns the real time elapsed, clamped to kLongestStep so that a stall (a dragged
-// window, a debugger) moves the game on by one long frame, not by the whole stall.
+// window, a debugger) moves the game on by one long frame, not by the whole stall. Where something else
+// paces the frames (a browser's animation frames), it does not wait: a wait there would only spin.
 class RealTimeFrameClock : public FrameClock {
  public:
   static constexpr double kLongestStep = 0.1;
   static constexpr int kDefaultFrameRate = 60;
+  enum class Pacing { Waits, PacedByCaller };
+  explicit RealTimeFrameClock(Pacing pacing = Pacing::Waits) : pacing_(pacing) {}
   double NextFrame(int targetFrameRate) override;
 
  private:
   using Clock = std::chrono::steady_clock;
+  Pacing pacing_;
   Clock::time_point lastFrame_{};
   bool started_ = false;
 };

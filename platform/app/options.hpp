@@ -53,6 +53,9 @@ struct AppOptions {
   bool help = false;                             // --help: print UsageText and stop
   // Not a command-line option: the asset folder, for tests and tools; empty: FindAssetRoot().
   std::filesystem::path assetRoot;
+  // Not a command-line option: the caller paces the frames (a browser's main loop), so a window run's clock
+  // does not wait for them.
+  bool pacedByCaller = false;
 };
 
 // Checks a score server base URL: http:// or https://, a host, no blanks, control characters, query or

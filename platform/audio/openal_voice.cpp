@@ -40,8 +40,12 @@ void OpenAlVoice::setLoop(bool loop) { alSourcei(source_, AL_LOOPING, loop ? AL_
 void OpenAlVoice::setVolume(float volume) { alSourcef(source_, AL_GAIN, volume); }
 
 void OpenAlVoice::play() {
-  // OpenAL applies an offset set on a stopped source when it next plays; a playing source restarts at 0.
-  if (!isStarted()) alSourcei(source_, AL_SAMPLE_OFFSET, startFrame_);
+  // OpenAL applies an offset set on a stopped source when it next plays; a playing source restarts at 0. The
+  // source is rewound first: the browser's OpenAL fails on an offset set on a source that played to its end.
+  if (!isStarted()) {
+    alSourceRewind(source_);
+    alSourcei(source_, AL_SAMPLE_OFFSET, startFrame_);
+  }
   startFrame_ = 0;
   alSourcePlay(source_);
 }

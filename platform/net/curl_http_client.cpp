@@ -6,7 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/trace/trace_events.hpp"
+#include "platform/net/http_trace.hpp"
 
 namespace orchard {
 namespace {
@@ -168,11 +168,7 @@ std::unique_ptr<HttpRequest> CurlHttpClient::PostForm(const std::string& url, co
   const std::uint64_t id = core_->Add("POST", url, "http,https", [&](Core::Active& transfer) {
     Core::SetPostBody(transfer, EncodeForm(transfer.easy, fields));
   });
-  if (trace_ != nullptr) {
-    std::map<std::string, std::string> traced;
-    for (const FormField& field : fields) traced[field.name] = field.value;
-    TraceHttp(*trace_, "POST", url, traced);
-  }
+  TraceFormPost(trace_, url, fields);
   return Track(id);
 }
 
@@ -182,7 +178,7 @@ std::unique_ptr<HttpRequest> CurlHttpClient::PostJson(const std::string& url, co
     curl_easy_setopt(transfer.easy, CURLOPT_HTTPHEADER, transfer.headers);
     Core::SetPostBody(transfer, body);
   });
-  if (trace_ != nullptr) TraceHttp(*trace_, "POST", url, {{"json", std::to_string(body.size()) + " bytes"}});
+  TraceJsonPost(trace_, url, body);
   return Track(id);
 }
 
@@ -196,15 +192,13 @@ std::unique_ptr<HttpRequest> CurlHttpClient::PostFile(const std::string& url, co
     curl_mime_data(part, reinterpret_cast<const char*>(file.content.data()), file.content.size());
     curl_easy_setopt(transfer.easy, CURLOPT_MIMEPOST, transfer.mime);
   });
-  if (trace_ != nullptr)
-    TraceHttp(*trace_, "POST", url,
-              {{file.fieldName, file.fileName + " (" + std::to_string(file.content.size()) + " bytes)"}});
+  TraceFilePost(trace_, url, file);
   return Track(id);
 }
 
 std::unique_ptr<HttpRequest> CurlHttpClient::Get(const std::string& url) {
   const std::uint64_t id = core_->Add("GET", url, "http,https,file", [](Core::Active&) {});
-  if (trace_ != nullptr) TraceHttp(*trace_, "GET", url, {});
+  TraceGet(trace_, url);
   return Track(id);
 }
 
@@ -226,5 +220,7 @@ void CurlHttpClient::Poll() {
 }
 
 std::size_t CurlHttpClient::RunningCount() const { return core_->active.size(); }
+
+std::unique_ptr<HttpClient> MakeHttpClient(Trace* trace) { return std::make_unique<CurlHttpClient>(trace); }
 
 }  // namespace orchard

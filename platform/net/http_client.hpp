@@ -12,6 +12,8 @@
 
 namespace orchard {
 
+class Trace;
+
 // A form field; fields are sent in the order given, encoded as application/x-www-form-urlencoded (UTF-8).
 struct FormField {
   std::string name;
@@ -44,5 +46,9 @@ class HttpClient {
   // Transfers started and neither finished nor released.
   virtual std::size_t RunningCount() const = 0;
 };
+
+// The platform's client: libcurl on desktop (curl_http_client.cpp), the browser's fetch in the browser build
+// (fetch_http_client.cpp). `trace` (may be null) gets the "http" lines and must outlive the client.
+std::unique_ptr<HttpClient> MakeHttpClient(Trace* trace);
 
 }  // namespace orchard

@@ -58,12 +58,15 @@ void SdlPresenter::Draw() {
   FrameRenderer& target = renderer();
   target.Draw(BuildFrame(runtime_));
   target.Present();
-  // Vsync usually paces the loop; where it does not, hold it to the frame rate the game asked for.
+#ifndef __EMSCRIPTEN__
+  // Vsync usually paces the loop; where it does not, hold it to the frame rate the game asked for. The
+  // browser paces it with its animation frames, and a wait there would only spin.
   int rate = runtime_.time().targetFrameRate() > 0 ? runtime_.time().targetFrameRate() : 60;
   auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
   auto now = std::chrono::steady_clock::now();
   if (now - lastPresent_ < frame) std::this_thread::sleep_for(frame - (now - lastPresent_));
   lastPresent_ = std::chrono::steady_clock::now();
+#endif
 }
 
 void SdlPresenter::Screenshot(const std::filesystem::path& file) {

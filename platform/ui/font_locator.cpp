@@ -1,6 +1,8 @@
 #include "platform/ui/font_locator.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <memory>
 #include <string>
@@ -8,6 +10,10 @@
 namespace orchard {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: its page names the font its build ships (ORCHARD_FONT).
+std::optional<FontFile> AskFontconfig() { return std::nullopt; }
+#else
 std::optional<FontFile> AskFontconfig() {
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return std::nullopt;
@@ -29,6 +35,7 @@ std::optional<FontFile> AskFontconfig() {
   if (!std::filesystem::exists(found.path)) return std::nullopt;
   return found;
 }
+#endif
 
 }  // namespace
 

@@ -1,0 +1,64 @@
+#!/usr/bin/python3
+"""Cuts the UI font down to what the browser build shows: every character of the game's own texts (the scene,
+template and animation files, and the text literals of the game's code), the common Chinese characters and
+symbols (GB 2312) for players' names, and Latin. A game text whose glyph the font lacks fails the build, so a
+new text never ships as boxes; rarer characters in a name show the font's missing-glyph box.
+
+    font_subset.py SOURCE_FONT OUT_FONT REPOSITORY
+"""
+import pathlib
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
+
+def game_characters(repository: pathlib.Path) -> set[str]:
+    files = list((repository / "assets").rglob("*.json")) + list((repository / "game").rglob("*.cpp"))
+    characters = set()
+    for path in files:
+        if "/tests/" in path.as_posix():
+            continue
+        characters.update(ch for ch in path.read_text(encoding="utf-8") if ord(ch) > 0x7E)
+    return characters
+
+
+def gb2312_characters() -> set[str]:
+    characters = set()
+    for first in range(0xA1, 0xF8):
+        for second in range(0xA1, 0xFF):
+            try:
+                characters.add(bytes([first, second]).decode("gb2312"))
+            except UnicodeDecodeError:
+                pass
+    return characters
+
+
+def main() -> int:
+    source, out, repository = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    font = TTFont(source, fontNumber=0)
+    covered = set(chr(code) for code in font.getBestCmap())
+    own = game_characters(repository)
+    missing = sorted(ch for ch in own if ch not in covered and not ch.isspace())
+    if missing:
+        print("font_subset: the font lacks the game's characters " + " ".join(f"{ch} (U+{ord(ch):04X})" for ch in missing),
+              file=sys.stderr)
+        return 1
+    latin = {chr(code) for code in range(0x20, 0x250)}
+    wanted = (own | gb2312_characters() | latin) & covered
+    options = subset.Options()
+    options.font_number = 0
+    options.name_IDs = ["*"]
+    options.notdef_outline = True
+    options.hinting = False
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=[ord(ch) for ch in wanted])
+    subsetter.subset(font)
+    out.parent.mkdir(parents=True, exist_ok=True)
+    font.save(out)
+    print(f"font_subset: {len(wanted)} characters ({len(own)} of the game's own), {out.stat().st_size} bytes")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

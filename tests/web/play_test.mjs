@@ -1,0 +1,243 @@
+// The browser build played in headless Chromium: the real score server serves the page (--web-root) and the
+// game's requests from one origin; the game's trace comes to the console as JSON lines.
+//
+//   ORCHARD_SCORE_SERVER=<orchard-score-server> ORCHARD_WEB_ROOT=<build/web/bin> \
+//   [ORCHARD_WEB_SHOTS=<folder for the screenshots>] [ORCHARD_GAME=<native orchard-rush>] \
+//   node --test tests/web/play_test.mjs
+// With ORCHARD_GAME, the level screen before the first tap is compared with the native headless screenshot of
+// the same run (ImageMagick's compare).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const serverProgram = process.env.ORCHARD_SCORE_SERVER;
+const webRoot = process.env.ORCHARD_WEB_ROOT;
+const shots = process.env.ORCHARD_WEB_SHOTS || mkdtempSync(join(tmpdir(), 'orchard-web-shots-'));
+const portrait = { width: 450, height: 800 };
+const loadLimitMs = 60_000;  // a first visit on a busy 2-core machine; the figures are in the report
+
+let server;
+let origin;
+let dataDir;
+let browser;
+let context;
+
+function startServer() {
+  dataDir = mkdtempSync(join(tmpdir(), 'orchard-web-server-'));
+  server = spawn(serverProgram, ['--data-dir', dataDir, '--port', '0', '--web-root', webRoot, '--rate', '0',
+                                 '--access-log', 'off'], { stdio: ['ignore', 'ignore', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    server.stderr.on('data', (chunk) => {
+      text += chunk;
+      const found = /serving on (127\.0\.0\.1:\d+)/.exec(text);
+      if (found) resolve(`http://${found[1]}`);
+    });
+    server.on('exit', (code) => reject(new Error(`the score server ended (${code}): ${text}`)));
+  });
+}
+
+// A page of the game in `browsing` (a context: its own IndexedDB), its trace lines collected as they come.
+async function openGame(browsing = context, query = '') {
+  const page = await browsing.newPage();
+  const trace = [];
+  const problems = [];
+  page.on('console', (message) => {
+    const text = message.text();
+    if (message.type() === 'log' && text.startsWith('{')) trace.push(JSON.parse(text));
+  });
+  page.on('pageerror', (error) => problems.push(String(error)));
+  const started = Date.now();
+  await page.goto(origin + '/' + query);
+  return { page, trace, problems, started };
+}
+
+async function waitForTrace(game, what, predicate) {
+  const deadline = Date.now() + loadLimitMs;
+  while (Date.now() < deadline) {
+    const found = game.trace.find(predicate);
+    if (found) return found;
+    assert.deepEqual(game.problems, [], `the page failed while waiting for ${what}`);
+    await game.page.waitForTimeout(100);
+  }
+  assert.fail(`no ${what} in the trace after ${loadLimitMs} ms`);
+}
+
+// The frame the page shows: a number per pixel, to tell whether the canvas changed.
+async function canvasPixels(page) {
+  return page.locator('#canvas').screenshot();
+}
+
+before(async () => {
+  assert.ok(serverProgram && webRoot, 'set ORCHARD_SCORE_SERVER and ORCHARD_WEB_ROOT');
+  mkdirSync(shots, { recursive: true });
+  origin = await startServer();
+  browser = await chromium.launch({
+    executablePath: process.env.ORCHARD_CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  });
+  context = await browser.newContext({ viewport: portrait });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill('SIGTERM');
+  if (dataDir) rmSync(dataDir, { recursive: true, force: true });
+});
+
+test('the first tap starts a play and the next throws the knife', async () => {
+  const game = await openGame();
+  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  const waited = Date.now() - game.started;
+  const before = await canvasPixels(game.page);
+  await game.page.screenshot({ path: join(shots, 'level-before-tap.png') });
+
+  const box = await game.page.locator('#canvas').boundingBox();
+  const tap = () => game.page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.6);
+  await tap();
+  await waitForTrace(game, 'the start of a play', (line) => line.kind === 'analytics' && line.status === 'start');
+  await waitForTrace(game, 'the fruits of the play', (line) => line.kind === 'spawn' && /Slot\d+\//.test(line.path));
+  // The start shows the host's stand-in advert for a moment; taps while it covers the game are not throws.
+  const thrown = (line) => line.kind === 'audio' && line.action === 'play' && line.clip.endsWith('knife_throw.wav');
+  for (let i = 0; i < 20 && !game.trace.some(thrown); ++i) {
+    await game.page.waitForTimeout(500);
+    await tap();
+  }
+  await waitForTrace(game, 'a thrown knife', thrown);
+  await waitForTrace(game, 'a cut fruit', (line) => line.kind === 'audio' && line.clip.endsWith('fruit_cut.wav'));
+  // A figure, not a limit: the script time of each frame of play, over two seconds.
+  const frameMs = await game.page.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    const run = Browser.mainLoop.runIter;
+    Browser.mainLoop.runIter = function (iteration) {
+      const start = performance.now();
+      run.call(this, iteration);
+      times.push(performance.now() - start);
+    };
+    setTimeout(() => { Browser.mainLoop.runIter = run; resolve(times.sort((a, b) => a - b)); }, 2000);
+  }));
+  assert.deepEqual(game.problems, [], 'the page failed during the play');
+  assert.ok(frameMs.length > 0, 'the main loop stopped during the play');
+  const at = (share) => frameMs[Math.min(frameMs.length - 1, Math.floor(share * frameMs.length))].toFixed(2);
+  console.log(`# script time of a frame of play: median ${at(0.5)} ms, 95th percentile ${at(0.95)} ms ` +
+              `(${frameMs.length} frames)`);
+  await game.page.screenshot({ path: join(shots, 'level-playing.png') });
+  assert.notDeepEqual(await canvasPixels(game.page), before, 'the canvas did not change after the taps');
+  console.log(`# the fifth frame ran ${waited} ms after the page load began; screenshots in ${shots}`);
+  await game.page.close();
+});
+
+test('the device keeps its identifier and its score across a reload, on the page origin\'s board', async () => {
+  const deviceOf = (game) => waitForTrace(game, 'a posted score', (line) => line.kind === 'http' &&
+                                          line.url.endsWith('/PostScore.php')).then((line) => line.fields.idDevice);
+  // A fresh context: a first visit writes its settings and device identifier, and saves them.
+  const fresh = await browser.newContext({ viewport: portrait });
+  const first = await openGame(fresh);
+  const device = await deviceOf(first);
+  assert.ok((await waitForTrace(first, 'the post', (line) => line.kind === 'http')).url.startsWith(origin + '/'));
+  await first.page.waitForFunction(() => (window.Module.orchardSaves || 0) >= 1, null, { timeout: loadLimitMs });
+  await first.page.reload();
+  first.trace.length = 0;
+  assert.equal(await deviceOf(first), device, 'a reload made a new device: the data folder was not kept');
+
+  const reply = await fetch(origin + '/Brackenfold/Pulpwing/GetMyScore.php', {
+    method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+    body: 'idDevice=' + encodeURIComponent(device),
+  });
+  assert.equal(reply.status, 200);
+  assert.notEqual(await reply.text(), 'null', 'the page\'s posted score is not on its origin\'s board');
+  await fresh.close();
+});
+
+test('a second visit starts from the kept files and plays offline', async () => {
+  const visits = await browser.newContext({ viewport: portrait });
+  const first = await openGame(visits);
+  await first.page.waitForFunction(() => window.orchardKept === true, null, { timeout: loadLimitMs });
+  await visits.setOffline(true);
+  first.trace.length = 0;
+  await first.page.reload();
+  await waitForTrace(first, 'a frame of the offline visit', (line) => line.frame >= 5);
+  const failed = await waitForTrace(first, 'a failed score request', (line) => line.kind === 'log' &&
+                                    /GetScore|GetMyScore|PostScore/.test(line.text) && /fail|error|no reply/i.test(line.text));
+  assert.ok(failed);
+  await first.page.screenshot({ path: join(shots, 'offline-visit.png') });
+  await visits.close();
+});
+
+test('the level screen before the first tap looks as the native headless one of the same run', {
+  skip: process.env.ORCHARD_GAME ? false : 'set ORCHARD_GAME to the native orchard-rush',
+}, async () => {
+  const run = ['--seed', '7', '--date', '2026-12-24'];
+  const seconds = 2;
+  const nativeShot = join(shots, 'level-native.png');
+  const work = mkdtempSync(join(tmpdir(), 'orchard-web-native-'));
+  writeFileSync(join(work, 'shot.txt'), `${seconds}.0 screenshot ${nativeShot}\n`);
+  execFileSync(process.env.ORCHARD_GAME, ['--headless', '--offline', ...run, '--data-dir', join(work, 'data'),
+                                          '--script', join(work, 'shot.txt')], { stdio: 'ignore' });
+  rmSync(work, { recursive: true, force: true });
+
+  // The native frame is 540 x 960; the page's canvas shows that size in a window of that size.
+  const same = await browser.newContext({ viewport: { width: 540, height: 960 } });
+  const game = await openGame(same, '?seed=7&date=2026-12-24&offline');
+  // An offline run traces nothing for a while: emscripten's main loop counts the frames.
+  await game.page.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 1,
+                                  null, { timeout: loadLimitMs });
+  await game.page.waitForTimeout(seconds * 1000);
+  const browserShot = join(shots, 'level-browser.png');
+  await game.page.locator('#canvas').screenshot({ path: browserShot });
+  await same.close();
+
+  // compare prints the mean absolute error per channel, and its fraction of the full scale in brackets.
+  let report = '';
+  try {
+    execFileSync('compare', ['-metric', 'MAE', browserShot, nativeShot, 'null:'], { stdio: 'pipe' });
+  } catch (error) {
+    report = String(error.stderr);  // compare exits 1 when the pictures differ at all
+  }
+  const fraction = Number(/\(([0-9.e-]+)\)/.exec(report)?.[1] ?? 0);
+  console.log(`# mean absolute difference ${(fraction * 255).toFixed(2)} of 255 per channel`);
+  assert.ok(fraction * 255 < 8, `the browser's level screen differs from the native one by ${fraction * 255} of 255`);
+});
+
+test('a touch and the space bar start a play as a click does', async () => {
+  const starts = [
+    ['touch', (page, box) => page.touchscreen.tap(box.x + box.width / 2, box.y + box.height * 0.6)],
+    ['space bar', (page) => page.keyboard.press('Space')],
+  ];
+  for (const [name, press] of starts) {
+    const fresh = await browser.newContext({ viewport: portrait, hasTouch: true });
+    const game = await openGame(fresh);
+    await waitForTrace(game, `the fifth frame (${name})`, (line) => line.frame >= 5);
+    await game.page.locator('#canvas').focus();
+    await press(game.page, await game.page.locator('#canvas').boundingBox());
+    await waitForTrace(game, `a play started by the ${name}`,
+                       (line) => line.kind === 'analytics' && line.status === 'start');
+    await fresh.close();
+  }
+});
+
+test('the rank bar opens the leaderboard with the page origin\'s records', async () => {
+  for (const [device, name, score] of [['web-board-1', 'Ann', 30], ['web-board-2', '小明', 20]]) {
+    const posted = await fetch(origin + '/Brackenfold/Pulpwing/PostScore.php', {
+      method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+      body: new URLSearchParams({ idDevice: device, name, score: String(score), weapon: '0', indexAvatar: '1' }),
+    });
+    assert.equal(await posted.text(), 'Done');
+  }
+  const fresh = await browser.newContext({ viewport: portrait });
+  const game = await openGame(fresh);
+  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  const box = await game.page.locator('#canvas').boundingBox();
+  const bands = () => game.trace.filter((line) => line.kind === 'http' && line.url.endsWith('/GetScore.php')).length;
+  const before = bands();
+  await game.page.mouse.click(box.x + box.width * 0.76, box.y + box.height * 0.185);  // the rank bar, top right
+  await waitForTrace(game, 'the board\'s band request', () => bands() > before);
+  await game.page.waitForTimeout(1500);
+  await game.page.screenshot({ path: join(shots, 'leaderboard.png') });
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
+});
