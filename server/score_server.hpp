@@ -40,6 +40,7 @@ class ScoreServer {
   ScoreStore& Store() { return *store_; }
   Board& LiveBoard() { return *board_; }
   CommitQueue& Commits() { return *commits_; }
+  UploadQueue& PhotoChecks() { return *photos_; }
   // The event store; null when the score store keeps no events.
   EventStore* Events() { return events_.get(); }
 

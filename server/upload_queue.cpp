@@ -30,6 +30,13 @@ UploadQueue::Submit UploadQueue::Post(const std::string& address, Task task) {
   return Submit::kQueued;
 }
 
+UploadQueue::Load UploadQueue::Now() {
+  std::lock_guard lock(mutex_);
+  Load load{.queued = queue_.size()};
+  for (const auto& [address, counts] : addresses_) load.running += counts.running;
+  return load;
+}
+
 void UploadQueue::Stop() {
   std::map<Key, Queued> refused;
   {

@@ -44,6 +44,13 @@ class UploadQueue {
   // stop, and returns when every thread has ended. Safe to call more than once.
   void Stop();
 
+  struct Load {
+    std::size_t queued = 0;
+    std::size_t running = 0;
+  };
+  // How many tasks wait and how many run now.
+  Load Now();
+
  private:
   // Start-time fair queueing: a task's tag is its address's place in line (one unit of service an upload);
   // a new address starts at the tag of the task started last, so it goes before the queued files of an

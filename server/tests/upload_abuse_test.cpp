@@ -35,13 +35,21 @@ TEST_P(UploadAbuseTest, AnHonestUploadIsServedBeforeTheAbusersQueuedFiles) {
     answered.push_back(device + " " + std::to_string(reply.status));
   };
   const std::string costly = CostlyJpeg(3000);
+  // Each upload is sent once the one before it is in the queue, so the first is the one being checked
+  // when the others arrive, however slowly this machine runs.
+  const auto waitFor = [&](std::size_t queued, std::size_t running) {
+    for (int wait = 0; wait < 60'000; ++wait) {
+      const UploadQueue::Load load = server_->PhotoChecks().Now();
+      if (load.queued == queued && load.running == running) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "the photo queue never held " << queued << " waiting and " << running << " running";
+  };
   std::vector<std::thread> clients;
-  for (int i = 1; i <= 4; ++i) {
+  for (std::size_t i = 1; i <= 4; ++i) {
     clients.emplace_back(upload, "198.51.100.7", "abuse" + std::to_string(i), costly);
-    // One at a time, so that the first is the one being checked when the others arrive.
-    std::this_thread::sleep_for(std::chrono::milliseconds(i == 1 ? 300 : 50));
+    waitFor(i - 1, 1);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   clients.emplace_back(upload, "203.0.113.5", "honest", TestJpeg());
   for (int wait = 0; wait < 120'000; ++wait) {
     {
