@@ -90,7 +90,7 @@ GameManager* ButtonManager::Level() {
 }
 
 // The end of a play that does not go on: the ring goes, the knife waits shown for the tap that starts
-// the next play, all lives and a full timer bar that waits for that tap.
+// the next play, all lives and a full timer bar (counting while the screen waits).
 void ButtonManager::ReturnToReady(GameManager& level) {
   if (MixerScript* mixer = FindObjectOfType<MixerScript>()) mixer->DesFruitCon();
   if (KnifeScript* knife = FindObjectOfType<KnifeScript>()) {
@@ -101,7 +101,7 @@ void ButtonManager::ReturnToReady(GameManager& level) {
   if (GameObject* row = level.lifeControl.get())
     if (LifeController* lives = row->GetComponent<LifeController>()) lives->ResetLife();
   if (GameObject* bar = level.barTimer.get())
-    if (TimerController* timer = bar->GetComponent<TimerController>()) timer->Refill();
+    if (TimerController* timer = bar->GetComponent<TimerController>()) timer->CallStart(1.0f);
 }
 
 void ButtonManager::NoThanks() {

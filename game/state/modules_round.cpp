@@ -40,13 +40,8 @@ void Modules::ShowInTurn(Runtime& runtime, GameObject& box) {
 
 void Modules::RebornMe(Runtime& runtime) {
   if (GameObject* failed = boxFailed.get()) failed->SetActive(false);
-  RevivableKnife* knife = runtime.scene().FindObjectOfType<RevivableKnife>();
-  if (knife) knife->ShowForRevive();
-  // A success that arrives once the player has left the game-over panel finds no play on: the full bar
-  // waits for the next play's first tap.
-  if (knife && !knife->InPlay())
-    runtime.log().Info("Modules.RebornMe: no play is on; the timer bar waits for the first tap");
-  else if (RevivableTimer* timer = runtime.scene().FindObjectOfType<RevivableTimer>())
+  if (RevivableKnife* knife = runtime.scene().FindObjectOfType<RevivableKnife>()) knife->ShowForRevive();
+  if (RevivableTimer* timer = runtime.scene().FindObjectOfType<RevivableTimer>())
     timer->CallStart(kReviveTimeFraction);
   else
     runtime.log().Error("Modules.RebornMe: no timer bar in the scene; the revive has no time");

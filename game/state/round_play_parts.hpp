@@ -14,8 +14,6 @@ class RevivableKnife {
   virtual ~RevivableKnife() = default;
   // Shows the knife that the game over hid.
   virtual void ShowForRevive() = 0;
-  // A play is on (started by its first tap and not yet closed by a round end).
-  virtual bool InPlay() const = 0;
 };
 
 class RevivableTimer {

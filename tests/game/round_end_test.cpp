@@ -10,7 +10,6 @@
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
-#include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_events.hpp"
 #include "tests/game/round_fixture.hpp"
 
@@ -33,22 +32,6 @@ class RoundEndScenario : public RoundScene {
         60 * 30));
   }
   bool RefusalFree() { return !knife().clicked && !knife().cantPlay && !gm().gameOverPending; }
-  // A play ended the way `how` names ("no thanks", "exit yes" or "next level") through its panel's
-  // button; the interstitial pop-up that follows is left open.
-  void EndARound(const std::string& how) {
-    if (how == "no thanks") {
-      LoseThePlay();
-      Click("GameOver/NoThanks");
-    } else if (how == "exit yes") {
-      StartPlayWithoutRing();
-      gm().ButHomeClick();
-      Frame();
-      Click("ExitMen/Box/ExitYes");
-    } else {
-      CompleteTheLevel();
-      Click("LevComp/NextLevel");
-    }
-  }
 };
 
 TEST_F(RoundEndScenario, NextLevelRaisesTheLevelAndKeepsTheScoreNoThanksKeepsTheLevelAndClearsIt) {
@@ -82,7 +65,7 @@ TEST_F(RoundEndScenario, NextLevelRaisesTheLevelAndKeepsTheScoreNoThanksKeepsThe
     EXPECT_EQ(knife().Playable, 0);
     EXPECT_TRUE(KnifeShown());
     EXPECT_FALSE(lives().CheckGameOver());
-    EXPECT_FALSE(timer().timeStart) << "the full bar waits for the next play's first tap";
+    EXPECT_TRUE(timer().timeStart);
     EXPECT_NEAR(timer().timeRun, timer().timeMax, 0.1f);
     EXPECT_FALSE(gm().activeFruitCont.get());
     TearDown();
@@ -162,8 +145,7 @@ TEST_F(RoundEndScenario, ACoinReviveWithExactlyThePriceGoesThroughAndOneCoinLess
 
 TEST_F(RoundEndScenario, AVideoReviveComesOnlyWithTheHostsSuccessMessageAndStillRevivesAfterThePanelWasLeft) {
   // The request alone changes nothing; the host's success revives; a later success (after no thanks)
-  // runs the revive again and raises the price once more, but finds no play on: the full bar stays
-  // still for the next play's first tap; a bad success message grants nothing.
+  // runs the revive again and raises the price once more; a bad success message grants nothing.
   Start();
   LoseThePlay();
   Click("GameOver/ReviveVideo");
@@ -185,8 +167,7 @@ TEST_F(RoundEndScenario, AVideoReviveComesOnlyWithTheHostsSuccessMessageAndStill
   Click("GameOver/NoThanks");
   HostSuccess();
   EXPECT_EQ(Modules::countTimeRebornCoin, 2);
-  EXPECT_FALSE(timer().timeStart);
-  EXPECT_EQ(timer().timeRun, timer().timeMax);
+  EXPECT_TRUE(timer().timeStart);
 }
 
 TEST_F(RoundEndScenario, EachVideoGrantsTheRewardItsOwnButtonAskedFor) {
@@ -223,7 +204,18 @@ TEST_F(RoundEndScenario, TheInterstitialPopUpFollowsEveryRoundEndAndItsAppEventA
   // does not.
   Start();
   const auto roundEnd = [&](const std::string& how) {
-    EndARound(how);
+    if (how == "no thanks") {
+      LoseThePlay();
+      Click("GameOver/NoThanks");
+    } else if (how == "exit yes") {
+      StartPlayWithoutRing();
+      gm().ButHomeClick();
+      Frame();
+      Click("ExitMen/Box/ExitYes");
+    } else {
+      CompleteTheLevel();
+      Click("LevComp/NextLevel");
+    }
     EXPECT_TRUE(Open("InterPopup")) << how;
     Click("InterPopup/Close");
   };
@@ -253,27 +245,6 @@ TEST_F(RoundEndScenario, ExitNoRestartsTheTimerOnlyIfTheQuestionStoppedARunningO
   Frame();
   Click("ExitMen/Box/ExitNo");
   EXPECT_FALSE(timer().timeStart);
-}
-
-TEST_F(RoundEndScenario, AfterEveryRoundEndTheFullTimerBarWaitsForTheFirstTapOfTheNextPlay) {
-  // No thanks, exit yes and next level, then 20 s without a tap (the pop-up closed): the bar stays
-  // full and still; the first tap starts it.
-  for (const char* how : {"no thanks", "exit yes", "next level"}) {
-    SCOPED_TRACE(how);
-    Start();
-    EndARound(how);
-    Click("InterPopup/Close");
-    Frames(20 * 60);
-    EXPECT_FALSE(timer().timeStart);
-    EXPECT_EQ(timer().timeRun, timer().timeMax);
-    EXPECT_EQ(timer().timeProcess->fillAmount(), 1.0f);
-    Tap();
-    Frames(60);
-    EXPECT_EQ(knife().Playable, 1);
-    EXPECT_TRUE(timer().timeStart);
-    EXPECT_LT(timer().timeRun, timer().timeMax - 0.5f);
-    TearDown();
-  }
 }
 
 TEST_F(RoundEndScenario, TheClickThatClosesAPanelAndThePressesRightAfterItThrowNothing) {
@@ -313,14 +284,13 @@ TEST_F(RoundEndScenario, TheClickThatClosesAPanelAndThePressesRightAfterItThrowN
 }
 
 TEST_F(RoundEndScenario, ATimeUpBeforeAnyPlayOnlyStopsTheBar) {
-  // A bar started on the main screen after no thanks (no flow of the game does it; the bar's
-  // CallStart can be sent by name): when it runs out no game over, no advert, no coin revive is offered.
+  // After no thanks the refilled bar counts on the main screen; when it runs out no game over, no
+  // advert, no coin revive is offered.
   Start();
   LoseThePlay();
   Click("GameOver/NoThanks");
   const int overs = LogCount("游戏结束");
   const int adverts = LogCount("此处有广告");
-  timer().CallStart(1.0f);
   timer().timeRun = 0.05f;
   Frames(60);
   EXPECT_FALSE(timer().timeStart);

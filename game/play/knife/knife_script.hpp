@@ -90,7 +90,6 @@ class KnifeScript : public Component, public RevivableKnife {
   void gameOv();
   // A revive shows the knife that the game over hid.
   void ShowForRevive() override;
-  bool InPlay() const override { return Playable == 1; }
 
   // Whether a contact of this knife may cut a fruit now: the fruit's own cut and the knife's fade of it
   // both ask this, so a contact either does both or neither.

@@ -45,15 +45,6 @@ void TimerController::StopProcess() {
   }
 }
 
-void TimerController::Refill() {
-  timeRun = timeMax;
-  timeStart = false;
-  playAudio = false;
-  timePause = 0;
-  if (AudioSource* warning = GetComponent<AudioSource>()) warning->Stop();
-  ShowFill();
-}
-
 void TimerController::Update() {
   if (!timeStart) return;
   timeRun -= runtime().time().deltaTime();
@@ -69,7 +60,7 @@ void TimerController::Update() {
     timePause = 0;
     KnifeScript* knife = RequiredObjectOfType<KnifeScript>(*this, "Update", "time is up but there is no knife");
     if (knife && knife->Playable == 1) knife->SetGameOver();
-    // Otherwise a bar started with no play on ran out: there is no play to end.
+    // Otherwise the bar refilled by a round end ran out on the main screen: no play to end.
   }
   ShowFill();
 }

@@ -33,9 +33,6 @@ class TimerController : public Component, public RevivableTimer {
   void CallStart(float percentTime) override;
   // Stops the countdown; a playing warning sound is paused and its position kept.
   void StopProcess();
-  // A full bar that stands still until the next play's first tap starts it (CallStart): the round
-  // ended, and the time of a play that has not begun must not run out. The warning sound stops.
-  void Refill();
 
  private:
   void ShowFill();
