@@ -1,6 +1,7 @@
 // Photo uploads while one client sends pictures that are costly to check: the others are not held up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -61,6 +62,9 @@ TEST_P(UploadAbuseTest, AnHonestUploadIsServedBeforeTheAbusersQueuedFiles) {
   StopServer();  // refuses the abuser's queued files at once
   for (std::thread& client : clients) client.join();
   ASSERT_EQ(answered.size(), 5u);
+  // The honest photo is checked as soon as the abuser's first is done; the two replies may reach their
+  // clients in either order.
+  std::sort(answered.begin(), answered.begin() + 2);
   EXPECT_EQ(answered[0], "abuse1 200");
   EXPECT_EQ(answered[1], "honest 200");
   for (std::size_t i = 2; i < answered.size(); ++i) EXPECT_EQ(answered[i].substr(answered[i].size() - 3), "503");
