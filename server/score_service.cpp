@@ -130,7 +130,10 @@ void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::
                          route == Route::kEvents;
   if (route == Route::kUnknown) throw RequestError(404, "no such path");
   if (wantsPost && request.method != "POST") throw RequestError(405, "this path takes POST");
-  if (!wantsPost && request.method != "GET") throw RequestError(405, "this path takes GET");
+  // A web file may be asked for its headers only (a cache or a download manager checking it); the HTTP layer
+  // sends a HEAD's reply without its body.
+  const bool headOfWebFile = route == Route::kWebFile && request.method == "HEAD";
+  if (!wantsPost && request.method != "GET" && !headOfWebFile) throw RequestError(405, "this path takes GET");
   if (const std::string_view type = DeclaredTypeOf(Classify(request.method, request.target)); !type.empty())
     RequireContentType(request.contentType, type);
   switch (route) {
