@@ -109,8 +109,35 @@ BodyKind ScoreService::Classify(std::string_view method, std::string_view target
   }
 }
 
+namespace {
+
+// A browser's question before a cross-origin request that is not a plain form post (the events' JSON).
+ServiceReply CrossOriginPreflight() {
+  ServiceReply reply;
+  reply.status = 204;
+  reply.headers = {{"Access-Control-Allow-Methods", "GET, POST"},
+                   {"Access-Control-Allow-Headers", "Content-Type"},
+                   {"Access-Control-Max-Age", "86400"}};
+  return reply;
+}
+
+}  // namespace
+
+bool ScoreService::AskedByTheGame(Route route) {
+  return route == Route::kPostScore || route == Route::kGetMyScore || route == Route::kGetScore ||
+         route == Route::kUpAvatar || route == Route::kPhoto || route == Route::kEvents;
+}
+
 void ScoreService::Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply) {
   const Route route = RouteOf(request.target);
+  if (AskedByTheGame(route)) {
+    // Any origin may read the game's replies: the board is public and no request carries credentials.
+    reply = [answer = std::move(reply)](ServiceReply given) {
+      given.headers.emplace_back("Access-Control-Allow-Origin", "*");
+      answer(std::move(given));
+    };
+    if (request.method == "OPTIONS") return reply(CrossOriginPreflight());
+  }
   const bool isPost = route == Route::kPostScore || route == Route::kUpAvatar || route == Route::kAdminRemove ||
                       route == Route::kAdminReset || route == Route::kEvents;
   try {
