@@ -239,7 +239,7 @@ test('the rank bar opens the leaderboard with the page origin\'s records', async
   const box = await game.page.locator('#canvas').boundingBox();
   const bands = () => game.trace.filter((line) => line.kind === 'http' && line.url.endsWith('/GetScore.php')).length;
   const before = bands();
-  await game.page.mouse.click(box.x + box.width * 0.76, box.y + box.height * 0.185);  // the rank bar, top right
+  await game.page.mouse.click(box.x + box.width * 0.82, box.y + box.height * 0.888);  // the rank bar, bottom right
   await waitForTrace(game, 'the board\'s band request', () => bands() > before);
   await game.page.waitForTimeout(1500);
   await game.page.screenshot({ path: join(shots, 'leaderboard.png') });
