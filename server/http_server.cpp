@@ -255,6 +255,8 @@ class Session : public std::enable_shared_from_this<Session> {
     response->body() = std::move(reply.body);
     response->keep_alive(keepAlive);
     response->prepare_payload();
+    // A HEAD is answered with the headers its GET would have, Content-Length included, and no body.
+    if (parser_ && parser_->get().method() == http::verb::head) response->body().clear();
     // Logged before the reply leaves, not when the write completes: a client holding its answer then always
     // finds the line, in the order the answers went out, also when the server stops right after.
     Log(response->result_int(), response->body().size(), reply.reason);

@@ -109,8 +109,35 @@ BodyKind ScoreService::Classify(std::string_view method, std::string_view target
   }
 }
 
+namespace {
+
+// A browser's question before a cross-origin request that is not a plain form post (the events' JSON).
+ServiceReply CrossOriginPreflight() {
+  ServiceReply reply;
+  reply.status = 204;
+  reply.headers = {{"Access-Control-Allow-Methods", "GET, POST"},
+                   {"Access-Control-Allow-Headers", "Content-Type"},
+                   {"Access-Control-Max-Age", "86400"}};
+  return reply;
+}
+
+}  // namespace
+
+bool ScoreService::AskedByTheGame(Route route) {
+  return route == Route::kPostScore || route == Route::kGetMyScore || route == Route::kGetScore ||
+         route == Route::kUpAvatar || route == Route::kPhoto || route == Route::kEvents;
+}
+
 void ScoreService::Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply) {
   const Route route = RouteOf(request.target);
+  if (AskedByTheGame(route)) {
+    // Any origin may read the game's replies: the board is public and no request carries credentials.
+    reply = [answer = std::move(reply)](ServiceReply given) {
+      given.headers.emplace_back("Access-Control-Allow-Origin", "*");
+      answer(std::move(given));
+    };
+    if (request.method == "OPTIONS") return reply(CrossOriginPreflight());
+  }
   const bool isPost = route == Route::kPostScore || route == Route::kUpAvatar || route == Route::kAdminRemove ||
                       route == Route::kAdminReset || route == Route::kEvents;
   try {
@@ -130,7 +157,10 @@ void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::
                          route == Route::kEvents;
   if (route == Route::kUnknown) throw RequestError(404, "no such path");
   if (wantsPost && request.method != "POST") throw RequestError(405, "this path takes POST");
-  if (!wantsPost && request.method != "GET") throw RequestError(405, "this path takes GET");
+  // A web file may be asked for its headers only (a cache or a download manager checking it); the HTTP layer
+  // sends a HEAD's reply without its body.
+  const bool headOfWebFile = route == Route::kWebFile && request.method == "HEAD";
+  if (!wantsPost && request.method != "GET" && !headOfWebFile) throw RequestError(405, "this path takes GET");
   if (const std::string_view type = DeclaredTypeOf(Classify(request.method, request.target)); !type.empty())
     RequireContentType(request.contentType, type);
   switch (route) {

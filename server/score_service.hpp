@@ -75,6 +75,9 @@ class ScoreService {
   enum class Route { kPostScore, kGetMyScore, kGetScore, kUpAvatar, kPhoto, kHealth, kAdminRemove, kAdminReset, kEvents, kWebFile, kUnknown };
   Route RouteOf(std::string_view target) const;
   Route ProtocolRouteOf(std::string_view target) const;
+  // The paths a game page asks, which may be on another origin than the page (a page served elsewhere);
+  // the operator's and the web files' are not among them.
+  static bool AskedByTheGame(Route route);
   void HandleRoute(Route route, const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
   void PostScore(const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
   void UpAvatar(const ServiceRequest& request, std::function<void(ServiceReply)>& reply);

@@ -50,8 +50,13 @@ void AppLoop::pollWindow() {
   windowPaused_ = state.minimised || !state.focused;
 }
 
+void AppLoop::SetPageHidden(bool hidden) {
+  pageHidden_ = hidden;
+  if (hidden) followPauseSources();
+}
+
 void AppLoop::followPauseSources() {
-  const bool paused = windowPaused_ || (host_ && host_->IsCoveringGame());
+  const bool paused = windowPaused_ || pageHidden_ || (host_ && host_->IsCoveringGame());
   if (paused == pausedByLoop_) return;
   pausedByLoop_ = paused;
   runtime_.SetApplicationPause(paused);

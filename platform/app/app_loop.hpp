@@ -66,6 +66,10 @@ class AppLoop {
   void SetScript(ScriptPlayer* script) { script_ = script; }
   // The host whose covering pauses the game; nullptr for none.
   void SetHost(const HostActivity* host) { host_ = host; }
+  // A page hidden in the browser (another tab, the phone's home screen) pauses like a minimised window.
+  // The page draws no frames while hidden, so the pause starts at once; the resume waits for the next
+  // frame, whose step spans the hidden time and so falls on the held game clock.
+  void SetPageHidden(bool hidden);
 
   void RunFrame();
   // Runs one frame, then says why the run stops after it, or nothing when it goes on: "quit" (the game
@@ -87,6 +91,7 @@ class AppLoop {
   ScriptPlayer* script_ = nullptr;
   const HostActivity* host_ = nullptr;
   bool windowPaused_ = false;
+  bool pageHidden_ = false;
   bool pausedByLoop_ = false;
   bool windowClosed_ = false;
   int framesRun_ = 0;

@@ -95,6 +95,8 @@ class AppSession {
   // A step that throws shuts the run down first ("error").
   void Begin();
   std::optional<std::string> Step();
+  // The browser page was hidden or shown again (AppLoop::SetPageHidden); after Begin.
+  void SetPageHidden(bool hidden) { loop_->SetPageHidden(hidden); }
   // How many settings writes the run has made; a caller that persists the data folder itself (the
   // browser's IndexedDB) saves when this moves.
   std::uint64_t storeWriteCount() const { return storeWrites_; }

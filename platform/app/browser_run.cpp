@@ -1,6 +1,7 @@
 #include "platform/app/browser_run.hpp"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <exception>
 #include <iostream>
@@ -35,12 +36,18 @@ void RunOneFrame(void* argument) {
   }
 }
 
+EM_BOOL FollowPageVisibility(int /*eventType*/, const EmscriptenVisibilityChangeEvent* event, void* argument) {
+  static_cast<BrowserRun*>(argument)->session->SetPageHidden(event->hidden);
+  return EM_FALSE;
+}
+
 }  // namespace
 
 void RunInBrowser(std::unique_ptr<AppSession> session) {
   session->Begin();
   // Owned by the page from here: the main loop outlives main().
   auto* run = new BrowserRun{std::move(session)};
+  emscripten_set_visibilitychange_callback(run, EM_FALSE, &FollowPageVisibility);
   emscripten_set_main_loop_arg(&RunOneFrame, run, 0, false);
 }
 

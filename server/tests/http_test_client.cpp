@@ -57,7 +57,7 @@ bool HttpConnection::Fill() {
   return true;
 }
 
-std::optional<HttpReply> HttpConnection::ReadReply() {
+std::optional<HttpReply> HttpConnection::ReadReply(bool toHead) {
   std::size_t headerEnd;
   while ((headerEnd = buffer_.find("\r\n\r\n")) == std::string::npos) {
     if (!Fill()) return std::nullopt;
@@ -78,8 +78,8 @@ std::optional<HttpReply> HttpConnection::ReadReply() {
     while (!value.empty() && value.front() == ' ') value.erase(0, 1);
     reply.headers[Lower(line.substr(0, colon))] = value;
   }
-  if (reply.status == 100) return ReadReply();
-  const std::size_t length = reply.headers.count("content-length") ? std::stoul(reply.headers["content-length"]) : 0;
+  if (reply.status == 100) return ReadReply(toHead);
+  const std::size_t length = toHead || !reply.headers.count("content-length") ? 0 : std::stoul(reply.headers["content-length"]);
   while (buffer_.size() < length) {
     if (!Fill()) return std::nullopt;
   }
@@ -105,6 +105,11 @@ std::optional<HttpReply> HttpConnection::Post(const std::string& path, const std
 std::optional<HttpReply> HttpConnection::Get(const std::string& path, const std::string& extraHeaders) {
   SendRaw("GET " + path + " HTTP/1.1\r\nHost: localhost\r\n" + extraHeaders + "\r\n");
   return ReadReply();
+}
+
+std::optional<HttpReply> HttpConnection::Head(const std::string& path, const std::string& extraHeaders) {
+  SendRaw("HEAD " + path + " HTTP/1.1\r\nHost: localhost\r\n" + extraHeaders + "\r\n");
+  return ReadReply(true);
 }
 
 HttpReply PostOnce(std::uint16_t port, const std::string& path, const std::string& body, const std::string& contentType,

@@ -27,8 +27,9 @@ class HttpConnection {
   HttpConnection& operator=(const HttpConnection&) = delete;
 
   void SendRaw(const std::string& bytes);
-  // Reads one reply; nothing when the server closed the connection before a full reply.
-  std::optional<HttpReply> ReadReply();
+  // Reads one reply; nothing when the server closed the connection before a full reply. The reply to a HEAD
+  // has no body, whatever its Content-Length says (`toHead`).
+  std::optional<HttpReply> ReadReply(bool toHead = false);
   // True when the server has closed the connection (reads end of stream, within a few seconds).
   bool ServerClosed();
 
@@ -36,6 +37,7 @@ class HttpConnection {
                                 const std::string& contentType = "application/x-www-form-urlencoded",
                                 const std::string& extraHeaders = "");
   std::optional<HttpReply> Get(const std::string& path, const std::string& extraHeaders = "");
+  std::optional<HttpReply> Head(const std::string& path, const std::string& extraHeaders = "");
 
  private:
   bool Fill();

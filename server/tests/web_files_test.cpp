@@ -86,6 +86,28 @@ TEST_P(WebFilesTest, APrecompressedVariantIsSentOnlyWhenTheClientTakesIt) {
   }
 }
 
+// A HEAD has the headers of its GET and no body: the GET after it on the same connection reads as it should.
+TEST_P(WebFilesTest, AHeadGetsTheHeadersOfItsGetWithoutTheBody) {
+  HttpConnection connection(port_);
+  const std::optional<HttpReply> head = connection.Head("/orchard-rush.wasm", "Accept-Encoding: br\r\n");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_EQ(head->Header("content-type"), "application/wasm");
+  EXPECT_EQ(head->Header("content-encoding"), "br");
+  EXPECT_EQ(head->Header("content-length"), std::to_string(std::string("brotli wasm").size()));
+  EXPECT_EQ(head->Header("cache-control"), "no-cache");
+  const std::optional<HttpReply> get = connection.Get("/index.html");
+  ASSERT_TRUE(get) << "the connection did not go on after the HEAD";
+  EXPECT_EQ(get->status, 200);
+  EXPECT_EQ(get->body, "<!doctype html>page");
+
+  HttpConnection missing(port_);
+  const std::optional<HttpReply> refused = missing.Head("/../secret.html");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 404);
+  EXPECT_EQ(HttpConnection(port_).Head(Path("GetScore.php"))->status, 405) << "the game's paths take no HEAD";
+}
+
 TEST_P(WebFilesTest, NothingOutsideTheFolderOrNotPlainlyNamedIsServed) {
   for (const std::string path : {"/../secret.html", "/icons/../../secret.html", "/%2e%2e/secret.html",
                                  "/icons/../index.html", "//index.html", "/./index.html", "/.hidden.html",

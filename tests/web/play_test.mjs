@@ -72,6 +72,22 @@ async function canvasPixels(page) {
   return page.locator('#canvas').screenshot();
 }
 
+// Taps the play area: the first tap starts a play, the next throw once nothing covers the game.
+async function playUntilAKnifeIsThrown(game) {
+  const box = await game.page.locator('#canvas').boundingBox();
+  const tap = () => game.page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.6);
+  await tap();
+  await waitForTrace(game, 'the start of a play', (line) => line.kind === 'analytics' && line.status === 'start');
+  await waitForTrace(game, 'the fruits of the play', (line) => line.kind === 'spawn' && /Slot\d+\//.test(line.path));
+  // The start shows the host's stand-in advert for a moment; taps while it covers the game are not throws.
+  const thrown = (line) => line.kind === 'audio' && line.action === 'play' && line.clip.endsWith('knife_throw.wav');
+  for (let i = 0; i < 20 && !game.trace.some(thrown); ++i) {
+    await game.page.waitForTimeout(500);
+    await tap();
+  }
+  await waitForTrace(game, 'a thrown knife', thrown);
+}
+
 before(async () => {
   assert.ok(serverProgram && webRoot, 'set ORCHARD_SCORE_SERVER and ORCHARD_WEB_ROOT');
   mkdirSync(shots, { recursive: true });
@@ -96,18 +112,7 @@ test('the first tap starts a play and the next throws the knife', async () => {
   const before = await canvasPixels(game.page);
   await game.page.screenshot({ path: join(shots, 'level-before-tap.png') });
 
-  const box = await game.page.locator('#canvas').boundingBox();
-  const tap = () => game.page.mouse.click(box.x + box.width / 2, box.y + box.height * 0.6);
-  await tap();
-  await waitForTrace(game, 'the start of a play', (line) => line.kind === 'analytics' && line.status === 'start');
-  await waitForTrace(game, 'the fruits of the play', (line) => line.kind === 'spawn' && /Slot\d+\//.test(line.path));
-  // The start shows the host's stand-in advert for a moment; taps while it covers the game are not throws.
-  const thrown = (line) => line.kind === 'audio' && line.action === 'play' && line.clip.endsWith('knife_throw.wav');
-  for (let i = 0; i < 20 && !game.trace.some(thrown); ++i) {
-    await game.page.waitForTimeout(500);
-    await tap();
-  }
-  await waitForTrace(game, 'a thrown knife', thrown);
+  await playUntilAKnifeIsThrown(game);
   await waitForTrace(game, 'a cut fruit', (line) => line.kind === 'audio' && line.clip.endsWith('fruit_cut.wav'));
   // A figure, not a limit: the script time of each frame of play, over two seconds.
   const frameMs = await game.page.evaluate(() => new Promise((resolve) => {
@@ -234,10 +239,60 @@ test('the rank bar opens the leaderboard with the page origin\'s records', async
   const box = await game.page.locator('#canvas').boundingBox();
   const bands = () => game.trace.filter((line) => line.kind === 'http' && line.url.endsWith('/GetScore.php')).length;
   const before = bands();
-  await game.page.mouse.click(box.x + box.width * 0.76, box.y + box.height * 0.185);  // the rank bar, top right
+  await game.page.mouse.click(box.x + box.width * 0.82, box.y + box.height * 0.888);  // the rank bar, bottom right
   await waitForTrace(game, 'the board\'s band request', () => bands() > before);
   await game.page.waitForTimeout(1500);
   await game.page.screenshot({ path: join(shots, 'leaderboard.png') });
   assert.deepEqual(game.problems, []);
   await fresh.close();
+});
+
+// The page tells the game it is hidden the way a browser does when the tab goes to the background; the
+// frames go on here (a real hidden tab draws none), so a frozen canvas shows that the game clock is held.
+async function setPageHidden(page, hidden) {
+  await page.evaluate((hide) => {
+    Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: hide ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+test('a hidden page pauses the play: the timer bar stands still until it is shown again', async () => {
+  const fresh = await browser.newContext({ viewport: portrait });
+  const game = await openGame(fresh);
+  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  await playUntilAKnifeIsThrown(game);
+  await setPageHidden(game.page, true);
+  const hiddenAt = await game.page.evaluate(() => Browser.mainLoop.currentFrameNumber);
+  await game.page.waitForTimeout(300);
+  const hidden = await canvasPixels(game.page);
+  await game.page.waitForTimeout(1000);
+  assert.ok(await game.page.evaluate(() => Browser.mainLoop.currentFrameNumber) > hiddenAt + 10,
+            'no frames ran while the page was hidden: the test shows nothing');
+  assert.deepEqual(await canvasPixels(game.page), hidden, 'the play went on while the page was hidden');
+  await setPageHidden(game.page, false);
+  await game.page.waitForTimeout(1000);
+  assert.notDeepEqual(await canvasPixels(game.page), hidden, 'the play did not go on once the page was shown');
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
+});
+
+test('the back key, as the Escape key and as the browser\'s back, asks whether to leave the play', async () => {
+  const exitQuestion = (line) => line.kind === 'active' && line.path.endsWith('/Canvas/ExitMen') && line.active;
+  const backs = [
+    ['Escape key', (page) => page.keyboard.press('Escape')],
+    ['browser back', (page) => page.goBack({ waitUntil: 'commit' }).catch(() => null)],
+  ];
+  for (const [name, back] of backs) {
+    const fresh = await browser.newContext({ viewport: portrait });
+    const game = await openGame(fresh);
+    await waitForTrace(game, `the fifth frame (${name})`, (line) => line.frame >= 5);
+    await playUntilAKnifeIsThrown(game);
+    assert.ok(!game.trace.some(exitQuestion), 'the exit question showed before the back key');
+    const url = game.page.url();
+    await back(game.page);
+    await waitForTrace(game, `the exit question after the ${name}`, exitQuestion);
+    assert.equal(game.page.url(), url, `the ${name} left the page`);
+    await fresh.close();
+  }
 });

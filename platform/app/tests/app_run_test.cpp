@@ -381,6 +381,39 @@ TEST_F(HeadlessRun, TheWindowPausesResumesAndEndsTheRun) {
   EXPECT_EQ(trace.lines.back()["reason"], "window");
 }
 
+// A page hidden between two frames holds the game clock at once, before any frame runs hidden; shown
+// again, the game goes on with the next frame, and its clock has not moved while hidden.
+TEST_F(HeadlessRun, AHiddenPagePausesAtOnceAndResumesWithTheNextFrame) {
+  std::vector<Ticks> gameClock;
+  {
+    AppSession session(Options({"--frames", "100"}));
+    session.Begin();
+    const auto frame = [&] {
+      EXPECT_EQ(session.Step(), std::nullopt);
+      gameClock.push_back(session.runtime().time().now());
+    };
+    frame();
+    frame();
+    session.SetPageHidden(true);
+    EXPECT_TRUE(session.runtime().time().gameClockPaused()) << "the pause waited for a frame";
+    frame();
+    frame();
+    session.SetPageHidden(false);
+    frame();
+    frame();
+  }
+  std::vector<std::pair<std::string, int>> calls;
+  for (const auto& line : ReadTrace().ofKind("log"))
+    if (line["text"].get<std::string>().starts_with("application ")) calls.emplace_back(line["text"], line["frame"]);
+  const std::vector<std::pair<std::string, int>> expected{{"application paused", 2}, {"application resumed", 5}};
+  EXPECT_EQ(calls, expected);
+  EXPECT_LT(gameClock[0], gameClock[1]);
+  EXPECT_EQ(gameClock[1], gameClock[2]);
+  EXPECT_EQ(gameClock[2], gameClock[3]);
+  EXPECT_EQ(gameClock[3], gameClock[4]) << "the first frame shown again spans the hidden time: it stays held";
+  EXPECT_LT(gameClock[4], gameClock[5]);
+}
+
 // Headless, the window module is asked for an offscreen presenter only when the script takes
 // screenshots; they are taken at the end of their frame, and nothing is drawn otherwise.
 TEST_F(HeadlessRun, HeadlessScreenshotsUseAnOffscreenPresenter) {
