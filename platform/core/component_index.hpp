@@ -23,6 +23,11 @@ class ComponentIndex {
 
   void Add(Component& component);
   void Remove(const Component& component);
+  // Removes every component for which gone(component) holds, in one pass per group.
+  template <class Gone>
+  void RemoveIf(Gone gone) {
+    for (auto& entry : groups_) std::erase_if(entry.second, gone);
+  }
   // The groups whose components match `filter`.
   const std::vector<const Group*>& Matching(const ComponentFilter& filter) const;
 

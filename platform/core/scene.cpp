@@ -1,6 +1,7 @@
 #include "platform/core/scene.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/core/clone.hpp"
@@ -191,6 +192,14 @@ std::vector<Component*> Scene::findAll(const ComponentFilter& filter) const {
   std::sort(found.begin(), found.end(),
             [](const Component* a, const Component* b) { return a->creationOrder_ > b->creationOrder_; });
   return found;
+}
+
+std::vector<Component*> Scene::snapshotByCreation() const {
+  if (components_.retiredCount() == 0) return componentsByCreation_;
+  std::vector<Component*> live;
+  std::copy_if(componentsByCreation_.begin(), componentsByCreation_.end(), std::back_inserter(live),
+               [this](const Component* component) { return components_.get(component->id_) == component; });
+  return live;
 }
 
 GameObject* Scene::findLatestObject(const std::function<bool(const GameObject&)>& matches) const {

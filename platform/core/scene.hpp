@@ -115,8 +115,11 @@ class Scene {
       if (T* typed = dynamic_cast<T*>(c)) fn(*typed);
   }
 
-  const std::vector<Transform*>& roots() const { return roots_; }
-  size_t objectCount() const { return objectsByCreation_.size(); }
+  const std::vector<Transform*>& roots() {
+    compactCreationLists();
+    return roots_;
+  }
+  size_t objectCount() const { return objectsByCreation_.size() - objects_.retiredCount(); }
 
   // The inactive root that holds loaded templates; created on first use.
   GameObject& templateHolder();
@@ -154,7 +157,7 @@ class Scene {
   Component* findLatest(const ComponentFilter& filter) const;
   std::vector<Component*> findAll(const ComponentFilter& filter) const;
   GameObject* findLatestObject(const std::function<bool(const GameObject&)>& matches) const;
-  std::vector<Component*> snapshotByCreation() const { return componentsByCreation_; }
+  std::vector<Component*> snapshotByCreation() const;
 
   // The update phase (Runtime::RunUpdates): Start for the eligible, then Update.
   void runStartsAndUpdates();
@@ -165,8 +168,10 @@ class Scene {
   void fireDueDelayedDestroys(Ticks now);
   void flushDestroyed();
   void destroyNow(GameObject& object);
+  void retireSubtree(GameObject& root);
   void destroyNow(Component& component);
   void collectSubtree(GameObject& object, std::vector<GameObject*>& postorder);
+  // Drops retired objects and components from the scene's lists in one pass, then destroys them.
   void compactCreationLists();
   void emitSpawns();
   void destroyForSceneChange();

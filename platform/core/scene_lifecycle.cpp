@@ -147,7 +147,8 @@ void Scene::flushDestroyed() {
     for (const ComponentRefBase& ref : components)
       if (Component* component = ref.get(); component && !component->owner_->doomed_) destroyNow(*component);
     for (const ObjectRef& ref : objects)
-      if (GameObject* object = ref.get()) destroyNow(*object);
+      if (GameObject* object = ref.get()) retireSubtree(*object);
+    compactCreationLists();
   }
 }
 
@@ -157,6 +158,11 @@ void Scene::collectSubtree(GameObject& object, std::vector<GameObject*>& postord
 }
 
 void Scene::destroyNow(GameObject& root) {
+  retireSubtree(root);
+  compactCreationLists();
+}
+
+void Scene::retireSubtree(GameObject& root) {
   std::vector<GameObject*> nodes;
   collectSubtree(root, nodes);
   Trace& trace = runtime_.trace();
@@ -179,18 +185,29 @@ void Scene::destroyNow(GameObject& root) {
       }
   }
 
+  // Only the root may leave a living parent; the other nodes' parents die with them. A scene root stays
+  // listed, like every entry of the creation lists, until compactCreationLists drops them all in one pass.
+  if (root.transform_.parent_) unlink(root.transform_);
   for (GameObject* node : nodes) {
-    unlink(node->transform_);
     for (Component* component : node->components_) {
       runtime_.routines().StopAll(*component);
-      EraseByCreationOrder(componentsByCreation_, *component);
-      if (!component->started_) EraseByCreationOrder(unstarted_, *component);
-      index_.Remove(*component);
-      components_.free(component->id_);
+      components_.retire(component->id_);
     }
-    EraseByCreationOrder(objectsByCreation_, *node);
-    objects_.free(node->id_);
+    objects_.retire(node->id_);
   }
+}
+
+void Scene::compactCreationLists() {
+  if (objects_.retiredCount() == 0 && components_.retiredCount() == 0) return;
+  auto goneObject = [this](const GameObject* object) { return objects_.get(object->id_) != object; };
+  auto goneComponent = [this](const Component* component) { return components_.get(component->id_) != component; };
+  std::erase_if(roots_, [&](const Transform* root) { return goneObject(&root->owner_); });
+  std::erase_if(objectsByCreation_, goneObject);
+  std::erase_if(componentsByCreation_, goneComponent);
+  std::erase_if(unstarted_, goneComponent);
+  index_.RemoveIf(goneComponent);
+  components_.releaseRetired();
+  objects_.releaseRetired();
 }
 
 void Scene::destroyNow(Component& component) {

@@ -67,6 +67,22 @@ class SlotPool {
     dying.reset();
   }
 
+  // Like free for handles (they read as absent at once), but the item lives on until releaseRetired,
+  // so that lists still pointing at it can be cleaned in one pass instead of one erase per item.
+  void retire(Id id) {
+    if (!get(id)) return;
+    Slot& slot = slots_[id.index];
+    retired_.push_back(std::move(slot.item));
+    ++slot.generation;
+    freeSlots_.push_back(id.index);
+  }
+  size_t retiredCount() const { return retired_.size(); }
+  // Destroys the retired items, in the order they were retired.
+  void releaseRetired() {
+    for (std::unique_ptr<T>& item : retired_) item.reset();
+    retired_.clear();
+  }
+
  private:
   struct Slot {
     std::unique_ptr<T> item;
@@ -75,6 +91,7 @@ class SlotPool {
   uint32_t serial_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
+  std::vector<std::unique_ptr<T>> retired_;
 };
 
 }  // namespace orchard

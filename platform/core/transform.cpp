@@ -97,6 +97,22 @@ void Transform::SetEulerAngles(Vec3 degrees) {
   SetLocalEulerAngles({0, 0, WrapDegrees(degrees.z - parentZ)});
 }
 
+void Transform::SetPlanarPose(Vec2 position, float degrees) {
+  float parentZ = 0;
+  for (const Transform* at = parent_; at; at = at->parent_) {
+    if (!Planar(at->localEuler_)) {
+      SetPositionXY(position);
+      SetEulerAngles({0, 0, degrees});
+      return;
+    }
+    parentZ += at->localEuler_.z;
+  }
+  Vec3 local = parent_ ? parent_->InverseTransformPoint({position.x, position.y, 0}) : Vec3{position.x, position.y, 0};
+  localPosition_ = {local.x, local.y, localPosition_.z};
+  localEuler_ = {0, 0, WrapDegrees(degrees - parentZ)};
+  touched();
+}
+
 Vec3 Transform::lossyScale() const { return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_; }
 
 void Transform::Translate(Vec3 delta) { SetPosition(position() + delta); }

@@ -42,6 +42,9 @@ class Transform {
   // World rotation as Euler angles in degrees, each in [0, 360).
   Vec3 eulerAngles() const;
   void SetEulerAngles(Vec3 degrees);
+  // SetPositionXY followed by SetEulerAngles({0, 0, degrees}), with the same results, in one walk up the
+  // parents and one write (physics writes its bodies' poses so, every step).
+  void SetPlanarPose(Vec2 position, float degrees);
   Quat rotation() const;
   void SetRotation(Quat rotation);
   // Product of the scales from the root down to here (exact only without rotated non-uniform parents).

@@ -148,8 +148,7 @@ void PhysicsState::WriteBack() {
   for (const MovedBody& each : moving) {
     Transform& transform = each.body->transform();
     if (each.pose == each.record->lastPose && transform.writeStamp() == each.record->seenStamp) continue;
-    transform.SetPositionXY({each.pose.position.x, each.pose.position.y});
-    transform.SetEulerAngles({0, 0, DegreesFromRadians(each.pose.angle)});
+    transform.SetPlanarPose({each.pose.position.x, each.pose.position.y}, DegreesFromRadians(each.pose.angle));
     each.record->seenStamp = transform.writeStamp();  // our own write: the body stands where it says
     wrote = true;
   }

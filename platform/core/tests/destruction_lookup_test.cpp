@@ -121,6 +121,28 @@ TEST_F(Destruction, WhatDestroyCallbacksDestroyIsFlushedInTheSameFrame) {
   EXPECT_EQ(runtime.scene().objectCount(), 0u);
 }
 
+TEST_F(Destruction, AtShutdownEachCallbackSeesTheObjectsDestroyedBeforeItAsGone) {
+  Recorder& first = Make("First");
+  Recorder& second = Make("Second");
+  Recorder& third = Make("Third");
+  ObjectRef firstRef = first.gameObject().ref();
+  Transform* thirdTransform = &third.gameObject().transform();
+  second.onDestroy = [&](Recorder& self) {
+    Scene& scene = self.runtime().scene();
+    EXPECT_FALSE(firstRef) << "destroyed before";
+    EXPECT_EQ(scene.objectCount(), 2u);
+    EXPECT_THAT(scene.roots(), ElementsAre(&self.gameObject().transform(), thirdTransform));
+    EXPECT_EQ(thirdTransform->GetSiblingIndex(), 1);
+    std::vector<Recorder*> listed;
+    scene.ForEachComponent<Recorder>([&](Recorder& each) { listed.push_back(&each); });
+    EXPECT_THAT(listed, ElementsAre(&self, &third));
+  };
+  Frames(1);
+  runtime.Shutdown();
+  EXPECT_THAT(Events("OnDestroy"), ElementsAre("First.OnDestroy", "Second.OnDestroy", "Third.OnDestroy"));
+  EXPECT_EQ(runtime.scene().objectCount(), 0u);
+}
+
 TEST_F(Destruction, DetachAndReparentTakeEffectAtOnceKeepingTheWorldPose) {
   GameObject* parent = runtime.scene().CreateObject("Parent");
   parent->transform().SetLocalPosition({5, 1, 0});
