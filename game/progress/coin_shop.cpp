@@ -2,6 +2,7 @@
 
 #include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
+#include "game/play/coins/balance_text.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/store/settings_store.hpp"
@@ -13,13 +14,12 @@ namespace {
 
 void AddTopUp(Runtime& runtime) {
   SettingsStore& store = SavedProgress(runtime);
-  const int32_t balance = store.GetInt(keys::kCoins, 0) + kTopUpVideoCoins;
-  store.SetInt(keys::kCoins, balance);
+  store.SetInt(keys::kCoins, store.GetInt(keys::kCoins, 0) + kTopUpVideoCoins);
   GameObject* rig = runtime.scene().Find("CamShake");
   Transform* count = rig ? rig->transform().Find("Main Camera/Canvas/CoinText/Text") : nullptr;
   Text* text = count ? count->gameObject().GetComponent<Text>() : nullptr;
   if (text)
-    text->text = std::to_string(balance);
+    ShowBalance(runtime, *text);
   else
     runtime.log().Error("coin top-up: no coin text at CamShake/Main Camera/Canvas/CoinText/Text");
 }
