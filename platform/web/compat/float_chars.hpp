@@ -68,12 +68,12 @@ std::string Shortest(Float value) {
 
 inline std::to_chars_result Printed(char* first, char* last, double value, std::chars_format format,
                                     int precision) {
-  const char* spec = format == std::chars_format::fixed        ? "%.*f"
+  const char* pattern = format == std::chars_format::fixed        ? "%.*f"
                      : format == std::chars_format::scientific ? "%.*e"
                                                                : "%.*g";
-  int size = std::snprintf(nullptr, 0, spec, precision, value);
+  int size = std::snprintf(nullptr, 0, pattern, precision, value);
   std::string text(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), spec, precision, value);
+  std::snprintf(text.data(), text.size(), pattern, precision, value);
   text.pop_back();
   return CopyOut(first, last, text);
 }
