@@ -9,6 +9,7 @@
 #                                 precompressed .br/.gz variants)
 #   scripts/web.sh browser-tests  the game played in headless Chromium from the real score server
 #                                 (tests/web/play_test.mjs; screenshots in build/web/shots)
+#   scripts/web.sh check          the unit tests under Node, then the browser tests
 #   scripts/web.sh serve          the game and its leaderboard from one score server on 127.0.0.1
 #                                 (port ORCHARD_WEB_PORT, 8642 by default); prints the address to open
 #   scripts/web.sh libs           only the cached libraries; prints the folders they are in
@@ -209,13 +210,37 @@ build_game() {
 }
 
 # The native score server, without the tests; with `game` also the native game, whose headless screenshot the
-# browser tests compare the page's with.
-score_server=$repo/build/web-server/bin/orchard-score-server
-native_game=$repo/build/web-server/bin/orchard-rush
+# browser tests compare the page's with. ORCHARD_NATIVE_BUILD names a native build that has both already (the
+# test command's sanitizer build), so they are not built again.
+native_build=${ORCHARD_NATIVE_BUILD:-$repo/build/web-server}
+score_server=$native_build/bin/orchard-score-server
+native_game=$native_build/bin/orchard-rush
 build_score_server() {
-  cmake -S "$repo" -B "$repo/build/web-server" -DCMAKE_BUILD_TYPE=Release -DORCHARD_TESTS=OFF -DORCHARD_BENCH=OFF \
-    >/dev/null
-  cmake --build "$repo/build/web-server" -j "$jobs" --target orchard-score-server ${1:+orchard-rush}
+  if [[ -n ${ORCHARD_NATIVE_BUILD:-} ]]; then
+    [[ -x $score_server && -x $native_game ]] || { say "no score server and game in $native_build/bin"; exit 1; }
+    return
+  fi
+  cmake -S "$repo" -B "$native_build" -DCMAKE_BUILD_TYPE=Release -DORCHARD_TESTS=OFF -DORCHARD_BENCH=OFF >/dev/null
+  cmake --build "$native_build" -j "$jobs" --target orchard-score-server ${1:+orchard-rush}
+}
+
+unit_tests() {
+  configure_web "$repo/build/web-tests" "${test_modules[@]}" -- -DORCHARD_TESTS=ON
+  cmake --build "$repo/build/web-tests" -j "$jobs"
+  # The pure tests; the device's, audio's and store's lean on what Node lacks (the TZ variable, an audio
+  # device, killing a child process).
+  ctest --test-dir "$repo/build/web-tests" --output-on-failure -j "$jobs" -L "^(core|trace|input|physics|layers)$"
+}
+
+browser_tests() {
+  build_game
+  build_score_server game
+  (cd "$repo/tests/web" && npm ci --no-audit --no-fund --silent)
+  # With a sanitizer build, Mesa's drivers leak when the game takes its screenshot; leaks are the native tests'
+  # business (they keep Mesa loaded to suppress just those), so here they are not checked.
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
+  ORCHARD_SCORE_SERVER=$score_server ORCHARD_WEB_ROOT=$web_root ORCHARD_WEB_SHOTS=$repo/build/web/shots \
+    ORCHARD_GAME=$native_game node --test "$repo/tests/web/play_test.mjs"
 }
 
 install_packages
@@ -224,19 +249,14 @@ case $what in
   libs)
     printf '%s\n' "${prefixes[@]}" ;;
   tests)
-    configure_web "$repo/build/web-tests" "${test_modules[@]}" -- -DORCHARD_TESTS=ON
-    cmake --build "$repo/build/web-tests" -j "$jobs"
-    # The pure tests; the device's, audio's and store's lean on what Node lacks (the TZ variable, an audio
-    # device, killing a child process).
-    ctest --test-dir "$repo/build/web-tests" --output-on-failure -j "$jobs" -L "^(core|trace|input|physics|layers)$" ;;
+    unit_tests ;;
   game)
     build_game ;;
   browser-tests)
-    build_game
-    build_score_server game
-    (cd "$repo/tests/web" && npm ci --no-audit --no-fund --silent)
-    ORCHARD_SCORE_SERVER=$score_server ORCHARD_WEB_ROOT=$web_root ORCHARD_WEB_SHOTS=$repo/build/web/shots \
-      ORCHARD_GAME=$native_game node --test "$repo/tests/web/play_test.mjs" ;;
+    browser_tests ;;
+  check)
+    unit_tests
+    browser_tests ;;
   serve)
     build_game
     build_score_server
@@ -244,5 +264,5 @@ case $what in
     say "open http://127.0.0.1:$port/ (Ctrl-C stops the server)"
     exec "$score_server" --listen 127.0.0.1 --port "$port" --web-root "$web_root" ;;
   *)
-    say "unknown step '$what' (libs, tests, game, browser-tests or serve)"; exit 2 ;;
+    say "unknown step '$what' (libs, tests, game, browser-tests, check or serve)"; exit 2 ;;
 esac

@@ -136,6 +136,25 @@ test('the first tap starts a play and the next throws the knife', async () => {
   await game.page.close();
 });
 
+test('a level completed in the page starts the next level', async () => {
+  // The game's own player taps here: taps timed by the wall clock of a busy machine do not replay a level.
+  const fresh = await browser.newContext({ viewport: portrait });
+  const game = await openGame(fresh, '?autoplay&seed=1&date=2026-12-24');
+  const levelComplete = (line) => line.kind === 'active' && line.path.endsWith('/Canvas/LevComp') && line.active;
+  const completed = await waitForTrace(game, 'the level-complete panel', levelComplete);
+  await game.page.waitForTimeout(1000);
+  await game.page.screenshot({ path: join(shots, 'level-complete.png') });
+  const nextLevel = await waitForTrace(game, 'the next level', (line) => line.kind === 'store' &&
+                                       line.key === 'LevCount' && line.value === 2);
+  assert.ok(nextLevel.frame >= completed.frame, 'the level count moved on before the level was complete');
+  await waitForTrace(game, 'the next level\'s play', (line) => line.kind === 'analytics' && line.status === 'start' &&
+                     line.frame > nextLevel.frame);
+  await waitForTrace(game, 'a fruit cut in the next level', (line) => line.frame > nextLevel.frame &&
+                     line.kind === 'audio' && line.clip.endsWith('fruit_cut.wav'));
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
+});
+
 test('the device keeps its identifier and its score across a reload, on the page origin\'s board', async () => {
   const deviceOf = (game) => waitForTrace(game, 'a posted score', (line) => line.kind === 'http' &&
                                           line.url.endsWith('/PostScore.php')).then((line) => line.fields.idDevice);
