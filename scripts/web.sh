@@ -30,7 +30,7 @@ as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
 
 install_packages() {
   local wanted=(emscripten chromium dpkg-dev tcl python3-fonttools fonts-wqy-microhei brotli nodejs
-                imagemagick) missing=() pkg
+                imagemagick librsvg2-bin) missing=() pkg
   for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
@@ -198,14 +198,20 @@ build_game() {
   done
   local page=$repo/platform/web/page
   sed "s|{/\*hashed names\*/}|{$(IFS=,; echo "${names[*]}")}|" "$page/index.html" >"$web_root/index.html"
-  cp "$page/manifest.webmanifest" "$page/service_worker.js" "$web_root/"
+  cp "$page/manifest.webmanifest" "$page/service_worker.js" "$page/settings.json" "$web_root/"
+  # The home-screen icon: the apple, and PNG copies on a plain ground for the phones that take no SVG.
   cp "$repo/assets/art/fruits/apple.svg" "$web_root/icon.svg"
-  for file in "$web_root"/{index.html,manifest.webmanifest,service_worker.js,icon.svg} "${served[@]}"; do
+  for side in 192 512; do
+    rsvg-convert -w $((side * 3 / 4)) -h $((side * 3 / 4)) "$web_root/icon.svg" \
+      | convert - -background '#fdf1d6' -gravity center -extent "${side}x${side}" -strip "$web_root/icon-$side.png"
+  done
+  for file in "$web_root"/{index.html,manifest.webmanifest,service_worker.js,settings.json,icon.svg} "${served[@]}"; do
     brotli -f -q 11 -o "$file.br" "$file"
     gzip -f -k -9 "$file"
   done
   say "the game for the browser is in $web_root: a first visit downloads" \
-      "$(cat "$web_root"/{index.html,manifest.webmanifest,service_worker.js,icon.svg}.br "${served[@]/%/.br}" | wc -c)" \
+      "$(cat "$web_root"/{index.html,manifest.webmanifest,service_worker.js,settings.json,icon.svg}.br "${served[@]/%/.br}" \
+         "$web_root/icon-192.png" | wc -c)" \
       "bytes (brotli)"
 }
 

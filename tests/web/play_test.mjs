@@ -9,7 +9,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -20,16 +20,17 @@ const shots = process.env.ORCHARD_WEB_SHOTS || mkdtempSync(join(tmpdir(), 'orcha
 const portrait = { width: 450, height: 800 };
 const loadLimitMs = 60_000;  // a first visit on a busy 2-core machine; the figures are in the report
 
-let server;
+let servers = [];
 let origin;
-let dataDir;
 let browser;
 let context;
 
-function startServer() {
-  dataDir = mkdtempSync(join(tmpdir(), 'orchard-web-server-'));
-  server = spawn(serverProgram, ['--data-dir', dataDir, '--port', '0', '--web-root', webRoot, '--rate', '0',
-                                 '--access-log', 'off'], { stdio: ['ignore', 'ignore', 'pipe'] });
+// A score server on loopback serving `root`, with a data folder of its own; resolves to its origin.
+function startServer(root) {
+  const dataDir = mkdtempSync(join(tmpdir(), 'orchard-web-server-'));
+  const server = spawn(serverProgram, ['--data-dir', dataDir, '--port', '0', '--web-root', root, '--rate', '0',
+                                       '--access-log', 'off'], { stdio: ['ignore', 'ignore', 'pipe'] });
+  servers.push({ server, dataDir });
   return new Promise((resolve, reject) => {
     let text = '';
     server.stderr.on('data', (chunk) => {
@@ -42,7 +43,7 @@ function startServer() {
 }
 
 // A page of the game in `browsing` (a context: its own IndexedDB), its trace lines collected as they come.
-async function openGame(browsing = context, query = '') {
+async function openGame(browsing = context, query = '', from = origin) {
   const page = await browsing.newPage();
   const trace = [];
   const problems = [];
@@ -52,7 +53,7 @@ async function openGame(browsing = context, query = '') {
   });
   page.on('pageerror', (error) => problems.push(String(error)));
   const started = Date.now();
-  await page.goto(origin + '/' + query);
+  await page.goto(from + '/' + query);
   return { page, trace, problems, started };
 }
 
@@ -91,7 +92,7 @@ async function playUntilAKnifeIsThrown(game) {
 before(async () => {
   assert.ok(serverProgram && webRoot, 'set ORCHARD_SCORE_SERVER and ORCHARD_WEB_ROOT');
   mkdirSync(shots, { recursive: true });
-  origin = await startServer();
+  origin = await startServer(webRoot);
   browser = await chromium.launch({
     executablePath: process.env.ORCHARD_CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
@@ -101,8 +102,10 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  server?.kill('SIGTERM');
-  if (dataDir) rmSync(dataDir, { recursive: true, force: true });
+  for (const { server, dataDir } of servers) {
+    server.kill('SIGTERM');
+    rmSync(dataDir, { recursive: true, force: true });
+  }
 });
 
 test('the first tap starts a play and the next throws the knife', async () => {
@@ -155,9 +158,23 @@ test('a level completed in the page starts the next level', async () => {
   await fresh.close();
 });
 
+// The device that posted the page's first score.
+const postingDevice = (game) => waitForTrace(game, 'a posted score', (line) => line.kind === 'http' &&
+                                             line.url.endsWith('/PostScore.php')).then((line) => line.fields.idDevice);
+
+// The score `board` (an origin) keeps for `device`, or null.
+async function boardScoreOf(board, device) {
+  const reply = await fetch(board + '/Brackenfold/Pulpwing/GetMyScore.php', {
+    method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+    body: 'idDevice=' + encodeURIComponent(device),
+  });
+  assert.equal(reply.status, 200);
+  const text = await reply.text();
+  return text === 'null' ? null : text;
+}
+
 test('the device keeps its identifier and its score across a reload, on the page origin\'s board', async () => {
-  const deviceOf = (game) => waitForTrace(game, 'a posted score', (line) => line.kind === 'http' &&
-                                          line.url.endsWith('/PostScore.php')).then((line) => line.fields.idDevice);
+  const deviceOf = postingDevice;
   // A fresh context: a first visit writes its settings and device identifier, and saves them.
   const fresh = await browser.newContext({ viewport: portrait });
   const first = await openGame(fresh);
@@ -168,19 +185,58 @@ test('the device keeps its identifier and its score across a reload, on the page
   first.trace.length = 0;
   assert.equal(await deviceOf(first), device, 'a reload made a new device: the data folder was not kept');
 
-  const reply = await fetch(origin + '/Brackenfold/Pulpwing/GetMyScore.php', {
-    method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
-    body: 'idDevice=' + encodeURIComponent(device),
-  });
-  assert.equal(reply.status, 200);
-  assert.notEqual(await reply.text(), 'null', 'the page\'s posted score is not on its origin\'s board');
+  assert.notEqual(await boardScoreOf(origin, device), null, 'the page\'s posted score is not on its origin\'s board');
   await fresh.close();
 });
 
-test('a second visit starts from the kept files and plays offline', async () => {
+test('a score server that settings.json names on another origin takes the page\'s scores', async () => {
+  // The same files on a second server, whose settings name the first: the page and its board are two origins.
+  const root = mkdtempSync(join(tmpdir(), 'orchard-web-root-'));
+  cpSync(webRoot, root, { recursive: true });
+  for (const variant of ['.br', '.gz']) rmSync(join(root, 'settings.json' + variant));
+  writeFileSync(join(root, 'settings.json'), JSON.stringify({ scoreServer: origin + '/' }));
+  const pageOrigin = await startServer(root);
+  assert.notEqual(pageOrigin, origin);
+
+  const fresh = await browser.newContext({ viewport: portrait });
+  const refused = [];
+  fresh.on('requestfailed', (request) => refused.push(`${request.url()}: ${request.failure()?.errorText}`));
+  const post = fresh.waitForEvent('request', { predicate: (asked) => asked.url().endsWith('/PostScore.php'),
+                                               timeout: loadLimitMs });
+  const game = await openGame(fresh, '', pageOrigin);
+  const device = await postingDevice(game);
+  const asked = await post;
+  assert.ok(asked.url().startsWith(origin + '/'), `the score went to ${asked.url()}`);
+  const reply = await asked.response();  // none when the browser refused it
+  assert.ok(reply, `the browser refused the other origin's reply: ${refused}`);
+  assert.equal(reply.status(), 200);
+  await game.page.waitForTimeout(1000);
+  // A reply the browser keeps from the page (no cross-origin permission) fails the request and the game logs it.
+  assert.deepEqual(refused, [], 'the browser refused the other origin\'s replies');
+  assert.deepEqual(game.trace.filter((line) => line.kind === 'log' && /fail|error|no reply/i.test(line.text)), []);
+  assert.notEqual(await boardScoreOf(origin, device), null, 'the score is not on the named board');
+  assert.equal(await boardScoreOf(pageOrigin, device), null, 'the score went to the page\'s own origin too');
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
+  rmSync(root, { recursive: true, force: true });
+});
+
+test('a second visit starts from the kept files, drops an earlier version\'s and plays offline', async () => {
   const visits = await browser.newContext({ viewport: portrait });
   const first = await openGame(visits);
-  await first.page.waitForFunction(() => window.orchardKept === true, null, { timeout: loadLimitMs });
+  const kept = () => first.page.waitForFunction(() => window.orchardKept === true, null, { timeout: loadLimitMs });
+  await kept();
+  const keptNames = () => first.page.evaluate(async () => (await (await caches.open('orchard-rush')).keys())
+    .map((request) => new URL(request.url).pathname.split('/').pop()));
+  const earlier = 'orchard-rush.0123456789ab.wasm';
+  await first.page.evaluate((name) => caches.open('orchard-rush')
+    .then((cache) => cache.put(name, new Response('an earlier version'))), earlier);
+  await first.page.reload();
+  await kept();
+  const names = await keptNames();
+  assert.ok(!names.includes(earlier), 'the earlier version\'s file is still kept');
+  assert.ok(names.some((name) => /^orchard-rush\.[0-9a-f]+\.wasm$/.test(name)), `this version is not kept: ${names}`);
+
   await visits.setOffline(true);
   first.trace.length = 0;
   await first.page.reload();
@@ -190,6 +246,18 @@ test('a second visit starts from the kept files and plays offline', async () => 
   assert.ok(failed);
   await first.page.screenshot({ path: join(shots, 'offline-visit.png') });
   await visits.close();
+});
+
+test('the manifest\'s icons are served with their types, for a phone\'s home screen', async () => {
+  const manifest = await (await fetch(origin + '/manifest.webmanifest')).json();
+  assert.equal(manifest.display, 'standalone');
+  assert.equal(manifest.orientation, 'portrait');
+  assert.ok(manifest.icons.some((icon) => icon.type === 'image/png' && icon.sizes === '192x192'));
+  for (const icon of manifest.icons) {
+    const reply = await fetch(`${origin}/${icon.src}`);
+    assert.equal(reply.status, 200, icon.src);
+    assert.equal(reply.headers.get('content-type'), icon.type, icon.src);
+  }
 });
 
 test('the level screen before the first tap looks as the native headless one of the same run', {

@@ -4,7 +4,7 @@
 // game's own requests (scores, photos, events) always go to the network.
 const cacheName = 'orchard-rush';  // the page fills it on a first visit (index.html)
 const hashed = /\.[0-9a-f]{8,}\.[a-z]+$/;
-const kept = /(\/|\.html|\.webmanifest|\.svg)$/;
+const kept = /(\/|\.html|\.webmanifest|\.svg|\.png)$/;
 
 self.addEventListener('install', () => self.skipWaiting());
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
