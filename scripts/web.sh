@@ -158,15 +158,17 @@ build_libraries() {
   done
 }
 
-# The folders of the browser build's unit tests: the core (time and tick snapping), the trace (number
-# formatting), input and physics, with the device, audio and store adapters built beside them; no app yet
-# (it holds the network adapter and starts a score server), no window, UI or network.
-test_modules=(platform/core platform/device platform/input platform/physics platform/audio platform/store
-              platform/trace)
-
-# The folders of the game's browser build: the whole platform and the game (no server, tools or benchmarks).
+# The folders of the browser build: the whole platform and the game (no server, tools or benchmarks).
 game_modules=(game)
 for dir in "$repo"/platform/*/; do game_modules+=("platform/$(basename "$dir")"); done
+
+# The unit tests that run under Node, and their labels: the core (time and tick snapping), the trace (number
+# formatting), input, physics, the command line and input script parsers, and the ranking's record grammar and
+# player texts. The device's, audio's and store's lean on what Node lacks (the TZ variable, an audio device,
+# killing a child process); the rest draw or need a window or a server.
+test_targets=(orchard_core_tests orchard_trace_tests orchard_input_tests orchard_physics_tests
+              orchard_app_parser_tests orchard_game_ranking_tests)
+test_labels='^(core|trace|input|physics|layers|app|game)$'
 
 # configure_web DIR MODULES... -- [CMAKE ARGS...]
 configure_web() {
@@ -179,12 +181,17 @@ configure_web() {
     -DORCHARD_WEB_MODULES="$(IFS=';'; echo "${modules[*]}")" "$@"
 }
 
+# One build folder serves the game and its unit tests, so each source is compiled once.
+configure_game() {
+  configure_web "$repo/build/web" "${game_modules[@]}" -- -DORCHARD_TESTS=ON
+}
+
 # The game for the browser in build/web/bin. The script, the wasm and the packed files get content-hashed
 # names (so the server lets them be cached for good and the service worker keeps them), which our page
 # (platform/web/page, copied beside them) is told; every file sits beside its brotli and gzip variants.
 web_root=$repo/build/web/bin
 build_game() {
-  configure_web "$repo/build/web" "${game_modules[@]}" -- -DORCHARD_TESTS=OFF
+  configure_game
   cmake --build "$repo/build/web" -j "$jobs" --target orchard-rush
   local file hash name names=() served=()
   rm -f "$web_root"/*.br "$web_root"/*.gz "$web_root"/orchard-rush.*.{js,wasm,data}
@@ -231,11 +238,9 @@ build_score_server() {
 }
 
 unit_tests() {
-  configure_web "$repo/build/web-tests" "${test_modules[@]}" -- -DORCHARD_TESTS=ON
-  cmake --build "$repo/build/web-tests" -j "$jobs"
-  # The pure tests; the device's, audio's and store's lean on what Node lacks (the TZ variable, an audio
-  # device, killing a child process).
-  ctest --test-dir "$repo/build/web-tests" --output-on-failure -j "$jobs" -L "^(core|trace|input|physics|layers)$"
+  configure_game
+  cmake --build "$repo/build/web" -j "$jobs" --target "${test_targets[@]}"
+  ctest --test-dir "$repo/build/web" --output-on-failure -j "$jobs" -L "$test_labels"
 }
 
 browser_tests() {
