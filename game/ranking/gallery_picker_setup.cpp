@@ -5,13 +5,15 @@
 #include "platform/app/app_session.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/picker/desktop/desktop_gallery_picker.hpp"
+#include "platform/picker/desktop/panel_file_chooser.hpp"
 
 namespace orchard {
 
 void SetUpGalleryPicker(AppSession& session) {
   Runtime& runtime = session.runtime();
   registerPickerComponents(runtime.registry());
-  auto picker = std::make_shared<DesktopGalleryPicker>(runtime, session.dataDirectory(),
+  auto picker = std::make_shared<DesktopGalleryPicker>(std::make_unique<PanelFileChooser>(runtime),
+                                                       session.dataDirectory(),
                                                        [&runtime](const std::string& line) { runtime.log().Info(line); });
   runtime.services().add<GalleryPicker>(picker.get());
   session.hooks().Add(FramePhase::Input, [picker = picker.get()](double) { picker->Pump(); });

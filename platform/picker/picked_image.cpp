@@ -20,9 +20,7 @@ std::string ReadChosenFile(const std::filesystem::path& chosen) {
     throw PickedImageError(chosen.string() + ": not a file that can be read");
   const std::uintmax_t size = std::filesystem::file_size(chosen, error);
   if (error) throw PickedImageError(chosen.string() + ": " + error.message());
-  if (size > kMaxPickedFileBytes)
-    throw PickedImageError(chosen.string() + ": the file is too large (" + std::to_string(size / (1024 * 1024)) +
-                           " MB; at most " + std::to_string(kMaxPickedFileBytes / (1024 * 1024)) + " MB)");
+  CheckPickedFileSize(chosen, size);
   std::ifstream in(chosen, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) throw PickedImageError(chosen.string() + ": cannot be read");
@@ -41,6 +39,12 @@ Image WithinKeptSide(Image picture) {
 }
 
 }  // namespace
+
+void CheckPickedFileSize(const std::filesystem::path& chosen, std::uintmax_t size) {
+  if (size > kMaxPickedFileBytes)
+    throw PickedImageError(chosen.string() + ": the file is too large (" + std::to_string(size / (1024 * 1024)) +
+                           " MB; at most " + std::to_string(kMaxPickedFileBytes / (1024 * 1024)) + " MB)");
+}
 
 Image WritePickedImage(const std::filesystem::path& chosen, const std::filesystem::path& target, bool square) {
   const std::string bytes = ReadChosenFile(chosen);

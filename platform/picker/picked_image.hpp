@@ -23,6 +23,10 @@ class PickedImageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Throws PickedImageError (the file is too large) when `size` bytes are more than kMaxPickedFileBytes;
+// choosers that copy a file before the picker reads it ask this first.
+void CheckPickedFileSize(const std::filesystem::path& chosen, std::uintmax_t size);
+
 // Returns the square picture as written.
 Image WritePickedImage(const std::filesystem::path& chosen, const std::filesystem::path& target, bool square);
 

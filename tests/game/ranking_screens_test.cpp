@@ -28,6 +28,7 @@
 #include "platform/net/tests/score_server_process.hpp"
 #include "tests/game/fixed_reply_server.hpp"
 #include "platform/picker/desktop/desktop_gallery_picker.hpp"
+#include "platform/picker/desktop/panel_file_chooser.hpp"
 #include "platform/picker/desktop/picker_browser_panel.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/input_field.hpp"
@@ -388,8 +389,10 @@ TEST_F(RankingScreens, AnOwnPhotoDroppedAsAFileIsUploadedServedBackAndShown) {
   auto* picker = dynamic_cast<DesktopGalleryPicker*>(runtime().services().get<GalleryPicker>());
   ASSERT_NE(picker, nullptr);
   // The tap opened the file browser; the player closes it and drops the file onto the window instead.
-  ASSERT_TRUE(picker->browserPanel());
-  runtime().CallMethod(*picker->browserPanel()->GetComponent<PickerBrowserPanel>(), "Cancel");
+  auto* chooser = dynamic_cast<PanelFileChooser*>(&picker->chooser());
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_TRUE(chooser->panel());
+  runtime().CallMethod(*chooser->panel()->GetComponent<PickerBrowserPanel>(), "Cancel");
   RunFrames(2);
   EXPECT_TRUE(upload.transform().GetChild(0)->gameObject().activeSelf());  // the mark stays on a cancel
   EXPECT_EQ(Modules::useMyAvatar, 0);

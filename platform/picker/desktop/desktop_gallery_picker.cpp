@@ -5,10 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/core/runtime.hpp"
-#include "platform/core/scene_file.hpp"
+#include "platform/core/component_registry.hpp"
 #include "platform/picker/desktop/picker_browser_panel.hpp"
-#include "platform/picker/file_browser.hpp"
 #include "platform/picker/picked_image.hpp"
 
 namespace orchard {
@@ -35,8 +33,9 @@ void registerPickerComponents(ComponentRegistry& registry) {
   registry.add<PickerBrowserPanel>("PickerBrowserPanel");
 }
 
-DesktopGalleryPicker::DesktopGalleryPicker(Runtime& runtime, std::filesystem::path dataDirectory, LogSink log)
-    : runtime_(runtime), target_(std::move(dataDirectory) / kPickedAvatarFileName), log_(std::move(log)) {
+DesktopGalleryPicker::DesktopGalleryPicker(std::unique_ptr<FileChooser> chooser, std::filesystem::path dataDirectory,
+                                           LogSink log)
+    : chooser_(std::move(chooser)), target_(std::move(dataDirectory) / kPickedAvatarFileName), log_(std::move(log)) {
   dropWatch_ = std::make_unique<DropWatch>(*this);
 }
 
@@ -44,32 +43,42 @@ DesktopGalleryPicker::~DesktopGalleryPicker() = default;
 
 void DesktopGalleryPicker::BrowseImage(bool cropping, float aspectRatio) {
   square_ = cropping && std::fabs(aspectRatio - 1.0f) < 1e-6f;
-  if (panel_) return;
   try {
-    GameObject& panelTemplate = runtime_.sceneFiles().LoadTemplate(kPickerBrowserTemplate);
-    GameObject* panel = runtime_.scene().Instantiate(ObjectRef(panelTemplate));
-    panel_ = ObjectRef(panel);
-    panel->GetComponent<PickerBrowserPanel>()->Show(
-        FileBrowser(StartingPlaces()), [this](const std::filesystem::path& file) { Choose(file); },
-        [this] { cancelled_ = true; });
+    chooser_->Open({.chosen = [this](const std::filesystem::path& file) { Choose(file); },
+                    .cancelled = [this] { Cancel(); },
+                    .refused = [this](const std::string& why) { Refuse(why); }});
   } catch (const std::exception& error) {
-    log_(std::string("picker: the file browser cannot be shown (") + error.what() +
+    log_(std::string("picker: the file chooser cannot be shown (") + error.what() +
          "); a PNG or JPEG file dropped onto the window still works");
   }
 }
 
 void DesktopGalleryPicker::Choose(const std::filesystem::path& file) {
-  std::lock_guard lock(chosenMutex_);
+  std::lock_guard lock(answersMutex_);
   chosen_.push_back(file);
+}
+
+void DesktopGalleryPicker::Refuse(const std::string& why) {
+  std::lock_guard lock(answersMutex_);
+  refused_.push_back(why);
+}
+
+void DesktopGalleryPicker::Cancel() {
+  std::lock_guard lock(answersMutex_);
+  cancelled_ = true;
 }
 
 void DesktopGalleryPicker::Pump() {
   std::vector<std::filesystem::path> chosen;
+  std::vector<std::string> refused;
+  bool cancelled = false;
   {
-    std::lock_guard lock(chosenMutex_);
+    std::lock_guard lock(answersMutex_);
     chosen.swap(chosen_);
+    refused.swap(refused_);
+    cancelled = std::exchange(cancelled_, false);
   }
-  if (std::exchange(cancelled_, false)) {
+  if (cancelled) {
     listeners_.Raise([](GalleryPickerListener& l) { l.OnCancel(); });
   }
   for (const std::filesystem::path& file : chosen) {
@@ -85,6 +94,9 @@ void DesktopGalleryPicker::Pump() {
     } catch (const PickedImageError& error) {
       listeners_.Raise([&](GalleryPickerListener& l) { l.OnError(error.what()); });
     }
+  }
+  for (const std::string& why : refused) {
+    listeners_.Raise([&](GalleryPickerListener& l) { l.OnError(why); });
   }
 }
 

@@ -99,6 +99,12 @@ TEST(PickedImage, BadMissingOrHugeFilesSayWhyAndLeaveTheKeptPictureAlone) {
   }
 }
 
+TEST(PickedImage, AFileOfTheLimitIsTakenAndOneByteMoreIsTooLarge) {
+  // Choosers that copy a file first ask the same bound the reading applies.
+  EXPECT_NO_THROW(CheckPickedFileSize("chosen", kMaxPickedFileBytes));
+  EXPECT_THROW(CheckPickedFileSize("chosen", kMaxPickedFileBytes + 1), PickedImageError);
+}
+
 TEST(RecordingGalleryPicker, RaisesEventsOnlyToListenersSubscribedAtThatMoment) {
   RecordingGalleryPicker picker;
   testing::PickerEventLog first, second;

@@ -1,5 +1,5 @@
-// The desktop picker in a runtime with the UI: dropped files and the in-game file browser raise the
-// picker's events to the subscribed listeners, on the game thread.
+// The desktop picker in a runtime with the UI: dropped files, the in-game file browser and a chooser's
+// refusal raise the picker's events to the subscribed listeners, on the game thread.
 
 #include "platform/picker/desktop/desktop_gallery_picker.hpp"
 
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/image/image_codec.hpp"
+#include "platform/picker/desktop/panel_file_chooser.hpp"
 #include "platform/picker/desktop/picker_browser_panel.hpp"
 #include "platform/picker/picked_image.hpp"
 #include "platform/picker/tests/event_log.hpp"
@@ -37,12 +38,15 @@ class DesktopPicker : public SceneFixture {
     std::filesystem::create_directories(dir / "home" / "Pictures");
     setenv("HOME", (dir / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    picker = std::make_unique<DesktopGalleryPicker>(runtime, dir, [this](const std::string& line) { log.push_back(line); });
+    auto panelChooser = std::make_unique<PanelFileChooser>(runtime);
+    chooser = panelChooser.get();
+    picker = std::make_unique<DesktopGalleryPicker>(std::move(panelChooser), dir,
+                                                    [this](const std::string& line) { log.push_back(line); });
   }
   ~DesktopPicker() override { std::filesystem::remove_all(dir); }
 
   PickerBrowserPanel& Panel() {
-    GameObject* panel = picker->browserPanel().get();
+    GameObject* panel = chooser->panel().get();
     if (panel == nullptr) throw std::runtime_error("the browser is not open");
     return *panel->GetComponent<PickerBrowserPanel>();
   }
@@ -50,6 +54,7 @@ class DesktopPicker : public SceneFixture {
 
   std::filesystem::path dir;
   std::vector<std::string> log;
+  PanelFileChooser* chooser = nullptr;
   std::unique_ptr<DesktopGalleryPicker> picker;
 };
 
@@ -111,6 +116,36 @@ TEST_F(DesktopPicker, CancellingTheBrowserRaisesCancelAndWritesNothing) {
   picker->Pump();
   EXPECT_EQ(cell.events, std::vector<std::string>{"cancel"});
   EXPECT_FALSE(std::filesystem::exists(Written()));
+}
+
+// Chooser answers the browser's page can give that the in-game browser never does.
+struct RefusingChooser : FileChooser {
+  void Open(FileChoiceAnswers answers) override { answers.refused("chosen-file: the file is too large"); }
+};
+struct UnshownChooser : FileChooser {
+  void Open(FileChoiceAnswers) override { throw std::runtime_error("no tap just before"); }
+};
+
+TEST_F(DesktopPicker, AFileTheChooserRefusesRaisesErrorAndAChooserNotShownIsLogged) {
+  // The refusal reaches the listeners as an error in the next Pump, nothing is written; a chooser that
+  // cannot be shown leaves no event, only a log line.
+  testing::PickerEventLog cell;
+  DesktopGalleryPicker refusing(std::make_unique<RefusingChooser>(), dir, [](const std::string&) {});
+  refusing.Subscribe(&cell);
+  refusing.BrowseImage(true, 1.0f);
+  EXPECT_TRUE(cell.events.empty()) << "events come in Pump, on the game thread";
+  refusing.Pump();
+  EXPECT_EQ(cell.events, std::vector<std::string>{"error chosen-file: the file is too large"});
+  EXPECT_FALSE(std::filesystem::exists(Written()));
+
+  DesktopGalleryPicker unshown(std::make_unique<UnshownChooser>(), dir,
+                               [this](const std::string& line) { log.push_back(line); });
+  unshown.Subscribe(&cell);
+  unshown.BrowseImage(true, 1.0f);
+  unshown.Pump();
+  EXPECT_EQ(cell.events.size(), 1u);
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find("cannot be shown (no tap just before)"), std::string::npos) << log.back();
 }
 
 }  // namespace
