@@ -1,14 +1,19 @@
 // The browser's HttpClient over emscripten's fetch. The browser runs each transfer and calls back between
 // frames; the callback only records the outcome, and the next Poll marks the request done, so requests finish
-// at the same point of a frame as on desktop. Only http:// and https:// are fetched (a page cannot read
-// file://); a reply body larger than kMaxBodyBytes fails the transfer.
+// at the same point of a frame as on desktop. http:// and https:// are fetched; a GET of file:// reads the
+// page's own in-memory file system (where the picker keeps the picked photo), as curl reads local files on
+// desktop; any other address fails. A reply body larger than kMaxBodyBytes fails the transfer.
 
 #include <emscripten/fetch.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <string_view>
 
 #include "platform/net/http_client.hpp"
 #include "platform/net/http_trace.hpp"
@@ -44,6 +49,24 @@ std::string EncodeForm(const std::vector<FormField>& fields) {
 }
 
 bool IsWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+constexpr std::string_view kFileScheme = "file://";
+
+// A local file as a reply: its bytes with no status, as curl gives them; else the network-level error.
+void ReadLocalFile(const std::string& url, HttpTransfer& outcome) {
+  const std::filesystem::path file = url.substr(kFileScheme.size());
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) {
+    outcome.error = "cannot read " + file.string() + ": " + error.message();
+  } else if (size > kMaxBodyBytes) {
+    outcome.error = "the reply is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+  } else {
+    std::ifstream in(file, std::ios::binary);
+    outcome.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) outcome.error = "cannot read " + file.string();
+  }
+}
 
 class FetchHttpClient : public HttpClient {
  public:
@@ -161,8 +184,12 @@ class FetchHttpClient : public HttpClient {
         attr.requestDataSize = active->body.size();
       }
       active->fetch = emscripten_fetch(&attr, url.c_str());
+    } else if (method == "GET" && url.rfind(kFileScheme, 0) == 0) {
+      ReadLocalFile(url, *active->transfer);
+      active->answered = true;
     } else {
-      active->transfer->error = "the browser fetches only http:// and https:// addresses, not " + url;
+      active->transfer->error = "the browser fetches only http:// and https:// addresses and reads file:// ones, "
+                                "not " + method + " " + url;
       active->answered = true;
     }
     const std::uint64_t id = core_->nextId++;
