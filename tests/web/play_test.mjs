@@ -9,7 +9,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, mkdirSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -382,4 +382,107 @@ test('the back key, as the Escape key and as the browser\'s back, asks whether t
     assert.equal(game.page.url(), url, `the ${name} left the page`);
     await fresh.close();
   }
+});
+
+// The bytes of a file in the page's file system, as hex (null when there is none).
+async function pageFile(page, path) {
+  return page.evaluate((file) => {
+    if (!FS.analyzePath(file).exists) return null;
+    return Array.from(FS.readFile(file), (byte) => byte.toString(16).padStart(2, '0')).join('');
+  }, path);
+}
+
+test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and uploaded, bad files refused', async () => {
+  const fresh = await browser.newContext({ viewport: portrait });
+  const game = await openGame(fresh);
+  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  const box = await game.page.locator('#canvas').boundingBox();
+  const click = (x, y) => game.page.mouse.click(box.x + box.width * x, box.y + box.height * y);
+  const shown = (path) => (line) => line.kind === 'active' && line.path.endsWith(path) && line.active;
+  const logged = (text) => game.trace.filter((line) => line.kind === 'log' && line.text === text).length;
+  const photoCell = () => click(0.178, 0.419);
+  const picked = '/data/picked-avatar.png';
+  const files = mkdtempSync(join(tmpdir(), 'orchard-web-pick-'));
+  const chooserFile = (name, make) => { make(join(files, name)); return join(files, name); };
+  await click(0.82, 0.888);  // the rank bar opens the leaderboard
+  await waitForTrace(game, 'the leaderboard', shown('/Canvas/LeadBoard/Lists'));
+  await click(0.5, 0.82);  // "编辑名字和头像"
+  await waitForTrace(game, 'the avatar panel', shown('/Canvas/AvatarPanel'));
+  await game.page.waitForTimeout(1000);
+
+  // The game opens the chooser in its frame after the tap, within the page's activation. While nobody takes
+  // it, headless Chromium closes it at once: the input's cancel.
+  await photoCell();
+  await waitForTrace(game, 'the cancel of the closed chooser', () => logged('Cancel by user') === 1);
+  assert.equal(await pageFile(game.page, picked), null, 'a cancel wrote a picture');
+
+  // Playwright takes the choosers a moment after it starts listening; one closed before that is tapped again.
+  const choosers = [];
+  game.page.on('filechooser', (chooser) => choosers.push(chooser));
+  const pickWith = async (file) => {
+    const taken = choosers.length;
+    for (let tries = 0; tries < 5 && choosers.length === taken; ++tries) {
+      const cancels = logged('Cancel by user');
+      await photoCell();
+      await waitForTrace(game, 'the file chooser',
+                         () => choosers.length > taken || logged('Cancel by user') > cancels);
+    }
+    assert.equal(choosers.length, taken + 1, 'the photo cell opened no file chooser, or more than one');
+    assert.equal(choosers[taken].isMultiple(), false);
+    assert.equal(await choosers[taken].element().getAttribute('accept'), 'image/png,image/jpeg');
+    await choosers[taken].setFiles(file);
+  };
+  const photo = chooserFile('holiday photo.png', (file) =>
+    execFileSync('convert', ['-size', '300x200', 'gradient:#1ec85a-#1e5ac8', file]));
+  await pickWith(photo);
+  await waitForTrace(game, 'the picked picture', (line) => line.kind === 'log' &&
+                     line.text === `Image Location : ${picked}`);
+  await waitForTrace(game, 'the picture read back', (line) => line.kind === 'http' && line.method === 'GET' &&
+                     line.url === `file://${picked}`);
+  await game.page.waitForTimeout(1000);
+  await game.page.screenshot({ path: join(shots, 'avatar-picked.png') });
+  const written = await pageFile(game.page, picked);
+  assert.ok(written?.startsWith('89504e47'), 'the picked picture was not kept as a PNG');
+  const problem = game.trace.find((line) => line.kind === 'log' &&
+                                  (line.text.startsWith('Error') || line.text.includes(`file://${picked}`)));
+  assert.equal(problem, undefined, 'the picked PNG was refused or not read back');
+
+  const notes = chooserFile('notes.png', (file) => writeFileSync(file, 'not a picture at all'));
+  await pickWith(notes);
+  const refused = await waitForTrace(game, 'the refusal of the text file', (line) => line.kind === 'log' &&
+                                     line.text.startsWith('Error : '));
+  assert.match(refused.text, /not a usable picture/);
+  assert.equal(await pageFile(game.page, picked), written, 'the refused file changed the kept picture');
+
+  // A file over the picker's 32 MB is refused by its size, before the page copies a byte of it.
+  const copied = await pageFile(game.page, '/tmp/picker/chosen-file');
+  const huge = chooserFile('huge.png', (file) => {
+    writeFileSync(file, '');
+    truncateSync(file, 32 * 1024 * 1024 + 1);
+  });
+  await pickWith(huge);
+  const tooLarge = await waitForTrace(game, 'the refusal of the huge file', (line) => line.kind === 'log' &&
+                                      line.text.startsWith('Error : ') && line !== refused);
+  assert.match(tooLarge.text, /too large \(32 MB; at most 32 MB\)/);
+  assert.equal(await pageFile(game.page, '/tmp/picker/chosen-file'), copied, 'the huge file was copied');
+  assert.equal(await pageFile(game.page, picked), written, 'the huge file changed the kept picture');
+
+  const device = (await waitForTrace(game, 'a posted score', (line) => line.kind === 'http' &&
+                                     line.url.endsWith('/PostScore.php'))).fields.idDevice;
+  await click(0.296, 0.744);  // "保存": the photo is uploaded, then shown from the server
+  const uploads = `${origin}/Brackenfold/Pulpwing/UpAvatar.php`;
+  const upload = await waitForTrace(game, 'the photo upload', (line) => line.kind === 'http' &&
+                                    line.method === 'POST' && line.url === uploads);
+  assert.match(upload.fields.fileUpload, new RegExp(`^${device}\\.jpg \\(\\d+ bytes\\)$`));
+  const served = `${origin}/Brackenfold/Pulpwing/avatars/${device}.jpg`;
+  await waitForTrace(game, 'the uploaded photo fetched back', (line) => line.kind === 'http' &&
+                     line.method === 'GET' && line.url.startsWith(served));
+  const reply = await fetch(served);
+  assert.equal(reply.status, 200, 'the uploaded photo is not on the server');
+  assert.deepEqual([...new Uint8Array(await reply.arrayBuffer()).slice(0, 2)], [0xff, 0xd8]);
+  await game.page.waitForTimeout(1000);
+  await game.page.screenshot({ path: join(shots, 'avatar-saved.png') });
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
+  rmSync(files, { recursive: true, force: true });
 });
