@@ -4,6 +4,7 @@
 #include "game/ranking/avatar_resize.hpp"
 #include "game/ranking/ranking_view.hpp"
 #include "game/ranking/request_wait.hpp"
+#include "game/ranking/round_photo.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
@@ -100,7 +101,7 @@ Routine AvatarChoose::LoadImage(std::string path) {
   if (!photo) co_return;
   Modules::imageAvatar = photo;
   Modules::useMyAvatar = 1;
-  const AssetRef<Sprite> sprite(Sprite::Whole(SpritePicture::FromImage(*photo, "own photo")));
+  const AssetRef<Sprite> sprite(Sprite::Whole(SpritePicture::FromImage(RoundPhoto(*photo, kPhotoSpriteSide), "own photo")));
   ShowSprite(GetComponent<UiImage>(), sprite);
 }
 

@@ -1,7 +1,6 @@
 #include "game/ranking/request_wait.hpp"
 
-#include <algorithm>
-
+#include "game/ranking/round_photo.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/runtime.hpp"
 
@@ -70,9 +69,9 @@ std::shared_ptr<Sprite> RequestWait::PhotoSprite() {
   const std::shared_ptr<const Image> picture = Picture();
   if (!picture) return nullptr;
   const std::string& url = request_->url();
-  const LowerLeftRect corner{0, 0, std::min(picture->width(), kPhotoSpriteSide),
-                             std::min(picture->height(), kPhotoSpriteSide)};
-  return std::make_shared<Sprite>(url, SpritePicture::FromImage(*picture, url), corner, Pivot{0, 0}, 100.0f);
+  const Image round = RoundPhoto(*picture, kPhotoSpriteSide);
+  const LowerLeftRect whole{0, 0, round.width(), round.height()};
+  return std::make_shared<Sprite>(url, SpritePicture::FromImage(round, url), whole, Pivot{0, 0}, 100.0f);
 }
 
 }  // namespace orchard

@@ -45,8 +45,8 @@ class RequestWait {
   // After the wait: the reply text, or "" when the request failed at the network level or was given up
   // on (then it is stopped and released now).
   std::string Text();
-  // After the wait: the photo as a sprite of its lower-left corner, at most kPhotoSpriteSide pixels a
-  // side, pivot at (0, 0); nullptr (logged) on a network error, an HTTP status of 400 or more, bytes that
+  // After the wait: the photo as a sprite of its lower-left square, at most kPhotoSpriteSide pixels a
+  // side, cut round as the cells show it (round_photo.hpp), pivot at (0, 0); nullptr (logged) on a network error, an HTTP status of 400 or more, bytes that
   // are no picture, or a give-up.
   std::shared_ptr<Sprite> PhotoSprite();
   // After the wait: the whole decoded picture, or nullptr (logged) for the same failures.
