@@ -89,6 +89,10 @@ class Transform {
   // The local rotation as a quaternion, worked out once per write: the children of a turning object
   // convert through it many times a step.
   Quat localRotation() const;
+  // InverseTransformPoint in the plane, for a transform whose rotations up to the root all turn about z
+  // alone: one turn in the plane per level instead of two quaternion products (physics writes its
+  // bodies' poses through it every step).
+  Vec2 planarInverseTransformPoint(Vec2 world) const;
 
   // What a write touches first, so that it mostly stays on one cache line.
   GameObject& owner_;

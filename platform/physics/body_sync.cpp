@@ -132,26 +132,30 @@ void PhysicsState::destroyBody(BodyRecord& record) {
 void PhysicsState::WriteBack() {
   std::vector<MovedBody>& moving = moved_;
   moving.clear();
+  int deepest = 0;
   for (auto& record : bodies_) {
     if (!record->body) continue;
     Rigidbody2D& body = *record->synced;
     body.velocity_ = FromB2(record->body->GetLinearVelocity());
     body.angularVelocity_ = DegreesFromRadians(record->body->GetAngularVelocity());
-    if (record->body->GetType() != b2_staticBody)
+    if (record->body->GetType() != b2_staticBody) {
       moving.push_back({Depth(body.transform()), record.get(), &body, PoseOf(*record->body)});
+      deepest = std::max(deepest, moving.back().depth);
+    }
   }
   // Parents first: a child's world pose is converted to local space under its parent's new pose. A body
-  // that did not move is written too when a parent's write has just carried its transform away.
-  auto byDepth = [](const MovedBody& a, const MovedBody& b) { return a.depth < b.depth; };
-  if (!std::is_sorted(moving.begin(), moving.end(), byDepth)) std::stable_sort(moving.begin(), moving.end(), byDepth);
+  // that did not move is written too when a parent's write has just carried its transform away. Bodies
+  // nest only a few levels deep: one pass a level, in tracking order, costs less than sorting.
   bool wrote = false;
-  for (const MovedBody& each : moving) {
-    Transform& transform = each.body->transform();
-    if (each.pose == each.record->lastPose && transform.writeStamp() == each.record->seenStamp) continue;
-    transform.SetPlanarPose({each.pose.position.x, each.pose.position.y}, DegreesFromRadians(each.pose.angle));
-    each.record->seenStamp = transform.writeStamp();  // our own write: the body stands where it says
-    wrote = true;
-  }
+  for (int depth = 0; depth <= deepest; ++depth)
+    for (const MovedBody& each : moving) {
+      if (each.depth != depth) continue;
+      Transform& transform = each.body->transform();
+      if (each.pose == each.record->lastPose && transform.writeStamp() == each.record->seenStamp) continue;
+      transform.SetPlanarPose({each.pose.position.x, each.pose.position.y}, DegreesFromRadians(each.pose.angle));
+      each.record->seenStamp = transform.writeStamp();  // our own write: the body stands where it says
+      wrote = true;
+    }
   // Shapes on bodies keep their place on them; only colliders with a static body of their own follow
   // their transforms, and none of those sits under a body written here.
   if (wrote)
