@@ -134,9 +134,11 @@ class Component {
   int createdFrame_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
-  bool started_ = false;
-  bool enableNotified_ = false;  // OnEnable ran and OnDisable has not yet
-  bool doomed_ = false;
+  // Bits of one byte, so that the update pass tests a component with a single load.
+  bool started_ : 1 = false;
+  bool enableNotified_ : 1 = false;  // OnEnable ran and OnDisable has not yet
+  bool doomed_ : 1 = false;
+  bool updates_ : 1 = false;  // its type may have an Update of its own (ComponentType::updates)
 
   friend class ComponentRefBase;
 };

@@ -33,6 +33,7 @@ Component& Scene::newComponent(GameObject& object, const ComponentType& type, bo
   component.owner_ = &object;
   component.type_ = &type;
   component.enabled_ = enabled;
+  component.updates_ = type.updates();
   component.creationOrder_ = nextCreationOrder_++;
   component.createdFrame_ = runtime_.time().frameCount();
   object.components_.push_back(&component);

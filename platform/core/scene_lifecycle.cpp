@@ -86,7 +86,7 @@ void Scene::runStartsAndUpdates() {
     }
   std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
   auto update = [&](Component* component) {
-    if (component->started_ && running(component))
+    if (component->updates_ && component->started_ && running(component))
       runtime_.RunGuarded(*component, "Update", [&] { component->Update(); });
   };
   // Components and objects lie scattered over the heap: asking for a component two strides ahead and
