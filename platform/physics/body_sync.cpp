@@ -160,7 +160,7 @@ void PhysicsState::WriteBack() {
   // their transforms, and none of those sits under a body written here.
   if (wrote)
     for (auto& record : colliders_)
-      if (record->host) record->seenStamp = record->component.get()->transform().writeStamp();
+      if (record->host) record->seenStamp = record->synced->transform().writeStamp();
 }
 
 }  // namespace orchard

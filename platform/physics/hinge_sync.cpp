@@ -12,20 +12,19 @@ namespace orchard {
 b2Body* PhysicsState::inWorld(const Rigidbody2D* body) { return body && body->record_ ? body->record_->body : nullptr; }
 
 void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge) {
-  // Looked up again only when a body came or went: the search is the dearest part of a quiet step
-  // (kept untyped: it was found as a Rigidbody2D, so a live handle needs no cast check).
-  auto* ownBody = static_cast<Rigidbody2D*>(record.ownBody.get());
-  if (bodiesChanged_ || !ownBody) {
-    ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
-    record.ownBody = ownBody;
+  // Looked up again only when a body came or went: the search is the dearest part of a quiet step.
+  if (bodiesChanged_ || !record.ownRecord) {
+    auto* ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
+    record.hasOwnBody = ownBody != nullptr;
+    record.ownRecord = ownBody ? ownBody->record_ : nullptr;
   }
   const bool active = hinge.isActiveAndEnabled();
-  if (!ownBody && !record.reportedNoBody && active) {
+  if (!record.hasOwnBody && !record.reportedNoBody && active) {
     runtime_.ReportError(hinge, "body",
                          "a hinge needs a Rigidbody2D on its own object; it holds nothing until one is added");
     record.reportedNoBody = true;
   }
-  b2Body* own = active ? inWorld(ownBody) : nullptr;
+  b2Body* own = active && record.ownRecord ? record.ownRecord->body : nullptr;
   if (!own) {
     destroyJoint(record);
     return;

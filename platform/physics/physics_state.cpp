@@ -73,11 +73,13 @@ void PhysicsState::Sync() {
   if (gone) Prune(bodies_, [this](BodyRecord& record) { destroyBody(record); });
 
   gone = false;
-  for (auto& record : colliders_)
-    if (auto* collider = static_cast<Collider2D*>(record->component.get()))
-      syncCollider(*record, *collider);
+  for (auto& record : colliders_) {
+    record->synced = static_cast<Collider2D*>(record->component.get());
+    if (record->synced)
+      syncCollider(*record, *record->synced);
     else
       gone = true;
+  }
   if (gone) Prune(colliders_, [this](ColliderRecord& record) { removeCollider(record); });
 
   // After the fixtures: Box2D recomputes a body's mass whenever its fixtures change.

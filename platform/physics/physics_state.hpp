@@ -55,11 +55,17 @@ struct ColliderRecord {
   bool shapeInvalid = false;  // the inputs above could not make a shape (reported once)
   int layer = 0;
   bool moved = false;  // built or moved in this step's sync (for the static overlap pass)
+  // The component as this step's Sync found it (valid until the step's write-back, as BodyRecord::synced).
+  Collider2D* synced = nullptr;
 };
 
 struct HingeRecord {
   ComponentRefBase component;
-  ComponentRefBase ownBody;  // the Rigidbody2D on the hinge's own object, as last looked up
+  // The Rigidbody2D on the hinge's own object, as last looked up, and the world's record of it. A record
+  // lives until the Sync that finds its component gone, and that Sync counts a body gone: while no body
+  // comes or goes the record stands for the same body.
+  bool hasOwnBody = false;
+  BodyRecord* ownRecord = nullptr;
   b2RevoluteJoint* joint = nullptr;
   b2Body* jointOwn = nullptr;
   b2Body* jointConnected = nullptr;
