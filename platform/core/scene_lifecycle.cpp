@@ -90,9 +90,12 @@ void Scene::runStartsAndUpdates() {
       runtime_.RunGuarded(*component, "Update", [&] { component->Update(); });
   };
   // Components and objects lie scattered over the heap: asking for a component two strides ahead and
-  // for the object of the one a stride ahead hides most of the wait for memory in a large scene.
+  // for the object of the one a stride ahead hides most of the wait for memory in a large scene. A
+  // smaller one (under half a megabyte of components and objects) stays in the caches from frame to
+  // frame, and the asking would only cost instructions.
   constexpr size_t kAhead = 8;
-  const size_t prefetched = existing > 2 * kAhead ? existing - 2 * kAhead : 0;
+  constexpr size_t kPrefetchFrom = 2048;
+  const size_t prefetched = existing >= kPrefetchFrom ? existing - 2 * kAhead : 0;
   for (size_t i = 0; i < prefetched; ++i) {
     __builtin_prefetch(componentsByCreation_[i + 2 * kAhead]);
     __builtin_prefetch(&componentsByCreation_[i + kAhead]->gameObject());
