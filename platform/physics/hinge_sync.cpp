@@ -11,7 +11,7 @@ namespace orchard {
 
 b2Body* PhysicsState::inWorld(const Rigidbody2D* body) { return body && body->record_ ? body->record_->body : nullptr; }
 
-void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge) {
+void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge, const SlotPool<Component>& pool) {
   // Looked up again only when a body came or went: the search is the dearest part of a quiet step.
   if (bodiesChanged_ || !record.ownRecord) {
     auto* ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
@@ -29,7 +29,7 @@ void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge) {
     destroyJoint(record);
     return;
   }
-  b2Body* connected = inWorld(hinge.connectedBody.get());
+  b2Body* connected = inWorld(hinge.connectedBody.getFrom(pool));
   if (!connected || connected == own) connected = ground_;
   if (record.joint && (record.jointOwn != own || record.jointConnected != connected)) destroyJoint(record);
   if (!record.joint) {

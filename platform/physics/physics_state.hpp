@@ -135,7 +135,7 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   BodyRecord* findHost(const Collider2D& collider) const;
   // The Box2D body of `body`, or nullptr when it is absent or not in the world.
   static b2Body* inWorld(const Rigidbody2D* body);
-  void syncHinge(HingeRecord& record, HingeJoint2D& hinge);
+  void syncHinge(HingeRecord& record, HingeJoint2D& hinge, const SlotPool<Component>& pool);
   void destroyJoint(HingeRecord& record);
   void Record(ColliderRecord& a, ColliderRecord& b);
   bool triggerContactMayBegin() const;
