@@ -129,7 +129,7 @@ class alignas(64) GameObject {
 };
 
 inline Transform& Component::transform() const { return owner_->transform(); }
-inline bool Component::markedForDestroy() const { return doomed_ || owner_->markedForDestroy(); }
+inline bool Component::markedForDestroy() const { return is(kDoomed) || owner_->markedForDestroy(); }
 inline bool Component::isActiveAndEnabled() const {
   return enabled_ && owner_->activeInHierarchy() && !markedForDestroy();
 }
