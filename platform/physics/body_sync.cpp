@@ -35,8 +35,7 @@ void PhysicsState::syncBody(BodyRecord& record, Rigidbody2D& body) {
   record.moved = false;
   if (!body.isActiveAndEnabled()) {
     if (record.body) destroyBody(record);
-    body.pendingForce_ = body.pendingImpulse_ = {};
-    body.pendingTorque_ = body.pendingAngularImpulse_ = 0;
+    body.dropForces();
     return;
   }
   const Transform& transform = body.transform();
@@ -103,15 +102,14 @@ void PhysicsState::applyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
       record.massDirty = false;
     }
     // Nothing asked for, nothing applied: bodies never sleep, so there is none to wake either.
-    if (b2.IsEnabled()) {
+    if (body.forcesPending_ && b2.IsEnabled()) {
       if (body.pendingForce_ != Vec2{}) b2.ApplyForceToCenter(ToB2(body.pendingForce_), true);
       if (body.pendingImpulse_ != Vec2{}) b2.ApplyLinearImpulseToCenter(ToB2(body.pendingImpulse_), true);
       if (body.pendingTorque_ != 0) b2.ApplyTorque(body.pendingTorque_, true);
       if (body.pendingAngularImpulse_ != 0) b2.ApplyAngularImpulse(body.pendingAngularImpulse_, true);
     }
   }
-  body.pendingForce_ = body.pendingImpulse_ = {};
-  body.pendingTorque_ = body.pendingAngularImpulse_ = 0;
+  if (body.forcesPending_) body.dropForces();
   record.lastPose = PoseOf(b2);
 }
 

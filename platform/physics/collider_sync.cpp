@@ -49,6 +49,11 @@ void PhysicsState::syncCollider(ColliderRecord& record, Collider2D& collider) {
       return;
     }
   }
+  placeCollider(record, collider, stampChanged);
+}
+
+void PhysicsState::placeCollider(ColliderRecord& record, Collider2D& collider, bool stampChanged) {
+  const Transform& transform = collider.transform();
   if (stampChanged || bodiesChanged_) record.host = findHost(collider);
 
   Vec2 place;

@@ -32,19 +32,7 @@ void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge, const Slo
   b2Body* connected = inWorld(hinge.connectedBody.getFrom(pool));
   if (!connected || connected == own) connected = ground_;
   if (record.joint && (record.jointOwn != own || record.jointConnected != connected)) destroyJoint(record);
-  if (!record.joint) {
-    // Built at the anchor's world position now, with the bodies' current relative angle: nothing jumps.
-    Vec3 scale = hinge.transform().lossyScale();
-    b2Vec2 localAnchor(hinge.anchor.x * scale.x, hinge.anchor.y * scale.y);
-    b2RevoluteJointDef def;
-    def.Initialize(connected, own, own->GetWorldPoint(localAnchor));
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&record);
-    settleContacts();
-    record.joint = static_cast<b2RevoluteJoint*>(world_.CreateJoint(&def));
-    record.appliedMotor.reset();
-    record.jointOwn = own;
-    record.jointConnected = connected;
-  }
+  if (!record.joint) buildJoint(record, hinge, *own, *connected);
   // Box2D's motor setters do nothing for an unchanged value: calling them only on a change saves three
   // calls a hinge a step and leaves the joint exactly as it was.
   const HingeRecord::Motor motor{hinge.useMotor, RadiansFromDegrees(hinge.motor.motorSpeed),
@@ -54,6 +42,20 @@ void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge, const Slo
   record.joint->SetMotorSpeed(motor.speed);
   record.joint->SetMaxMotorTorque(motor.maxTorque);
   record.appliedMotor = motor;
+}
+
+void PhysicsState::buildJoint(HingeRecord& record, const HingeJoint2D& hinge, b2Body& own, b2Body& connected) {
+  // Built at the anchor's world position now, with the bodies' current relative angle: nothing jumps.
+  Vec3 scale = hinge.transform().lossyScale();
+  b2Vec2 localAnchor(hinge.anchor.x * scale.x, hinge.anchor.y * scale.y);
+  b2RevoluteJointDef def;
+  def.Initialize(&connected, &own, own.GetWorldPoint(localAnchor));
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&record);
+  settleContacts();
+  record.joint = static_cast<b2RevoluteJoint*>(world_.CreateJoint(&def));
+  record.appliedMotor.reset();
+  record.jointOwn = &own;
+  record.jointConnected = &connected;
 }
 
 void PhysicsState::destroyJoint(HingeRecord& record) {

@@ -125,6 +125,9 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   void applyMassAndForces(BodyRecord& record, Rigidbody2D& body);
   void destroyBody(BodyRecord& record);
   void syncCollider(ColliderRecord& record, Collider2D& collider);
+  // The rest of syncCollider, when more than the collider's own fields may have changed: finds the host,
+  // the place on it and the scale, and builds, reshapes or refilters the fixture to match.
+  void placeCollider(ColliderRecord& record, Collider2D& collider, bool stampChanged);
   void buildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on, const BodyShape& shape);
   // Puts `shape` into the fixture when Box2D allows it (same kind, same vertex count); false otherwise.
   static bool reshape(b2Fixture& fixture, const BodyShape& shape);
@@ -136,6 +139,7 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   // The Box2D body of `body`, or nullptr when it is absent or not in the world.
   static b2Body* inWorld(const Rigidbody2D* body);
   void syncHinge(HingeRecord& record, HingeJoint2D& hinge, const SlotPool<Component>& pool);
+  void buildJoint(HingeRecord& record, const HingeJoint2D& hinge, b2Body& own, b2Body& connected);
   void destroyJoint(HingeRecord& record);
   void Record(ColliderRecord& a, ColliderRecord& b);
   bool triggerContactMayBegin() const;
