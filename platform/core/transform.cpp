@@ -21,7 +21,7 @@ bool Planar(Vec3 euler) { return euler.x == 0 && euler.y == 0; }
 
 }  // namespace
 
-void Transform::touched() { stamp_ = owner_.scene().nextWriteStamp_++; }
+Transform::Transform(GameObject& owner, Scene& scene) : owner_(owner), writeStamps_(scene.nextWriteStamp_) {}
 
 Quat Transform::localRotation() const {
   if (rotationCacheStamp_ != stamp_) {
@@ -31,10 +31,6 @@ Quat Transform::localRotation() const {
   return rotationCache_;
 }
 
-void Transform::SetLocalPosition(Vec3 position) {
-  localPosition_ = position;
-  touched();
-}
 void Transform::SetLocalEulerAngles(Vec3 degrees) {
   localEuler_ = degrees;
   touched();
@@ -197,12 +193,6 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
   for (const Transform* at = this; at; at = at->parent_)
     if (at == &ancestor) return true;
   return false;
-}
-
-uint64_t Transform::writeStamp() const {
-  uint64_t stamp = 0;
-  for (const Transform* at = this; at; at = at->parent_) stamp = std::max(stamp, at->stamp_);
-  return stamp;
 }
 
 }  // namespace orchard
