@@ -23,6 +23,7 @@
 // The scene operations below (Instantiate, Destroy, lookups) forward to the runtime's Scene; their
 // template members are defined in "platform/core/runtime.hpp", which code using them includes.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,9 +135,16 @@ class Component {
   int createdFrame_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
-  bool started_ = false;
-  bool enableNotified_ = false;  // OnEnable ran and OnDisable has not yet
-  bool doomed_ = false;
+  // Lifecycle flags in one byte, so that the update pass tests a component with one compare.
+  enum Flag : uint8_t {
+    kStarted = 1,
+    kEnableNotified = 2,  // OnEnable ran and OnDisable has not yet
+    kDoomed = 4,
+    kUpdates = 8,  // its type may have an Update of its own (ComponentType::updates)
+  };
+  bool is(Flag flag) const { return (flags_ & flag) != 0; }
+  void mark(Flag flag, bool on) { flags_ = static_cast<uint8_t>(on ? flags_ | flag : flags_ & ~flag); }
+  uint8_t flags_ = 0;
 
   friend class ComponentRefBase;
 };

@@ -112,10 +112,12 @@ struct ComponentOptions {
 class ComponentType {
  public:
   ComponentType(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> factory,
-                ComponentOptions options)
-      : name_(std::move(name)), type_(type), factory_(std::move(factory)), options_(options) {}
+                ComponentOptions options, bool updates)
+      : name_(std::move(name)), type_(type), factory_(std::move(factory)), options_(options), updates_(updates) {}
 
   const std::string& name() const { return name_; }
+  // False when the class surely keeps Component's empty Update: the update pass then skips its instances.
+  bool updates() const { return updates_; }
   std::type_index typeIndex() const { return type_; }
   const ComponentOptions& options() const { return options_; }
   std::unique_ptr<Component> Create() const { return factory_(); }
@@ -132,8 +134,19 @@ class ComponentType {
   std::type_index type_;
   std::function<std::unique_ptr<Component>()> factory_;
   ComponentOptions options_;
+  bool updates_;
   MethodSet methods_;
 };
+
+// Whether T may have an Update of its own. One that is hidden from outside (a private override) counts
+// as its own: only a public Update that is Component's own tells that there is none.
+template <class T>
+constexpr bool MayUpdate() {
+  if constexpr (requires { &T::Update; })
+    return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  else
+    return true;
+}
 
 class ComponentRegistry {
  public:
@@ -144,7 +157,8 @@ class ComponentRegistry {
   ComponentType& add(std::string name, ComponentOptions options = {}) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from orchard::Component");
     ComponentType& type = insert(std::make_unique<ComponentType>(
-        std::move(name), std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); }, options));
+        std::move(name), std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); }, options,
+        MayUpdate<T>()));
     if constexpr (requires(MethodTable<T>& table) { T::Methods(table); }) {
       MethodTable<T> table(type.methods());
       T::Methods(table);

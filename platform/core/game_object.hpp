@@ -117,7 +117,7 @@ class alignas(64) GameObject {
   bool activeInHierarchy_ = false;
   bool doomed_ = false;
   bool survivesSceneChange_ = false;
-  Transform transform_{*this};
+  Transform transform_{*this, scene_};
   std::vector<Component*> components_;
   SlotPool<GameObject>::Id id_;
   uint64_t creationOrder_ = 0;
@@ -129,7 +129,7 @@ class alignas(64) GameObject {
 };
 
 inline Transform& Component::transform() const { return owner_->transform(); }
-inline bool Component::markedForDestroy() const { return doomed_ || owner_->markedForDestroy(); }
+inline bool Component::markedForDestroy() const { return is(kDoomed) || owner_->markedForDestroy(); }
 inline bool Component::isActiveAndEnabled() const {
   return enabled_ && owner_->activeInHierarchy() && !markedForDestroy();
 }

@@ -60,6 +60,11 @@ class ComponentRefBase {
     const SlotPool<Component>* pool = SlotPool<Component>::Find(poolSerial_);
     return pool ? pool->get(id_) : nullptr;
   }
+  // get(), for a caller that holds the pool of the scene most of its handles come from: a pass over
+  // many handles finds that pool once instead of once a handle.
+  Component* getFrom(const SlotPool<Component>& pool) const {
+    return poolSerial_ == pool.serial() ? pool.get(id_) : get();
+  }
   explicit operator bool() const { return get() != nullptr; }
 
   friend bool operator==(const ComponentRefBase& a, const ComponentRefBase& b) {
@@ -82,12 +87,8 @@ class ComponentRef : public ComponentRefBase {
   ComponentRef() = default;
   ComponentRef(const T* component) : ComponentRefBase(component) {}  // NOLINT(google-explicit-constructor)
 
-  T* get() const {
-    Component* component = ComponentRefBase::get();
-    // Most handles hold exactly a T: the type check then costs one compare instead of a cast search.
-    if (component && isExactly(*component, typeid(T))) return static_cast<T*>(component);
-    return dynamic_cast<T*>(component);
-  }
+  T* get() const { return typed(ComponentRefBase::get()); }
+  T* getFrom(const SlotPool<Component>& pool) const { return typed(ComponentRefBase::getFrom(pool)); }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const {
     T* component = get();
@@ -95,6 +96,13 @@ class ComponentRef : public ComponentRefBase {
     return component;
   }
   T& operator*() const { return *operator->(); }
+
+ private:
+  static T* typed(Component* component) {
+    // Most handles hold exactly a T: the type check then costs one compare instead of a cast search.
+    if (component && isExactly(*component, typeid(T))) return static_cast<T*>(component);
+    return dynamic_cast<T*>(component);
+  }
 };
 
 }  // namespace orchard

@@ -33,6 +33,7 @@ Component& Scene::newComponent(GameObject& object, const ComponentType& type, bo
   component.owner_ = &object;
   component.type_ = &type;
   component.enabled_ = enabled;
+  component.mark(Component::kUpdates, type.updates());
   component.creationOrder_ = nextCreationOrder_++;
   component.createdFrame_ = runtime_.time().frameCount();
   object.components_.push_back(&component);
@@ -107,7 +108,7 @@ void Scene::Destroy(Component* component, float delay) {
     delayedDestroys_.push_back({{}, ComponentRefBase(component), runtime_.time().now() + Time::TicksFromDelay(delay)});
     return;
   }
-  component->doomed_ = true;
+  component->mark(Component::kDoomed, true);
   forgetPendingWork(*component);
   doomedComponents_.push_back(ComponentRefBase(component));
 }
@@ -177,7 +178,7 @@ Component* Scene::findLatest(const ComponentFilter& filter) const {
   Component* latest = nullptr;
   for (const ComponentIndex::Group* group : index_.Matching(filter))
     for (auto it = group->rbegin(); it != group->rend(); ++it)
-      if (!(*it)->doomed_ && Findable(*(*it)->owner_)) {
+      if (!(*it)->is(Component::kDoomed) && Findable(*(*it)->owner_)) {
         if (!latest || (*it)->creationOrder_ > latest->creationOrder_) latest = *it;
         break;
       }
@@ -188,7 +189,7 @@ std::vector<Component*> Scene::findAll(const ComponentFilter& filter) const {
   std::vector<Component*> found;
   for (const ComponentIndex::Group* group : index_.Matching(filter))
     for (Component* component : *group)
-      if (!component->doomed_ && Findable(*component->owner_)) found.push_back(component);
+      if (!component->is(Component::kDoomed) && Findable(*component->owner_)) found.push_back(component);
   std::sort(found.begin(), found.end(),
             [](const Component* a, const Component* b) { return a->creationOrder_ > b->creationOrder_; });
   return found;

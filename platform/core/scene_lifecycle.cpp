@@ -40,9 +40,9 @@ void Scene::activateComponent(Component& component) {
     component.awoken_ = true;
     runtime_.RunGuarded(component, "Awake", [&] { component.Awake(); });
   }
-  if (component.enabled_ && !component.enableNotified_ && component.owner_->activeInHierarchy_ &&
+  if (component.enabled_ && !component.is(Component::kEnableNotified) && component.owner_->activeInHierarchy_ &&
       !component.markedForDestroy()) {
-    component.enableNotified_ = true;
+    component.mark(Component::kEnableNotified, true);
     runtime_.RunGuarded(component, "OnEnable", [&] { component.OnEnable(); });
   }
 }
@@ -53,8 +53,8 @@ void Scene::deactivateComponent(Component& component) {
 }
 
 void Scene::notifyDisabled(Component& component) {
-  if (!component.enableNotified_) return;
-  component.enableNotified_ = false;
+  if (!component.is(Component::kEnableNotified)) return;
+  component.mark(Component::kEnableNotified, false);
   runtime_.RunGuarded(component, "OnDisable", [&] { component.OnDisable(); });
 }
 
@@ -73,7 +73,7 @@ void Scene::componentEnabledChanged(Component& component) {
 
 void Scene::runStartsAndUpdates() {
   const int frame = runtime_.time().frameCount();
-  auto running = [](const Component* c) { return c->enableNotified_ && !c->markedForDestroy(); };
+  auto running = [](const Component* c) { return c->is(Component::kEnableNotified) && !c->markedForDestroy(); };
   // No copy of the whole list: during a pass it only grows (freeing waits for the end of the frame), so
   // its first `existing` entries are the components that were there when the pass began.
   const size_t existing = componentsByCreation_.size();
@@ -81,18 +81,22 @@ void Scene::runStartsAndUpdates() {
   const std::vector<Component*> waiting = unstarted_;
   for (Component* component : waiting)
     if (component->createdFrame_ < frame && running(component)) {
-      component->started_ = true;
+      component->mark(Component::kStarted, true);
       runtime_.RunGuarded(*component, "Start", [&] { component->Start(); });
     }
-  std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+  std::erase_if(unstarted_, [](const Component* c) { return c->is(Component::kStarted); });
   auto update = [&](Component* component) {
-    if (component->started_ && running(component))
+    constexpr uint8_t kUpdating = Component::kUpdates | Component::kStarted | Component::kEnableNotified;
+    if ((component->flags_ & (kUpdating | Component::kDoomed)) == kUpdating && !component->owner_->markedForDestroy())
       runtime_.RunGuarded(*component, "Update", [&] { component->Update(); });
   };
   // Components and objects lie scattered over the heap: asking for a component two strides ahead and
-  // for the object of the one a stride ahead hides most of the wait for memory in a large scene.
+  // for the object of the one a stride ahead hides most of the wait for memory in a large scene. A
+  // smaller one (under half a megabyte of components and objects) stays in the caches from frame to
+  // frame, and the asking would only cost instructions.
   constexpr size_t kAhead = 8;
-  const size_t prefetched = existing > 2 * kAhead ? existing - 2 * kAhead : 0;
+  constexpr size_t kPrefetchFrom = 2048;
+  const size_t prefetched = existing >= kPrefetchFrom ? existing - 2 * kAhead : 0;
   for (size_t i = 0; i < prefetched; ++i) {
     __builtin_prefetch(componentsByCreation_[i + 2 * kAhead]);
     __builtin_prefetch(&componentsByCreation_[i + kAhead]->gameObject());
@@ -104,7 +108,7 @@ void Scene::runStartsAndUpdates() {
 void Scene::forEachActiveEnabled(const std::function<void(Component&)>& fn) {
   const std::vector<Component*> snapshot = componentsByCreation_;
   for (Component* component : snapshot)
-    if (component->enableNotified_ && !component->markedForDestroy()) fn(*component);
+    if (component->is(Component::kEnableNotified) && !component->markedForDestroy()) fn(*component);
 }
 
 // --- end of frame ---
@@ -216,7 +220,7 @@ void Scene::destroyNow(Component& component) {
   std::vector<Component*>& own = component.owner_->components_;
   own.erase(std::find(own.begin(), own.end(), &component));
   EraseByCreationOrder(componentsByCreation_, component);
-  if (!component.started_) EraseByCreationOrder(unstarted_, component);
+  if (!component.is(Component::kStarted)) EraseByCreationOrder(unstarted_, component);
   index_.Remove(component);
   components_.free(component.id_);
 }

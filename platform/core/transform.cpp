@@ -11,6 +11,7 @@ namespace orchard {
 namespace {
 
 float WrapDegrees(float degrees) {
+  if (degrees >= 0 && degrees < 360.0f) return degrees;  // what fmod would give, without its cost
   float wrapped = std::fmod(degrees, 360.0f);
   return wrapped < 0 ? wrapped + 360.0f : wrapped;
 }
@@ -20,7 +21,7 @@ bool Planar(Vec3 euler) { return euler.x == 0 && euler.y == 0; }
 
 }  // namespace
 
-void Transform::touched() { stamp_ = owner_.scene().nextWriteStamp_++; }
+Transform::Transform(GameObject& owner, Scene& scene) : owner_(owner), writeStamps_(scene.nextWriteStamp_) {}
 
 Quat Transform::localRotation() const {
   if (rotationCacheStamp_ != stamp_) {
@@ -30,10 +31,6 @@ Quat Transform::localRotation() const {
   return rotationCache_;
 }
 
-void Transform::SetLocalPosition(Vec3 position) {
-  localPosition_ = position;
-  touched();
-}
 void Transform::SetLocalEulerAngles(Vec3 degrees) {
   localEuler_ = degrees;
   touched();
@@ -107,10 +104,22 @@ void Transform::SetPlanarPose(Vec2 position, float degrees) {
     }
     parentZ += at->localEuler_.z;
   }
-  Vec3 local = parent_ ? parent_->InverseTransformPoint({position.x, position.y, 0}) : Vec3{position.x, position.y, 0};
+  Vec2 local = parent_ ? parent_->planarInverseTransformPoint(position) : position;
   localPosition_ = {local.x, local.y, localPosition_.z};
   localEuler_ = {0, 0, WrapDegrees(degrees - parentZ)};
   touched();
+}
+
+Vec2 Transform::planarInverseTransformPoint(Vec2 world) const {
+  Vec2 inParent = parent_ ? parent_->planarInverseTransformPoint(world) : world;
+  // The cached rotation is (cos θ/2, 0, 0, sin θ/2): its turn in the plane is (cos θ, sin θ).
+  Quat q = localRotation();
+  float cos = q.w * q.w - q.z * q.z;
+  float sin = 2 * q.w * q.z;
+  float dx = inParent.x - localPosition_.x;
+  float dy = inParent.y - localPosition_.y;
+  Vec3 unrotated = Vec3::Divide({cos * dx + sin * dy, cos * dy - sin * dx, 0}, localScale_);
+  return {unrotated.x, unrotated.y};
 }
 
 Vec3 Transform::lossyScale() const { return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_; }
@@ -184,12 +193,6 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
   for (const Transform* at = this; at; at = at->parent_)
     if (at == &ancestor) return true;
   return false;
-}
-
-uint64_t Transform::writeStamp() const {
-  uint64_t stamp = 0;
-  for (const Transform* at = this; at; at = at->parent_) stamp = std::max(stamp, at->stamp_);
-  return stamp;
 }
 
 }  // namespace orchard

@@ -17,17 +17,22 @@
 namespace orchard {
 
 class GameObject;
+class Scene;
 
 class Transform {
  public:
-  explicit Transform(GameObject& owner) : owner_(owner) {}
+  Transform(GameObject& owner, Scene& scene);
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
   GameObject& gameObject() const { return owner_; }
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 position);
+  // Inline, as writeStamp: every-frame code and the physics step call them for each object.
+  void SetLocalPosition(Vec3 position) {
+    localPosition_ = position;
+    touched();
+  }
   // Euler angles in degrees, as last written (not normalised).
   Vec3 localEulerAngles() const { return localEuler_; }
   void SetLocalEulerAngles(Vec3 degrees);
@@ -81,19 +86,29 @@ class Transform {
 
   // A stamp that grows whenever this transform or one of its ancestors is written (values or parent).
   // Other modules compare it with the stamp they last saw (physics: move a body to a written transform).
-  uint64_t writeStamp() const;
+  uint64_t writeStamp() const {
+    uint64_t stamp = 0;
+    for (const Transform* at = this; at; at = at->parent_)
+      if (at->stamp_ > stamp) stamp = at->stamp_;
+    return stamp;
+  }
 
  private:
   friend class Scene;
-  void touched();
+  void touched() { stamp_ = writeStamps_++; }
   // The local rotation as a quaternion, worked out once per write: the children of a turning object
   // convert through it many times a step.
   Quat localRotation() const;
+  // InverseTransformPoint in the plane, for a transform whose rotations up to the root all turn about z
+  // alone: one turn in the plane per level instead of two quaternion products (physics writes its
+  // bodies' poses through it every step).
+  Vec2 planarInverseTransformPoint(Vec2 world) const;
 
   // What a write touches first, so that it mostly stays on one cache line.
   GameObject& owner_;
   Transform* parent_ = nullptr;
   uint64_t stamp_ = 0;
+  uint64_t& writeStamps_;  // the scene's counter, which gives every write a new stamp
   Vec3 localPosition_;
   Vec3 localEuler_;
   Vec3 localScale_{1, 1, 1};

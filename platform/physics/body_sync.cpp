@@ -35,8 +35,7 @@ void PhysicsState::syncBody(BodyRecord& record, Rigidbody2D& body) {
   record.moved = false;
   if (!body.isActiveAndEnabled()) {
     if (record.body) destroyBody(record);
-    body.pendingForce_ = body.pendingImpulse_ = {};
-    body.pendingTorque_ = body.pendingAngularImpulse_ = 0;
+    body.dropForces();
     return;
   }
   const Transform& transform = body.transform();
@@ -103,15 +102,14 @@ void PhysicsState::applyMassAndForces(BodyRecord& record, Rigidbody2D& body) {
       record.massDirty = false;
     }
     // Nothing asked for, nothing applied: bodies never sleep, so there is none to wake either.
-    if (b2.IsEnabled()) {
+    if (body.forcesPending_ && b2.IsEnabled()) {
       if (body.pendingForce_ != Vec2{}) b2.ApplyForceToCenter(ToB2(body.pendingForce_), true);
       if (body.pendingImpulse_ != Vec2{}) b2.ApplyLinearImpulseToCenter(ToB2(body.pendingImpulse_), true);
       if (body.pendingTorque_ != 0) b2.ApplyTorque(body.pendingTorque_, true);
       if (body.pendingAngularImpulse_ != 0) b2.ApplyAngularImpulse(body.pendingAngularImpulse_, true);
     }
   }
-  body.pendingForce_ = body.pendingImpulse_ = {};
-  body.pendingTorque_ = body.pendingAngularImpulse_ = 0;
+  if (body.forcesPending_) body.dropForces();
   record.lastPose = PoseOf(b2);
 }
 
@@ -132,31 +130,35 @@ void PhysicsState::destroyBody(BodyRecord& record) {
 void PhysicsState::WriteBack() {
   std::vector<MovedBody>& moving = moved_;
   moving.clear();
+  int deepest = 0;
   for (auto& record : bodies_) {
     if (!record->body) continue;
     Rigidbody2D& body = *record->synced;
     body.velocity_ = FromB2(record->body->GetLinearVelocity());
     body.angularVelocity_ = DegreesFromRadians(record->body->GetAngularVelocity());
-    if (record->body->GetType() != b2_staticBody)
+    if (record->body->GetType() != b2_staticBody) {
       moving.push_back({Depth(body.transform()), record.get(), &body, PoseOf(*record->body)});
+      deepest = std::max(deepest, moving.back().depth);
+    }
   }
   // Parents first: a child's world pose is converted to local space under its parent's new pose. A body
-  // that did not move is written too when a parent's write has just carried its transform away.
-  auto byDepth = [](const MovedBody& a, const MovedBody& b) { return a.depth < b.depth; };
-  if (!std::is_sorted(moving.begin(), moving.end(), byDepth)) std::stable_sort(moving.begin(), moving.end(), byDepth);
+  // that did not move is written too when a parent's write has just carried its transform away. Bodies
+  // nest only a few levels deep: one pass a level, in tracking order, costs less than sorting.
   bool wrote = false;
-  for (const MovedBody& each : moving) {
-    Transform& transform = each.body->transform();
-    if (each.pose == each.record->lastPose && transform.writeStamp() == each.record->seenStamp) continue;
-    transform.SetPlanarPose({each.pose.position.x, each.pose.position.y}, DegreesFromRadians(each.pose.angle));
-    each.record->seenStamp = transform.writeStamp();  // our own write: the body stands where it says
-    wrote = true;
-  }
+  for (int depth = 0; depth <= deepest; ++depth)
+    for (const MovedBody& each : moving) {
+      if (each.depth != depth) continue;
+      Transform& transform = each.body->transform();
+      if (each.pose == each.record->lastPose && transform.writeStamp() == each.record->seenStamp) continue;
+      transform.SetPlanarPose({each.pose.position.x, each.pose.position.y}, DegreesFromRadians(each.pose.angle));
+      each.record->seenStamp = transform.writeStamp();  // our own write: the body stands where it says
+      wrote = true;
+    }
   // Shapes on bodies keep their place on them; only colliders with a static body of their own follow
   // their transforms, and none of those sits under a body written here.
   if (wrote)
     for (auto& record : colliders_)
-      if (record->host) record->seenStamp = record->component.get()->transform().writeStamp();
+      if (record->host) record->seenStamp = record->synced->transform().writeStamp();
 }
 
 }  // namespace orchard

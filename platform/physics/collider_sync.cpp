@@ -38,6 +38,22 @@ void PhysicsState::syncCollider(ColliderRecord& record, Collider2D& collider) {
   uint64_t stamp = transform.writeStamp();
   bool stampChanged = stamp != record.seenStamp;
   record.seenStamp = stamp;
+  // Nothing written between the host and this transform and no body come or gone: the host, the place
+  // on it and the scale are the ones the fixture was built with, and only the collider's own fields
+  // can have changed. The common case of a step, so the place on the host is not worked out again.
+  if (!stampChanged && !bodiesChanged_ && record.host && record.fixture) {
+    collider.DescribeShape(scratchShape_);
+    if (scratchShape_ == record.builtShape && collider.gameObject().layer == record.layer &&
+        record.fixture->IsSensor() == collider.isTrigger) {
+      record.moved = record.host->body->GetType() != b2_dynamicBody && record.host->moved;
+      return;
+    }
+  }
+  placeCollider(record, collider, stampChanged);
+}
+
+void PhysicsState::placeCollider(ColliderRecord& record, Collider2D& collider, bool stampChanged) {
+  const Transform& transform = collider.transform();
   if (stampChanged || bodiesChanged_) record.host = findHost(collider);
 
   Vec2 place;

@@ -11,41 +11,28 @@ namespace orchard {
 
 b2Body* PhysicsState::inWorld(const Rigidbody2D* body) { return body && body->record_ ? body->record_->body : nullptr; }
 
-void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge) {
-  // Looked up again only when a body came or went: the search is the dearest part of a quiet step
-  // (kept untyped: it was found as a Rigidbody2D, so a live handle needs no cast check).
-  auto* ownBody = static_cast<Rigidbody2D*>(record.ownBody.get());
-  if (bodiesChanged_ || !ownBody) {
-    ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
-    record.ownBody = ownBody;
+void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge, const SlotPool<Component>& pool) {
+  // Looked up again only when a body came or went: the search is the dearest part of a quiet step.
+  if (bodiesChanged_ || !record.ownRecord) {
+    auto* ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
+    record.hasOwnBody = ownBody != nullptr;
+    record.ownRecord = ownBody ? ownBody->record_ : nullptr;
   }
   const bool active = hinge.isActiveAndEnabled();
-  if (!ownBody && !record.reportedNoBody && active) {
+  if (!record.hasOwnBody && !record.reportedNoBody && active) {
     runtime_.ReportError(hinge, "body",
                          "a hinge needs a Rigidbody2D on its own object; it holds nothing until one is added");
     record.reportedNoBody = true;
   }
-  b2Body* own = active ? inWorld(ownBody) : nullptr;
+  b2Body* own = active && record.ownRecord ? record.ownRecord->body : nullptr;
   if (!own) {
     destroyJoint(record);
     return;
   }
-  b2Body* connected = inWorld(hinge.connectedBody.get());
+  b2Body* connected = inWorld(hinge.connectedBody.getFrom(pool));
   if (!connected || connected == own) connected = ground_;
   if (record.joint && (record.jointOwn != own || record.jointConnected != connected)) destroyJoint(record);
-  if (!record.joint) {
-    // Built at the anchor's world position now, with the bodies' current relative angle: nothing jumps.
-    Vec3 scale = hinge.transform().lossyScale();
-    b2Vec2 localAnchor(hinge.anchor.x * scale.x, hinge.anchor.y * scale.y);
-    b2RevoluteJointDef def;
-    def.Initialize(connected, own, own->GetWorldPoint(localAnchor));
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&record);
-    settleContacts();
-    record.joint = static_cast<b2RevoluteJoint*>(world_.CreateJoint(&def));
-    record.appliedMotor.reset();
-    record.jointOwn = own;
-    record.jointConnected = connected;
-  }
+  if (!record.joint) buildJoint(record, hinge, *own, *connected);
   // Box2D's motor setters do nothing for an unchanged value: calling them only on a change saves three
   // calls a hinge a step and leaves the joint exactly as it was.
   const HingeRecord::Motor motor{hinge.useMotor, RadiansFromDegrees(hinge.motor.motorSpeed),
@@ -55,6 +42,20 @@ void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge) {
   record.joint->SetMotorSpeed(motor.speed);
   record.joint->SetMaxMotorTorque(motor.maxTorque);
   record.appliedMotor = motor;
+}
+
+void PhysicsState::buildJoint(HingeRecord& record, const HingeJoint2D& hinge, b2Body& own, b2Body& connected) {
+  // Built at the anchor's world position now, with the bodies' current relative angle: nothing jumps.
+  Vec3 scale = hinge.transform().lossyScale();
+  b2Vec2 localAnchor(hinge.anchor.x * scale.x, hinge.anchor.y * scale.y);
+  b2RevoluteJointDef def;
+  def.Initialize(&connected, &own, own.GetWorldPoint(localAnchor));
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&record);
+  settleContacts();
+  record.joint = static_cast<b2RevoluteJoint*>(world_.CreateJoint(&def));
+  record.appliedMotor.reset();
+  record.jointOwn = &own;
+  record.jointConnected = &connected;
 }
 
 void PhysicsState::destroyJoint(HingeRecord& record) {

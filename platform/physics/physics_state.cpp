@@ -61,10 +61,12 @@ void PhysicsState::Track(HingeJoint2D& hinge) {
 }
 
 void PhysicsState::Sync() {
-  // Each handle is looked up once a step; the records are pruned only in a step that found one gone.
+  // Each handle is looked up once a step, in the scene's pool found once; the records are pruned only
+  // in a step that found one gone.
+  const SlotPool<Component>& pool = runtime_.scene().componentPool();
   bool gone = false;
   for (auto& record : bodies_) {
-    record->synced = static_cast<Rigidbody2D*>(record->component.get());
+    record->synced = static_cast<Rigidbody2D*>(record->component.getFrom(pool));
     if (record->synced)
       syncBody(*record, *record->synced);
     else
@@ -73,11 +75,13 @@ void PhysicsState::Sync() {
   if (gone) Prune(bodies_, [this](BodyRecord& record) { destroyBody(record); });
 
   gone = false;
-  for (auto& record : colliders_)
-    if (auto* collider = static_cast<Collider2D*>(record->component.get()))
-      syncCollider(*record, *collider);
+  for (auto& record : colliders_) {
+    record->synced = static_cast<Collider2D*>(record->component.getFrom(pool));
+    if (record->synced)
+      syncCollider(*record, *record->synced);
     else
       gone = true;
+  }
   if (gone) Prune(colliders_, [this](ColliderRecord& record) { removeCollider(record); });
 
   // After the fixtures: Box2D recomputes a body's mass whenever its fixtures change.
@@ -86,8 +90,8 @@ void PhysicsState::Sync() {
 
   gone = false;
   for (auto& record : hinges_)
-    if (auto* hinge = static_cast<HingeJoint2D*>(record->component.get()))
-      syncHinge(*record, *hinge);
+    if (auto* hinge = static_cast<HingeJoint2D*>(record->component.getFrom(pool)))
+      syncHinge(*record, *hinge, pool);
     else
       gone = true;
   if (gone) Prune(hinges_, [this](HingeRecord& record) { destroyJoint(record); });

@@ -55,11 +55,17 @@ struct ColliderRecord {
   bool shapeInvalid = false;  // the inputs above could not make a shape (reported once)
   int layer = 0;
   bool moved = false;  // built or moved in this step's sync (for the static overlap pass)
+  // The component as this step's Sync found it (valid until the step's write-back, as BodyRecord::synced).
+  Collider2D* synced = nullptr;
 };
 
 struct HingeRecord {
   ComponentRefBase component;
-  ComponentRefBase ownBody;  // the Rigidbody2D on the hinge's own object, as last looked up
+  // The Rigidbody2D on the hinge's own object, as last looked up, and the world's record of it. A record
+  // lives until the Sync that finds its component gone, and that Sync counts a body gone: while no body
+  // comes or goes the record stands for the same body.
+  bool hasOwnBody = false;
+  BodyRecord* ownRecord = nullptr;
   b2RevoluteJoint* joint = nullptr;
   b2Body* jointOwn = nullptr;
   b2Body* jointConnected = nullptr;
@@ -119,6 +125,9 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   void applyMassAndForces(BodyRecord& record, Rigidbody2D& body);
   void destroyBody(BodyRecord& record);
   void syncCollider(ColliderRecord& record, Collider2D& collider);
+  // The rest of syncCollider, when more than the collider's own fields may have changed: finds the host,
+  // the place on it and the scale, and builds, reshapes or refilters the fixture to match.
+  void placeCollider(ColliderRecord& record, Collider2D& collider, bool stampChanged);
   void buildFixture(ColliderRecord& record, Collider2D& collider, b2Body& on, const BodyShape& shape);
   // Puts `shape` into the fixture when Box2D allows it (same kind, same vertex count); false otherwise.
   static bool reshape(b2Fixture& fixture, const BodyShape& shape);
@@ -129,7 +138,8 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   BodyRecord* findHost(const Collider2D& collider) const;
   // The Box2D body of `body`, or nullptr when it is absent or not in the world.
   static b2Body* inWorld(const Rigidbody2D* body);
-  void syncHinge(HingeRecord& record, HingeJoint2D& hinge);
+  void syncHinge(HingeRecord& record, HingeJoint2D& hinge, const SlotPool<Component>& pool);
+  void buildJoint(HingeRecord& record, const HingeJoint2D& hinge, b2Body& own, b2Body& connected);
   void destroyJoint(HingeRecord& record);
   void Record(ColliderRecord& a, ColliderRecord& b);
   bool triggerContactMayBegin() const;

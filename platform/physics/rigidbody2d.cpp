@@ -28,10 +28,12 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
   Vec2& pending = mode == ForceMode2D::Impulse ? pendingImpulse_ : pendingForce_;
   pending = pending + force;
+  forcesPending_ = true;
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
   (mode == ForceMode2D::Impulse ? pendingAngularImpulse_ : pendingTorque_) += torque;
+  forcesPending_ = true;
 }
 
 }  // namespace orchard

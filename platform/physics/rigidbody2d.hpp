@@ -52,11 +52,18 @@ class Rigidbody2D : public Component {
 
  private:
   friend class PhysicsState;
+  void dropForces() {
+    pendingForce_ = pendingImpulse_ = {};
+    pendingTorque_ = pendingAngularImpulse_ = 0;
+    forcesPending_ = false;
+  }
+
   BodyRecord* record_ = nullptr;  // the world's record of this body, set by the world
   Vec2 velocity_;
   float angularVelocity_ = 0;
   bool velocityWritten_ = false;
   bool angularVelocityWritten_ = false;
+  bool forcesPending_ = false;  // something was added since the last step (the sums may still be zero)
   Vec2 pendingForce_;
   Vec2 pendingImpulse_;
   float pendingTorque_ = 0;

@@ -107,6 +107,29 @@ TEST_F(Lifecycle, ACloneMadeDuringAFrameStartsOnTheNextFrame) {
   EXPECT_THAT(journal.With("Knife.Start"), ElementsAre("1 Knife.Start", "2 Knife.Start"));
 }
 
+// The update pass skips the types that keep Component's empty Update; these must not be taken for such.
+class CountsInPrivate : public Component {
+ public:
+  int updates = 0;
+
+ private:
+  void Update() override { ++updates; }
+};
+class InheritsItsUpdate : public CountsInPrivate {};
+class HasNoUpdate : public Component {};
+static_assert(!MayUpdate<HasNoUpdate>());
+
+TEST_F(Lifecycle, AnUpdateHiddenFromOutsideOrInheritedRunsEveryFrame) {
+  runtime.registry().add<CountsInPrivate>("CountsInPrivate");
+  runtime.registry().add<InheritsItsUpdate>("InheritsItsUpdate");
+  GameObject* object = runtime.scene().CreateObject("Counter");
+  auto* own = object->AddComponent<CountsInPrivate>();
+  auto* inherited = object->AddComponent<InheritsItsUpdate>();
+  Frames(3);
+  EXPECT_EQ(own->updates, 3);  // from the frame after the add on
+  EXPECT_EQ(inherited->updates, 3);
+}
+
 TEST_F(Lifecycle, DestroyingOneComponentKeepsTheObject) {
   Recorder& first = Make("Box");
   OtherRecorder* second = first.gameObject().AddComponent<OtherRecorder>();
