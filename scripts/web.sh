@@ -246,7 +246,7 @@ unit_tests() {
 browser_tests() {
   build_game
   build_score_server game
-  (cd "$repo/tests/web" && npm ci --no-audit --no-fund --silent)
+  (cd "$repo/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
   # With a sanitizer build, Mesa's drivers leak when the game takes its screenshot; leaks are the native tests'
   # business (they keep Mesa loaded to suppress just those), so here they are not checked.
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
