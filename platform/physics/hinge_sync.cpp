@@ -16,7 +16,7 @@ bool PhysicsState::syncHinges(const SlotPool<Component>& pool) {
                                 [this, &pool](HingeRecord& record, HingeJoint2D& hinge) { syncHinge(record, hinge, pool); });
 }
 
-void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge, const SlotPool<Component>& pool) {
+inline void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge, const SlotPool<Component>& pool) {
   const bool active = hinge.isActiveAndEnabled();
   // Looked up again only when a body came or went: the search is the dearest part of a quiet step.
   if (bodiesChanged_ || !record.ownRecord) findOwnBody(record, hinge, active);
