@@ -38,6 +38,7 @@ Component& Scene::newComponent(GameObject& object, const ComponentType& type, bo
   component.createdFrame_ = runtime_.time().frameCount();
   object.components_.push_back(&component);
   componentsByCreation_.push_back(&component);
+  if (component.is(Component::kUpdates)) updatersByCreation_.push_back(&component);
   unstarted_.push_back(&component);
   index_.Add(component);
   return component;

@@ -183,6 +183,9 @@ class Scene {
   std::vector<Transform*> roots_;
   std::vector<GameObject*> objectsByCreation_;
   std::vector<Component*> componentsByCreation_;
+  // By creation, the components whose type may have an Update of its own: the update pass walks only
+  // these, not the many components (colliders, bodies) that never update.
+  std::vector<Component*> updatersByCreation_;
   std::vector<Component*> unstarted_;  // by creation, the components whose Start has not run
   ComponentIndex index_;
   uint64_t nextCreationOrder_ = 1;

@@ -76,7 +76,7 @@ void Scene::runStartsAndUpdates() {
   auto running = [](const Component* c) { return c->is(Component::kEnableNotified) && !c->markedForDestroy(); };
   // No copy of the whole list: during a pass it only grows (freeing waits for the end of the frame), so
   // its first `existing` entries are the components that were there when the pass began.
-  const size_t existing = componentsByCreation_.size();
+  const size_t existing = updatersByCreation_.size();
   // Only the components still waiting for Start are walked for it, not the whole scene.
   const std::vector<Component*> waiting = unstarted_;
   for (Component* component : waiting)
@@ -98,11 +98,11 @@ void Scene::runStartsAndUpdates() {
   constexpr size_t kPrefetchFrom = 2048;
   const size_t prefetched = existing >= kPrefetchFrom ? existing - 2 * kAhead : 0;
   for (size_t i = 0; i < prefetched; ++i) {
-    __builtin_prefetch(componentsByCreation_[i + 2 * kAhead]);
-    __builtin_prefetch(&componentsByCreation_[i + kAhead]->gameObject());
-    update(componentsByCreation_[i]);
+    __builtin_prefetch(updatersByCreation_[i + 2 * kAhead]);
+    __builtin_prefetch(&updatersByCreation_[i + kAhead]->gameObject());
+    update(updatersByCreation_[i]);
   }
-  for (size_t i = prefetched; i < existing; ++i) update(componentsByCreation_[i]);
+  for (size_t i = prefetched; i < existing; ++i) update(updatersByCreation_[i]);
 }
 
 void Scene::forEachActiveEnabled(const std::function<void(Component&)>& fn) {
@@ -208,6 +208,7 @@ void Scene::compactCreationLists() {
   std::erase_if(roots_, [&](const Transform* root) { return goneObject(&root->owner_); });
   std::erase_if(objectsByCreation_, goneObject);
   std::erase_if(componentsByCreation_, goneComponent);
+  std::erase_if(updatersByCreation_, goneComponent);
   std::erase_if(unstarted_, goneComponent);
   index_.RemoveIf(goneComponent);
   components_.releaseRetired();
@@ -220,6 +221,7 @@ void Scene::destroyNow(Component& component) {
   std::vector<Component*>& own = component.owner_->components_;
   own.erase(std::find(own.begin(), own.end(), &component));
   EraseByCreationOrder(componentsByCreation_, component);
+  if (component.is(Component::kUpdates)) EraseByCreationOrder(updatersByCreation_, component);
   if (!component.is(Component::kStarted)) EraseByCreationOrder(unstarted_, component);
   index_.Remove(component);
   components_.free(component.id_);

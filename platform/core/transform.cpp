@@ -11,7 +11,10 @@ namespace orchard {
 namespace {
 
 float WrapDegrees(float degrees) {
-  if (degrees >= 0 && degrees < 360.0f) return degrees;  // what fmod would give, without its cost
+  // Within a turn either side of [0, 360), the same values fmod would give (exact there), without its cost.
+  if (degrees >= 0 && degrees < 360.0f) return degrees;
+  if (degrees > -360.0f && degrees < 0) return degrees + 360.0f;
+  if (degrees >= 360.0f && degrees < 720.0f) return degrees - 360.0f;
   float wrapped = std::fmod(degrees, 360.0f);
   return wrapped < 0 ? wrapped + 360.0f : wrapped;
 }

@@ -31,6 +31,10 @@ constexpr float shapelessInertiaPerMass = 0.125f;
 
 }  // namespace
 
+bool PhysicsState::syncBodies(const SlotPool<Component>& pool) {
+  return syncEach<Rigidbody2D>(bodies_, pool, [this](auto& record, Rigidbody2D& component) { syncBody(record, component); });
+}
+
 void PhysicsState::syncBody(BodyRecord& record, Rigidbody2D& body) {
   record.moved = false;
   if (!body.isActiveAndEnabled()) {
@@ -78,6 +82,11 @@ void PhysicsState::syncBody(BodyRecord& record, Rigidbody2D& body) {
   if (body.velocityWritten_) b2.SetLinearVelocity(ToB2(body.velocity_));
   if (body.angularVelocityWritten_) b2.SetAngularVelocity(RadiansFromDegrees(body.angularVelocity_));
   body.velocityWritten_ = body.angularVelocityWritten_ = false;
+}
+
+void PhysicsState::applyMassesAndForces() {
+  for (auto& record : bodies_)
+    if (record->body) applyMassAndForces(*record, *record->synced);
 }
 
 void PhysicsState::applyMassAndForces(BodyRecord& record, Rigidbody2D& body) {

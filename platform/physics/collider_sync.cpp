@@ -26,6 +26,10 @@ BodyRecord* PhysicsState::findHost(const Collider2D& collider) const {
   return nullptr;
 }
 
+bool PhysicsState::syncColliders(const SlotPool<Component>& pool) {
+  return syncEach<Collider2D>(colliders_, pool, [this](auto& record, Collider2D& component) { syncCollider(record, component); });
+}
+
 void PhysicsState::syncCollider(ColliderRecord& record, Collider2D& collider) {
   record.moved = false;
   if (!collider.isActiveAndEnabled()) {

@@ -11,19 +11,15 @@ namespace orchard {
 
 b2Body* PhysicsState::inWorld(const Rigidbody2D* body) { return body && body->record_ ? body->record_->body : nullptr; }
 
-void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge, const SlotPool<Component>& pool) {
-  // Looked up again only when a body came or went: the search is the dearest part of a quiet step.
-  if (bodiesChanged_ || !record.ownRecord) {
-    auto* ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
-    record.hasOwnBody = ownBody != nullptr;
-    record.ownRecord = ownBody ? ownBody->record_ : nullptr;
-  }
+bool PhysicsState::syncHinges(const SlotPool<Component>& pool) {
+  return syncEach<HingeJoint2D>(hinges_, pool,
+                                [this, &pool](HingeRecord& record, HingeJoint2D& hinge) { syncHinge(record, hinge, pool); });
+}
+
+inline void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge, const SlotPool<Component>& pool) {
   const bool active = hinge.isActiveAndEnabled();
-  if (!record.hasOwnBody && !record.reportedNoBody && active) {
-    runtime_.ReportError(hinge, "body",
-                         "a hinge needs a Rigidbody2D on its own object; it holds nothing until one is added");
-    record.reportedNoBody = true;
-  }
+  // Looked up again only when a body came or went: the search is the dearest part of a quiet step.
+  if (bodiesChanged_ || !record.ownRecord) findOwnBody(record, hinge, active);
   b2Body* own = active && record.ownRecord ? record.ownRecord->body : nullptr;
   if (!own) {
     destroyJoint(record);
@@ -37,7 +33,21 @@ void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge, const Slo
   // calls a hinge a step and leaves the joint exactly as it was.
   const HingeRecord::Motor motor{hinge.useMotor, RadiansFromDegrees(hinge.motor.motorSpeed),
                                  std::max(hinge.motor.maxMotorTorque, 0.0f)};
-  if (record.appliedMotor && *record.appliedMotor == motor) return;
+  if (!record.appliedMotor || !(*record.appliedMotor == motor)) applyMotor(record, motor);
+}
+
+void PhysicsState::findOwnBody(HingeRecord& record, const HingeJoint2D& hinge, bool active) {
+  auto* ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
+  record.hasOwnBody = ownBody != nullptr;
+  record.ownRecord = ownBody ? ownBody->record_ : nullptr;
+  if (!record.hasOwnBody && !record.reportedNoBody && active) {
+    runtime_.ReportError(hinge, "body",
+                         "a hinge needs a Rigidbody2D on its own object; it holds nothing until one is added");
+    record.reportedNoBody = true;
+  }
+}
+
+void PhysicsState::applyMotor(HingeRecord& record, const HingeRecord::Motor& motor) {
   record.joint->EnableMotor(motor.enabled);
   record.joint->SetMotorSpeed(motor.speed);
   record.joint->SetMaxMotorTorque(motor.maxTorque);

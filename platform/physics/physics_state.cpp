@@ -64,37 +64,11 @@ void PhysicsState::Sync() {
   // Each handle is looked up once a step, in the scene's pool found once; the records are pruned only
   // in a step that found one gone.
   const SlotPool<Component>& pool = runtime_.scene().componentPool();
-  bool gone = false;
-  for (auto& record : bodies_) {
-    record->synced = static_cast<Rigidbody2D*>(record->component.getFrom(pool));
-    if (record->synced)
-      syncBody(*record, *record->synced);
-    else
-      gone = true;
-  }
-  if (gone) Prune(bodies_, [this](BodyRecord& record) { destroyBody(record); });
-
-  gone = false;
-  for (auto& record : colliders_) {
-    record->synced = static_cast<Collider2D*>(record->component.getFrom(pool));
-    if (record->synced)
-      syncCollider(*record, *record->synced);
-    else
-      gone = true;
-  }
-  if (gone) Prune(colliders_, [this](ColliderRecord& record) { removeCollider(record); });
-
+  if (syncBodies(pool)) Prune(bodies_, [this](BodyRecord& record) { destroyBody(record); });
+  if (syncColliders(pool)) Prune(colliders_, [this](ColliderRecord& record) { removeCollider(record); });
   // After the fixtures: Box2D recomputes a body's mass whenever its fixtures change.
-  for (auto& record : bodies_)
-    if (record->body) applyMassAndForces(*record, *record->synced);
-
-  gone = false;
-  for (auto& record : hinges_)
-    if (auto* hinge = static_cast<HingeJoint2D*>(record->component.getFrom(pool)))
-      syncHinge(*record, *hinge, pool);
-    else
-      gone = true;
-  if (gone) Prune(hinges_, [this](HingeRecord& record) { destroyJoint(record); });
+  applyMassesAndForces();
+  if (syncHinges(pool)) Prune(hinges_, [this](HingeRecord& record) { destroyJoint(record); });
   bodiesChanged_ = false;
 }
 

@@ -78,6 +78,7 @@ struct HingeRecord {
     friend bool operator==(const Motor&, const Motor&) = default;
   };
   std::optional<Motor> appliedMotor;
+  HingeJoint2D* synced = nullptr;  // as BodyRecord::synced
 };
 
 // A trigger contact waiting for the end of the step.
@@ -121,9 +122,26 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   void SayGoodbye(b2Joint* joint) override;
   void SayGoodbye(b2Fixture* fixture) override;
 
+  // Each kind's pass over its records lies beside its sync, so that the common path of one record is
+  // inlined into the loop. The passes return whether a record's component was found gone.
+  template <class T, class Record, class SyncOne>
+  static bool syncEach(std::vector<std::unique_ptr<Record>>& records, const SlotPool<Component>& pool, SyncOne sync) {
+    bool gone = false;
+    for (auto& record : records) {
+      record->synced = static_cast<T*>(record->component.getFrom(pool));
+      if (record->synced)
+        sync(*record, *record->synced);
+      else
+        gone = true;
+    }
+    return gone;
+  }
+  bool syncBodies(const SlotPool<Component>& pool);
   void syncBody(BodyRecord& record, Rigidbody2D& body);
+  void applyMassesAndForces();
   void applyMassAndForces(BodyRecord& record, Rigidbody2D& body);
   void destroyBody(BodyRecord& record);
+  bool syncColliders(const SlotPool<Component>& pool);
   void syncCollider(ColliderRecord& record, Collider2D& collider);
   // The rest of syncCollider, when more than the collider's own fields may have changed: finds the host,
   // the place on it and the scale, and builds, reshapes or refilters the fixture to match.
@@ -138,7 +156,12 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   BodyRecord* findHost(const Collider2D& collider) const;
   // The Box2D body of `body`, or nullptr when it is absent or not in the world.
   static b2Body* inWorld(const Rigidbody2D* body);
+  bool syncHinges(const SlotPool<Component>& pool);
   void syncHinge(HingeRecord& record, HingeJoint2D& hinge, const SlotPool<Component>& pool);
+  // The rare parts of syncHinge: the search for the hinge's own body (reporting its absence once), and
+  // a changed motor put into the joint.
+  void findOwnBody(HingeRecord& record, const HingeJoint2D& hinge, bool active);
+  void applyMotor(HingeRecord& record, const HingeRecord::Motor& motor);
   void buildJoint(HingeRecord& record, const HingeJoint2D& hinge, b2Body& own, b2Body& connected);
   void destroyJoint(HingeRecord& record);
   void Record(ColliderRecord& a, ColliderRecord& b);

@@ -130,6 +130,25 @@ TEST_F(Lifecycle, AnUpdateHiddenFromOutsideOrInheritedRunsEveryFrame) {
   EXPECT_EQ(inherited->updates, 3);
 }
 
+TEST_F(Lifecycle, UpdatesFollowCreationOrderPastComponentsWithoutUpdateAndAcrossDestroysAndAdds) {
+  runtime.registry().add<HasNoUpdate>("HasNoUpdate");
+  std::vector<Recorder*> made;
+  for (const char* name : {"A", "B", "C"}) {
+    made.push_back(&Make(name));
+    made.back()->logUpdates = true;
+    made.back()->gameObject().AddComponent<HasNoUpdate>();
+  }
+  Frames(1);
+  runtime.scene().Destroy(made[1]->gameObject().ref());
+  Recorder& late = Make("D");
+  late.logUpdates = true;
+  made[0]->gameObject().AddComponent<OtherRecorder>()->logUpdates = true;  // created after D
+  Frames(2);
+  EXPECT_THAT(journal.With("Update"),
+              ElementsAre("1 A.Update", "1 B.Update", "1 C.Update", "2 A.Update", "2 C.Update", "2 D.Update",
+                          "2 A.Update", "3 A.Update", "3 C.Update", "3 D.Update", "3 A.Update"));
+}
+
 TEST_F(Lifecycle, DestroyingOneComponentKeepsTheObject) {
   Recorder& first = Make("Box");
   OtherRecorder* second = first.gameObject().AddComponent<OtherRecorder>();
