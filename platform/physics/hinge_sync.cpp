@@ -38,9 +38,8 @@ inline void PhysicsState::syncHinge(HingeRecord& record, HingeJoint2D& hinge, co
 
 void PhysicsState::findOwnBody(HingeRecord& record, const HingeJoint2D& hinge, bool active) {
   auto* ownBody = hinge.gameObject().GetComponent<Rigidbody2D>();
-  record.hasOwnBody = ownBody != nullptr;
   record.ownRecord = ownBody ? ownBody->record_ : nullptr;
-  if (!record.hasOwnBody && !record.reportedNoBody && active) {
+  if (!ownBody && !record.reportedNoBody && active) {
     runtime_.ReportError(hinge, "body",
                          "a hinge needs a Rigidbody2D on its own object; it holds nothing until one is added");
     record.reportedNoBody = true;

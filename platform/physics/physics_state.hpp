@@ -61,10 +61,9 @@ struct ColliderRecord {
 
 struct HingeRecord {
   ComponentRefBase component;
-  // The Rigidbody2D on the hinge's own object, as last looked up, and the world's record of it. A record
+  // The world's record of the Rigidbody2D on the hinge's own object, as last looked up. A record
   // lives until the Sync that finds its component gone, and that Sync counts a body gone: while no body
   // comes or goes the record stands for the same body.
-  bool hasOwnBody = false;
   BodyRecord* ownRecord = nullptr;
   b2RevoluteJoint* joint = nullptr;
   b2Body* jointOwn = nullptr;
@@ -179,8 +178,8 @@ class PhysicsState final : b2ContactListener, b2ContactFilter, b2DestructionList
   std::vector<std::unique_ptr<HingeRecord>> hinges_;
   uint64_t nextColliderOrder_ = 1;
   uint64_t nextFixtureSerial_ = 1;
-  bool bodiesChanged_ = true;
-  bool contactUpdateWaits_ = false;  // a body came or went: colliders and hinges look for their body again
+  bool bodiesChanged_ = true;  // a body came or went: colliders and hinges look for their body again
+  bool contactUpdateWaits_ = false;  // the end-of-step contact update was put off (contact_update.cpp)
   ColliderShape scratchShape_;
   struct MovedBody {
     int depth;
