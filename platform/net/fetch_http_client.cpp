@@ -23,6 +23,8 @@ namespace {
 
 constexpr std::size_t kMaxBodyBytes = 8 * 1024 * 1024;
 
+std::string TooLarge() { return "the reply is larger than " + std::to_string(kMaxBodyBytes) + " bytes"; }
+
 // application/x-www-form-urlencoded: unreserved bytes as they are, every other byte as %XX.
 std::string PercentEncode(const std::string& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -60,7 +62,7 @@ void ReadLocalFile(const std::string& url, HttpTransfer& outcome) {
   if (error) {
     outcome.error = "cannot read " + file.string() + ": " + error.message();
   } else if (size > kMaxBodyBytes) {
-    outcome.error = "the reply is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+    outcome.error = TooLarge();
   } else {
     std::ifstream in(file, std::ios::binary);
     outcome.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -152,7 +154,7 @@ class FetchHttpClient : public HttpClient {
     if (fetch->status == 0) {
       outcome.error = std::string("no reply from ") + outcome.url;
     } else if (static_cast<std::uint64_t>(fetch->numBytes) > kMaxBodyBytes) {
-      outcome.error = "the reply is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+      outcome.error = TooLarge();
     } else {
       outcome.status = fetch->status;
       outcome.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));

@@ -174,16 +174,15 @@ async function boardScoreOf(board, device) {
 }
 
 test('the device keeps its identifier and its score across a reload, on the page origin\'s board', async () => {
-  const deviceOf = postingDevice;
   // A fresh context: a first visit writes its settings and device identifier, and saves them.
   const fresh = await browser.newContext({ viewport: portrait });
   const first = await openGame(fresh);
-  const device = await deviceOf(first);
+  const device = await postingDevice(first);
   assert.ok((await waitForTrace(first, 'the post', (line) => line.kind === 'http')).url.startsWith(origin + '/'));
   await first.page.waitForFunction(() => (window.Module.orchardSaves || 0) >= 1, null, { timeout: loadLimitMs });
   await first.page.reload();
   first.trace.length = 0;
-  assert.equal(await deviceOf(first), device, 'a reload made a new device: the data folder was not kept');
+  assert.equal(await postingDevice(first), device, 'a reload made a new device: the data folder was not kept');
 
   assert.notEqual(await boardScoreOf(origin, device), null, 'the page\'s posted score is not on its origin\'s board');
   await fresh.close();
