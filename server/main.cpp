@@ -42,7 +42,7 @@ constexpr const char* kUsage =
 std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenAccessLog(const std::string& where) {
   if (where == "off") return {nullptr, std::fclose};
   if (where == "-") return {nullptr, std::fclose};
-  // Owner only when it is made: the photo paths in it may name device ids.
+  // Owner only when it is made: it names the players' addresses.
   const int fd = ::open(where.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "a");
   if (file == nullptr && fd >= 0) ::close(fd);

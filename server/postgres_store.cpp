@@ -193,8 +193,8 @@ std::unordered_map<std::size_t, std::int32_t> PostgresStore::RefusedByLimit(Post
   const PgResult clocks = connection.Execute(kReadClocks, {devices.Text()});
   std::unordered_map<std::string, std::pair<RiseClock, std::int64_t>> byDevice;
   for (int row = 0; row < clocks.Rows(); ++row) {
-    byDevice.emplace(clocks.Text(row, 0), std::pair(RiseClock{clocks.Int(row, 1), static_cast<std::int32_t>(clocks.Int(row, 2))},
-                                                    clocks.Int(row, 3)));
+    const RiseClock clock{clocks.Int(row, 1), static_cast<std::int32_t>(clocks.Int(row, 2))};
+    byDevice.emplace(clocks.Text(row, 0), std::pair(clock, clocks.Int(row, 3)));
   }
   std::unordered_map<std::size_t, std::int32_t> refused;
   PgArrayText refusedDevices, refusedLevels, refusedTimes;
@@ -210,7 +210,9 @@ std::unordered_map<std::size_t, std::int32_t> PostgresStore::RefusedByLimit(Post
     refusedLevels.Add(post.score);
     refusedTimes.Add(post.postedAtUnix);
   }
-  if (!refused.empty()) connection.Execute(kCountRefusals, {refusedDevices.Text(), refusedLevels.Text(), refusedTimes.Text()});
+  if (!refused.empty()) {
+    connection.Execute(kCountRefusals, {refusedDevices.Text(), refusedLevels.Text(), refusedTimes.Text()});
+  }
   return refused;
 }
 
@@ -350,8 +352,8 @@ std::optional<RemovedPlayer> PostgresStore::RemovePlayer(std::string_view device
     }
     bool hadMore = connection.Execute("DELETE FROM score_photos WHERE device = $1", {device}).AffectedRows() > 0;
     for (const char* table : {"score_rise_clocks", "score_refused_posts"}) {
-      hadMore = connection.Execute("DELETE FROM " + std::string(table) + " WHERE device = $1", {device}).AffectedRows() > 0 ||
-                hadMore;
+      const std::string remove = "DELETE FROM " + std::string(table) + " WHERE device = $1";
+      hadMore = connection.Execute(remove, {device}).AffectedRows() > 0 || hadMore;
     }
     if (!hadRecord && !hadMore) return std::nullopt;
     return RemovedPlayer{std::string(device), changeNumber};

@@ -96,9 +96,12 @@ const std::map<std::string, Setting>& Table() {
                      s.service.limits.builtInAvatars = ParseNumber<std::int32_t>(v, w, 0, 2'147'483'647);
                    }}},
       {"seconds-per-level", {"least playing time of one level: a record's level rises no faster since its "
-                             "device's first post; 0 turns the limit off (1)",
+                             "device's first post; 0 turns the limit off (" +
+                                 std::to_string(kWorldBoardRiseLimit.secondsPerLevel) + ")",
                              [](S& s, V v, V w) { s.service.riseLimit.secondsPerLevel = ParseNumber<std::int64_t>(v, w, 0, 86'400); }}},
-      {"first-post-levels", {"levels a device may post at once, beyond its clock (5)", [](S& s, V v, V w) {
+      {"first-post-levels", {"levels a device may post at once, beyond its clock (" +
+                                 std::to_string(kWorldBoardRiseLimit.firstPostLevels) + ")",
+                             [](S& s, V v, V w) {
                                s.service.riseLimit.firstPostLevels = ParseNumber<std::int32_t>(v, w, 1, 1'000'000);
                              }}},
       {"max-pending-posts", {"posts waiting for a commit before 503 (20000)",

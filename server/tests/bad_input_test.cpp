@@ -53,7 +53,8 @@ std::vector<BadInput> BadInputs() {
       {"score as full-width digits", "PostScore.php", Score("dev", "%EF%BC%93")},
       {"weapon over the game's knives", "PostScore.php", Score("dev", "1", std::to_string(kGameKnives))},
       {"weapon negative", "PostScore.php", Score("dev", "1", "-1")},
-      {"avatar over the game's built-in count", "PostScore.php", Score("dev", "1", "0", std::to_string(kGameAvatars + 1))},
+      {"avatar over the game's built-in count", "PostScore.php",
+       Score("dev", "1", "0", std::to_string(kGameAvatars + 1))},
       {"avatar not a number", "PostScore.php", Score("dev", "1", "0", "abc")},
       {"name missing", "PostScore.php", "idDevice=dev&score=1&weapon=0&indexAvatar=1"},
       {"field repeated", "PostScore.php", Score("dev", "1") + "&score=2"},
@@ -139,7 +140,8 @@ TEST_P(BadInputTest, RecordsTheGameCannotShowAreRefusedAndEveryBandListsAllItsPl
   for (const auto& [band, low] : bands) {
     for (const Unshowable& post : unshowable) {
       SCOPED_TRACE(std::string(post.what) + " at the top of the band from " + std::to_string(low));
-      const HttpReply reply = PostTo("PostScore.php", Score("forged", std::to_string(low + 50), post.weapon, post.avatar));
+      const std::string level = std::to_string(low + 50);
+      const HttpReply reply = PostTo("PostScore.php", Score("forged", level, post.weapon, post.avatar));
       EXPECT_EQ(reply.status, 400);
       EXPECT_NE(reply.body, "Done");
     }
