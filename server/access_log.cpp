@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "server/protocol_requests.hpp"
+
 namespace orchard::server {
 
 std::string EscapeForLog(std::string_view text) {
@@ -79,17 +81,33 @@ const std::string& TimeStamp() {
 
 }  // namespace
 
+void AccessLog::NamePhotosIn(std::string photoFolder, PhotoNamer namer) {
+  photoFolder_ = std::move(photoFolder);
+  namer_.emplace(std::move(namer));
+}
+
+std::string AccessLog::LoggedTarget(std::string_view target) const {
+  constexpr std::string_view kSuffix = ".jpg";
+  const std::string_view path = target.substr(0, target.find('?'));
+  if (!namer_ || !path.starts_with(photoFolder_) || !path.ends_with(kSuffix)) return std::string(target);
+  const std::string_view name = path.substr(photoFolder_.size(), path.size() - photoFolder_.size() - kSuffix.size());
+  // Only a name the server would look up as a device can be one; anything else is answered 404 anyway.
+  if (!IsDeviceId(name) || PhotoNamer::IsPhotoName(name)) return std::string(target);
+  return std::string(photoFolder_) + namer_->NameFor(name) + std::string(target.substr(path.size() - kSuffix.size()));
+}
+
 void AccessLog::Write(const AccessLogEntry& entry) {
   if (out_ == nullptr) return;
+  const std::string target = LoggedTarget(entry.target);
   std::string line;
-  line.reserve(96 + entry.target.size() + entry.reason.size());
+  line.reserve(96 + target.size() + entry.reason.size());
   line += TimeStamp();
   line += ' ';
   line += EscapeForLog(entry.client);
   line += " \"";
   line += EscapeForLog(entry.method);
   line += ' ';
-  line += EscapeForLog(entry.target);
+  line += EscapeForLog(target);
   line += "\" ";
   line += std::to_string(entry.status);
   line += ' ';

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "server/photo_names.hpp"
 
 namespace orchard::server {
 
@@ -37,9 +40,19 @@ class AccessLog {
   // 2026-12-23T07:19:15Z 127.0.0.1 "POST /Brackenfold/Pulpwing/PostScore.php" 200 4 312us "reason"
   void Write(const AccessLogEntry& entry);
 
+  // From now on a photo asked for by device id ("<photoFolder><device id>.jpg", as the game asks for its
+  // own photo) is logged with the device's photo name in its place: the device id is all it takes to post
+  // as that player. Photo names (NameFor's form) are logged as they are. Call before the log is shared
+  // with other threads.
+  void NamePhotosIn(std::string photoFolder, PhotoNamer namer);
+  // `target` as the log writes it (before escaping).
+  std::string LoggedTarget(std::string_view target) const;
+
  private:
   void Flush();
   std::FILE* out_;
+  std::string photoFolder_;
+  std::optional<PhotoNamer> namer_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::string pending_;

@@ -5,8 +5,14 @@
 
 namespace orchard::server {
 
-CommitQueue::CommitQueue(ScoreStore& store, Board& board, std::size_t maxPending, std::size_t maxBatch)
-    : store_(store), board_(board), maxPending_(maxPending), maxBatch_(maxBatch), writer_([this] { Run(); }) {}
+CommitQueue::CommitQueue(ScoreStore& store, Board& board, std::size_t maxPending, std::size_t maxBatch,
+                         RiseLimit riseLimit)
+    : store_(store),
+      board_(board),
+      maxPending_(maxPending),
+      maxBatch_(maxBatch),
+      riseLimit_(riseLimit),
+      writer_([this] { Run(); }) {}
 
 CommitQueue::~CommitQueue() { Stop(); }
 
@@ -61,9 +67,9 @@ void CommitQueue::CommitBatch(std::deque<Pending>& batch) {
   std::vector<ScorePost> posts;
   posts.reserve(batch.size());
   for (const Pending& pending : batch) posts.push_back(pending.post);
-  std::vector<PlayerRecord> results;
+  std::vector<PostResult> results;
   try {
-    results = store_.CommitPosts(posts);
+    results = store_.CommitPosts(posts, riseLimit_);
   } catch (const std::exception& error) {  // StoreError, or anything else a store lets through
     std::cerr << "orchard-score-server: commit of " << posts.size() << " posts failed: " << error.what() << "\n";
     {
@@ -74,7 +80,12 @@ void CommitQueue::CommitBatch(std::deque<Pending>& batch) {
     return;
   }
   // The board changes before anyone is answered, so a fetch that follows a "Done" sees the record.
-  board_.Apply(results);
+  std::vector<PlayerRecord> stored;
+  stored.reserve(results.size());
+  for (const PostResult& result : results) {
+    if (result.record) stored.push_back(*result.record);
+  }
+  board_.Apply(stored);
   {
     std::lock_guard lock(mutex_);
     fault_.reset();

@@ -20,12 +20,13 @@ namespace orchard::server {
 
 class CommitQueue {
  public:
-  // Called on the writer thread once the post's fate is known: the record after the commit, or nothing
-  // when the commit failed (or the queue stopped before it could run).
-  using Completion = std::function<void(std::optional<PlayerRecord>)>;
+  // Called on the writer thread once the post's fate is known: what the store made of it (stored, or
+  // refused by the rise limit), or nothing when the commit failed (or the queue stopped before it could run).
+  using Completion = std::function<void(std::optional<PostResult>)>;
   enum class Submit { kQueued, kFull, kStopped };
 
-  CommitQueue(ScoreStore& store, Board& board, std::size_t maxPending, std::size_t maxBatch);
+  // Every commit applies `riseLimit` (off: every post is stored).
+  CommitQueue(ScoreStore& store, Board& board, std::size_t maxPending, std::size_t maxBatch, RiseLimit riseLimit = {});
   ~CommitQueue();
 
   // Queues `post` unless `maxPending` posts already wait (kFull) or the queue has stopped (kStopped);
@@ -50,6 +51,7 @@ class CommitQueue {
   Board& board_;
   const std::size_t maxPending_;
   const std::size_t maxBatch_;
+  const RiseLimit riseLimit_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -20,6 +20,7 @@
 #include "server/parent_watch.hpp"
 #include "server/photo_names.hpp"
 #include "server/protocol_requests.hpp"
+#include "server/refused_posts.hpp"
 #include "server/score_server.hpp"
 #include "server/store_opener.hpp"
 
@@ -33,6 +34,7 @@ constexpr const char* kUsage =
     "       orchard-score-server reset-name DEVICE [options]      set the name to \"NoName\" and lock it\n"
     "       orchard-score-server export-csv [FILE] [options]      the board as CSV (stdout without FILE)\n"
     "       orchard-score-server events-summary [options]         the game's events per day, and what they tell\n"
+    "       orchard-score-server refused-posts [options]          devices whose posts rose faster than play\n"
     "With a server running on the data directory, remove-player and reset-name are sent to it (same --listen,\n"
     "--port and --data-dir settings); otherwise they change the store directly.\n"
     "options (each also from its environment variable):\n";
@@ -40,7 +42,7 @@ constexpr const char* kUsage =
 std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenAccessLog(const std::string& where) {
   if (where == "off") return {nullptr, std::fclose};
   if (where == "-") return {nullptr, std::fclose};
-  // Owner only when it is made: the photo paths in it may name device ids.
+  // Owner only when it is made: it names the players' addresses.
   const int fd = ::open(where.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "a");
   if (file == nullptr && fd >= 0) ::close(fd);
@@ -111,6 +113,14 @@ int EventsSummary(const ServerSettings& settings) {
   return 0;
 }
 
+// Reads the store directly, as export-csv does.
+int RefusedPosts(const ServerSettings& settings) {
+  const std::filesystem::path dataDir = ResolveDataDir(settings);
+  std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);
+  std::cout << FormatRefusedPosts(store->RefusedPosts(), PhotoNamer(store->PhotoNameSecret()));
+  return 0;
+}
+
 int ExportCsv(const ServerSettings& settings, const std::vector<std::string>& positional) {
   const std::filesystem::path dataDir = ResolveDataDir(settings);
   std::unique_ptr<ScoreStore> store = OpenStore(settings, dataDir);
@@ -149,6 +159,7 @@ int main(int argc, char** argv) {
     }
     if (command == "export-csv" && positional.size() <= 2) return ExportCsv(settings, positional);
     if (command == "events-summary" && positional.size() == 1) return EventsSummary(settings);
+    if (command == "refused-posts" && positional.size() == 1) return RefusedPosts(settings);
     std::cerr << kUsage << SettingsHelp();
     return 2;
   } catch (const std::exception& error) {

@@ -75,6 +75,14 @@ std::string PhotoNamer::NameFor(std::string_view device) const {
   return name;
 }
 
+bool PhotoNamer::IsPhotoName(std::string_view text) {
+  if (text.size() != 33 || text[0] != 'p') return false;
+  for (char c : text.substr(1)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 std::string EntityTag(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;

@@ -18,6 +18,9 @@ class PhotoNamer {
   // "p" followed by 32 lower-case hex digits of HMAC-SHA-256(secret, device): stable for a device and a
   // secret, and not to be turned back into the device id without the secret.
   std::string NameFor(std::string_view device) const;
+  // True for text of the form NameFor gives ("p" and 32 lower-case hex digits). A device id of that form
+  // could only have been chosen to look like one.
+  static bool IsPhotoName(std::string_view text);
 
  private:
   std::string secret_;

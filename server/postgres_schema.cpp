@@ -73,6 +73,24 @@ constexpr Migration kMigrations[] = {
       CREATE INDEX analytics_events_by_player ON analytics_events(player);
       CREATE INDEX analytics_events_by_day ON analytics_events(day);
     )sql"},
+    // The rise limit: each device's clock, the refused posts, and when the limit was first switched on.
+    {4, R"sql(
+      CREATE TABLE score_rise_clocks(
+        device text PRIMARY KEY,
+        started_at bigint NOT NULL,
+        base_level integer NOT NULL
+      );
+      CREATE TABLE score_refused_posts(
+        device text PRIMARY KEY,
+        level integer NOT NULL,
+        count bigint NOT NULL,
+        last_at bigint NOT NULL
+      );
+      CREATE TABLE score_rise_limit_since(
+        only_row boolean PRIMARY KEY DEFAULT true CHECK (only_row),
+        since bigint NOT NULL
+      );
+    )sql"},
 };
 
 }  // namespace

@@ -37,6 +37,31 @@ constexpr std::string_view kUpsert = R"sql(
   RETURNING device, name, score, weapon, avatar, sequence, name_locked, changed_in
 )sql";
 
+// The rise limit's statements (see SqliteStore for the same rules): a device's clock starts at its first
+// post under the limit, from its record's level then (0 for a new device).
+constexpr std::string_view kStartClocks = R"sql(
+  INSERT INTO score_rise_clocks(device, started_at, base_level)
+  SELECT p.device, p.at, coalesce(r.score, 0)
+  FROM unnest($1::text[], $2::bigint[]) AS p(device, at) LEFT JOIN score_records AS r ON r.device = p.device
+  ON CONFLICT (device) DO NOTHING
+)sql";
+constexpr std::string_view kReadClocks = R"sql(
+  SELECT c.device, c.started_at, c.base_level, coalesce(r.score, -1)
+  FROM score_rise_clocks AS c LEFT JOIN score_records AS r ON r.device = c.device
+  WHERE c.device = ANY($1::text[])
+)sql";
+constexpr std::string_view kCountRefusals = R"sql(
+  INSERT INTO score_refused_posts AS f (device, level, count, last_at)
+  SELECT p.device, p.level, 1, p.at FROM unnest($1::text[], $2::integer[], $3::bigint[]) AS p(device, level, at)
+  ON CONFLICT (device) DO UPDATE SET level = excluded.level, count = f.count + 1, last_at = excluded.last_at
+)sql";
+// Records that exist when the limit is first switched on start their clocks then.
+constexpr std::string_view kMarkLimitSwitchedOn =
+    "INSERT INTO score_rise_limit_since(since) VALUES ($1::bigint) ON CONFLICT DO NOTHING RETURNING since";
+constexpr std::string_view kStartClocksOfRecords =
+    "INSERT INTO score_rise_clocks(device, started_at, base_level) SELECT device, $1::bigint, score "
+    "FROM score_records ON CONFLICT (device) DO NOTHING";
+
 PlayerRecord ReadRecord(const PgResult& rows, int row) {
   return PlayerRecord{rows.Text(row, 0),
                       rows.Text(row, 1),
@@ -153,24 +178,75 @@ std::vector<PlayerRecord> PostgresStore::LoadBoard() {
   }
 }
 
-std::vector<PlayerRecord> PostgresStore::CommitPosts(std::span<const ScorePost> posts) {
+// The posts of `round` (one per device) that the limit refuses, each with the level its device may hold:
+// their refusals are counted, and the caller stores the others.
+std::unordered_map<std::size_t, std::int32_t> PostgresStore::RefusedByLimit(PostgresConnection& connection,
+                                                                            std::span<const ScorePost> posts,
+                                                                            const std::vector<std::size_t>& round,
+                                                                            const RiseLimit& limit) {
+  PgArrayText devices, times;
+  for (std::size_t index : round) {
+    devices.Add(posts[index].device);
+    times.Add(posts[index].postedAtUnix);
+  }
+  connection.Execute(kStartClocks, {devices.Text(), times.Text()});
+  const PgResult clocks = connection.Execute(kReadClocks, {devices.Text()});
+  std::unordered_map<std::string, std::pair<RiseClock, std::int64_t>> byDevice;
+  for (int row = 0; row < clocks.Rows(); ++row) {
+    const RiseClock clock{clocks.Int(row, 1), static_cast<std::int32_t>(clocks.Int(row, 2))};
+    byDevice.emplace(clocks.Text(row, 0), std::pair(clock, clocks.Int(row, 3)));
+  }
+  std::unordered_map<std::size_t, std::int32_t> refused;
+  PgArrayText refusedDevices, refusedLevels, refusedTimes;
+  for (std::size_t index : round) {
+    const ScorePost& post = posts[index];
+    const auto found = byDevice.find(post.device);
+    if (found == byDevice.end()) throw StoreError(description_ + ": the rise clock just started is missing");
+    const auto& [clock, recordLevel] = found->second;
+    const std::int32_t allowed = HighestLevelAllowed(limit, clock, post.postedAtUnix);
+    if (post.score <= recordLevel || post.score <= allowed) continue;
+    refused.emplace(index, allowed);
+    refusedDevices.Add(post.device);
+    refusedLevels.Add(post.score);
+    refusedTimes.Add(post.postedAtUnix);
+  }
+  if (!refused.empty()) {
+    connection.Execute(kCountRefusals, {refusedDevices.Text(), refusedLevels.Text(), refusedTimes.Text()});
+  }
+  return refused;
+}
+
+std::vector<PostResult> PostgresStore::CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) {
   if (posts.empty()) return {};
   const std::vector<std::vector<std::size_t>> rounds = RoundsOfDistinctDevices(posts);
-  PgArrayText allDevices;
-  for (const ScorePost& post : posts) allDevices.Add(post.device);
-  return InTransaction("BEGIN", [&](PostgresConnection& connection) {
+  std::vector<PostResult> results = InTransaction("BEGIN", [&](PostgresConnection& connection) {
     const std::string change = std::to_string(connection.Execute(kNextChange).Int(0, 0));
-    std::vector<PlayerRecord> results(posts.size());
+    if (limit.On() && !clocksStarted_) {
+      const std::string now = std::to_string(posts.front().postedAtUnix);
+      if (connection.Execute(kMarkLimitSwitchedOn, {now}).Rows() > 0) connection.Execute(kStartClocksOfRecords, {now});
+    }
+    std::vector<PostResult> outcomes(posts.size());
+    PgArrayText storedDevices;
     for (const std::vector<std::size_t>& round : rounds) {
+      std::unordered_map<std::size_t, std::int32_t> refused;
+      if (limit.On()) refused = RefusedByLimit(connection, posts, round, limit);
       PgArrayText devices, names, scores, weapons, avatars;
+      std::size_t stored = 0;
       for (std::size_t index : round) {
+        if (const auto no = refused.find(index); no != refused.end()) {
+          outcomes[index].allowedLevel = no->second;
+          continue;
+        }
         const ScorePost& post = posts[index];
         devices.Add(post.device);
         names.Add(post.name);
         scores.Add(post.score);
         weapons.Add(post.weapon);
         avatars.Add(post.avatar);
+        storedDevices.Add(post.device);
+        ++stored;
       }
+      if (stored == 0) continue;
       const PgResult rows = connection.Execute(
           kUpsert, {devices.Text(), names.Text(), scores.Text(), weapons.Text(), avatars.Text(), change});
       std::unordered_map<std::string, PlayerRecord> byDevice;
@@ -179,15 +255,33 @@ std::vector<PlayerRecord> PostgresStore::CommitPosts(std::span<const ScorePost> 
         byDevice.emplace(record.device, std::move(record));
       }
       for (std::size_t index : round) {
+        if (refused.contains(index)) continue;
         const auto found = byDevice.find(posts[index].device);
         if (found == byDevice.end()) throw StoreError(description_ + ": upsert returned no row for a post");
-        results[index] = found->second;
+        outcomes[index].record = found->second;
       }
     }
     // A device posting again after an operator removed it is a player again for every follower.
-    connection.Execute("DELETE FROM score_removed_players WHERE device = ANY($1::text[])", {allDevices.Text()});
-    return results;
+    connection.Execute("DELETE FROM score_removed_players WHERE device = ANY($1::text[])", {storedDevices.Text()});
+    return outcomes;
   });
+  if (limit.On()) clocksStarted_ = true;
+  return results;
+}
+
+std::vector<RefusedDevice> PostgresStore::RefusedPosts() {
+  Lease connection(*this);
+  const PgResult rows = connection->Execute(
+      "SELECT f.device, coalesce(r.score, -1), f.level, f.count, f.last_at FROM score_refused_posts AS f "
+      "LEFT JOIN score_records AS r ON r.device = f.device ORDER BY f.last_at DESC, f.device");
+  std::vector<RefusedDevice> refused;
+  for (int row = 0; row < rows.Rows(); ++row) {
+    const std::int64_t accepted = rows.Int(row, 1);
+    refused.push_back(RefusedDevice{rows.Text(row, 0),
+                                    accepted < 0 ? std::nullopt : std::optional(static_cast<std::int32_t>(accepted)),
+                                    static_cast<std::int32_t>(rows.Int(row, 2)), rows.Int(row, 3), rows.Int(row, 4)});
+  }
+  return refused;
 }
 
 void PostgresStore::PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
@@ -256,8 +350,12 @@ std::optional<RemovedPlayer> PostgresStore::RemovePlayer(std::string_view device
                          "ON CONFLICT (device) DO UPDATE SET changed_in = excluded.changed_in",
                          {device, change});
     }
-    const bool hadPhoto = connection.Execute("DELETE FROM score_photos WHERE device = $1", {device}).AffectedRows() > 0;
-    if (!hadRecord && !hadPhoto) return std::nullopt;
+    bool hadMore = connection.Execute("DELETE FROM score_photos WHERE device = $1", {device}).AffectedRows() > 0;
+    for (const char* table : {"score_rise_clocks", "score_refused_posts"}) {
+      const std::string remove = "DELETE FROM " + std::string(table) + " WHERE device = $1";
+      hadMore = connection.Execute(remove, {device}).AffectedRows() > 0 || hadMore;
+    }
+    if (!hadRecord && !hadMore) return std::nullopt;
     return RemovedPlayer{std::string(device), changeNumber};
   });
 }

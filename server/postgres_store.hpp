@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/postgres_connection.hpp"
@@ -35,7 +36,8 @@ class PostgresStore final : public ScoreStore {
   std::string Describe() const override;
   std::string PhotoNameSecret() override;
   std::vector<PlayerRecord> LoadBoard() override;
-  std::vector<PlayerRecord> CommitPosts(std::span<const ScorePost> posts) override;
+  std::vector<PostResult> CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) override;
+  std::vector<RefusedDevice> RefusedPosts() override;
   void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
                 std::int64_t uploadedAtUnix) override;
   std::optional<StoredPhoto> FindPhoto(std::string_view baseName) override;
@@ -50,12 +52,18 @@ class PostgresStore final : public ScoreStore {
   class Lease;
   template <typename Work>
   auto InTransaction(std::string_view begin, Work&& work);
+  std::unordered_map<std::size_t, std::int32_t> RefusedByLimit(PostgresConnection& connection,
+                                                               std::span<const ScorePost> posts,
+                                                               const std::vector<std::size_t>& round,
+                                                               const RiseLimit& limit);
 
   std::string url_;
   std::string description_;
   std::filesystem::path adoptSecretFrom_;
   std::mutex idleMutex_;
   std::vector<std::unique_ptr<PostgresConnection>> idle_;
+  // The limit has been on (only the writer thread reads and sets it): the records of that time have clocks.
+  bool clocksStarted_ = false;
 };
 
 }  // namespace orchard::server

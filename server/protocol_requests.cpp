@@ -1,5 +1,6 @@
 #include "server/protocol_requests.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "server/form_parser.hpp"
@@ -18,6 +19,11 @@ bool IsDeviceCharacter(char c) {
 }
 
 }  // namespace
+
+bool IsDeviceId(std::string_view text) {
+  return !text.empty() && text.size() <= kMaxDeviceLength &&
+         std::all_of(text.begin(), text.end(), IsDeviceCharacter);
+}
 
 void ValidateDevice(std::string_view device, std::string_view where) {
   if (device.empty() || device.size() > kMaxDeviceLength) {

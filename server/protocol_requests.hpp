@@ -31,7 +31,9 @@ struct PhotoUpload {
   std::string jpeg;
 };
 
-// Checks a device id: 1-128 characters of [A-Za-z0-9._-]. `where` names it in the error.
+// True for a valid device id: 1-128 characters of [A-Za-z0-9._-].
+bool IsDeviceId(std::string_view text);
+// Checks a device id as IsDeviceId does. `where` names it in the error.
 void ValidateDevice(std::string_view device, std::string_view where);
 
 // Parses a plain ASCII decimal ("-" allowed, no "+", no blanks) that lies in [low, high].

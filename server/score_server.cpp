@@ -11,12 +11,14 @@ ScoreServer::ScoreServer(ServerSettings settings, const StoreFactory& openStore,
   changeCursor_ = store_->ChangeCursor();  // before the load, so nothing committed meanwhile is missed
   board_ = std::make_unique<Board>(PhotoNamer(store_->PhotoNameSecret()));
   board_->Load(store_->LoadBoard());
-  commits_ = std::make_unique<CommitQueue>(*store_, *board_, settings_.maxPendingPosts, settings_.maxBatch);
+  commits_ = std::make_unique<CommitQueue>(*store_, *board_, settings_.maxPendingPosts, settings_.maxBatch,
+                                           settings_.service.riseLimit);
   photos_ = std::make_unique<UploadQueue>(settings_.uploads);
   events_ = store_->OpenEventStore();
   ServiceSettings service = settings_.service;
   service.adminToken = ReadOrCreateSecret(dataDir_ / "admin-token");
   service_ = std::make_unique<ScoreService>(std::move(service), *store_, *board_, *commits_, *photos_, events_.get());
+  log.NamePhotosIn(service_->PhotoFolder(), board_->Namer());
   http_ = std::make_unique<HttpServer>(settings_.http, *service_, log);
 }
 

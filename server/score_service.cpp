@@ -57,11 +57,11 @@ bool MatchesAnyTag(std::string_view header, std::string_view tag) {
   return false;
 }
 
-std::int64_t NowUnix() {
+}  // namespace
+
+std::int64_t SystemClockUnix() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
-
-}  // namespace
 
 ScoreService::ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits,
                            UploadQueue& photos, EventStore* events)
@@ -89,6 +89,8 @@ ScoreService::Route ScoreService::ProtocolRouteOf(std::string_view target) const
   if (path.substr(0, kPhotoFolder.size()) == kPhotoFolder) return Route::kPhoto;
   return Route::kUnknown;
 }
+
+std::string ScoreService::PhotoFolder() const { return "/" + settings_.prefix + std::string(kPhotoFolder); }
 
 BodyKind ScoreService::Classify(std::string_view method, std::string_view target) const {
   if (method != "POST") return BodyKind::kNone;
@@ -190,8 +192,11 @@ void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::
 
 void ScoreService::PostScore(const ServiceRequest& request, std::function<void(ServiceReply)>& reply) {
   ScorePost post = ParsePostScore(request.body, settings_.limits);
-  auto done = [reply](std::optional<PlayerRecord> record) {
-    reply(record ? Text(std::string(kDone)) : Refusal(503, "not stored: the commit failed", true));
+  post.postedAtUnix = settings_.clock();
+  auto done = [reply, limit = settings_.riseLimit, level = post.score](std::optional<PostResult> result) {
+    if (!result) return reply(Refusal(503, "not stored: the commit failed", true));
+    if (!result->record) return reply(Refusal(403, RiseRefusal(limit, level, result->allowedLevel), true));
+    reply(Text(std::string(kDone)));
   };
   switch (commits_.Enqueue(std::move(post), std::move(done))) {
     case CommitQueue::Submit::kQueued:
@@ -211,7 +216,7 @@ void ScoreService::UpAvatar(const ServiceRequest& request, std::function<void(Se
       StoredPhoto photo;
       photo.jpeg = ReencodeJpeg(upload.jpeg, settings_.photoLimits, &stopping);
       photo.etag = EntityTag(photo.jpeg);
-      store_.PutPhoto(upload.device, board_.Namer().NameFor(upload.device), photo, NowUnix());
+      store_.PutPhoto(upload.device, board_.Namer().NameFor(upload.device), photo, SystemClockUnix());
       reply(Text("OK"));
     } catch (const RequestError& error) {
       reply(Refusal(error.Status(), error.what(), true));

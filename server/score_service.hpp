@@ -48,9 +48,16 @@ struct ServiceReply {
 // What a request may carry, known from its method and target before the body is read.
 enum class BodyKind { kNone, kForm, kUpload, kEvents };
 
+// The wall clock in unix seconds.
+std::int64_t SystemClockUnix();
+
 struct ServiceSettings {
   std::string prefix = "Brackenfold/Pulpwing/";  // path after "/", ends with "/" unless empty
   ProtocolLimits limits;
+  // How fast a record's level may rise (rise_limit.hpp); the game's embedded server turns it off.
+  RiseLimit riseLimit = kWorldBoardRiseLimit;
+  // The time posts are judged by, in unix seconds; tests put a simulated clock here.
+  std::function<std::int64_t()> clock = SystemClockUnix;
   PhotoLimits photoLimits;
   // Operator requests ("POST /admin/remove-player", "POST /admin/reset-name", form field "idDevice") are
   // served only from loopback peers that send this token; empty turns them off.
@@ -66,6 +73,8 @@ class ScoreService {
                EventStore* events = nullptr);
 
   BodyKind Classify(std::string_view method, std::string_view target) const;
+  // "/<prefix>avatars/": the path under which photos are asked for by name.
+  std::string PhotoFolder() const;
 
   // Answers `request` by calling `reply` exactly once, at once or later from another thread (a post waits
   // for its commit, an upload for the photo queue). The request's views need only live until Handle returns.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "server/event_store.hpp"
+#include "server/rise_limit.hpp"
 
 namespace orchard::server {
 
@@ -27,6 +28,7 @@ struct ScorePost {
   std::int32_t score = 0;
   std::int32_t weapon = 0;
   std::int32_t avatar = 0;
+  std::int64_t postedAtUnix = 0;  // when the server took the post: what the rise limit judges it by
 };
 
 // A player's record as the store holds it (one per device).
@@ -55,6 +57,23 @@ struct RemovedPlayer {
   std::uint64_t change = 0;
 
   bool operator==(const RemovedPlayer&) const = default;
+};
+
+// What became of one post of CommitPosts.
+struct PostResult {
+  std::optional<PlayerRecord> record;  // the record right after the post; nothing when the rise limit refused it
+  std::int32_t allowedLevel = 0;       // refused: the highest level the device could hold at the post's time
+};
+
+// A device whose posts the rise limit refused, for the operator.
+struct RefusedDevice {
+  std::string device;
+  std::optional<std::int32_t> acceptedLevel;  // the record's level; nothing when no post was ever stored
+  std::int32_t refusedLevel = 0;              // the level of the latest refused post
+  std::int64_t refusedCount = 0;
+  std::int64_t lastRefusedAtUnix = 0;
+
+  bool operator==(const RefusedDevice&) const = default;
 };
 
 // A stored photo: the re-encoded JPEG bytes and a strong entity tag (quoted, as sent in `ETag`).
@@ -102,8 +121,22 @@ class ScoreStore {
   //   - weapon and avatar always follow the post; name follows it unless `nameLocked`.
   // A new device gets the posted values and a new sequence. Several posts for one device in one call, or
   // in concurrent calls from other server processes sharing the store, must never lower a score.
+  // With `limit` on, a post above both the record's level and the level its device may hold at the post's
+  // time (rise_limit.hpp) is refused instead: the record stays as it was, and the refusal is counted for
+  // RefusedPosts. The clocks live in the store, so every process over it decides alike; the first commit
+  // with the limit on starts the clock of every record that has none. With the limit off clocks are
+  // neither read nor started.
   // Throws StoreError when the commit failed; then none of the posts is stored.
-  virtual std::vector<PlayerRecord> CommitPosts(std::span<const ScorePost> posts) = 0;
+  virtual std::vector<PostResult> CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) = 0;
+  // The same with the limit off, returning the records (for tools and tests that fill a store).
+  std::vector<PlayerRecord> CommitPostsWithoutLimit(std::span<const ScorePost> posts) {
+    std::vector<PlayerRecord> records;
+    for (PostResult& result : CommitPosts(posts, RiseLimit{})) records.push_back(*std::move(result.record));
+    return records;
+  }
+
+  // Every device with refused posts, most recently refused first.
+  virtual std::vector<RefusedDevice> RefusedPosts() = 0;
 
   // Stores (or replaces) the photo of `device`, reachable afterwards under both `device` and `photoName`.
   // `uploadedAtUnix` (seconds) lets `RemoveOrphanPhotos` age photos that never got a record. Durable on return.
@@ -130,8 +163,8 @@ class ScoreStore {
   virtual std::optional<std::uint64_t> ChangeCursor() { return std::nullopt; }
   virtual BoardChanges ChangesSince(std::uint64_t cursor) { return BoardChanges{{}, {}, cursor}; }
 
-  // Operator commands. `RemovePlayer` deletes the record and the photo of `device`; nothing when neither
-  // existed.
+  // Operator commands. `RemovePlayer` deletes the record, the photo, the rise clock and the refused
+  // posts of `device`; nothing when none of them existed.
   virtual std::optional<RemovedPlayer> RemovePlayer(std::string_view device) = 0;
   // Sets the name of `device` to `name` and locks it against later posts; the record after the change, or
   // nothing for an unknown device.

@@ -1,5 +1,7 @@
 #include "server/server_settings.hpp"
 
+#include "server/game_counts.hpp"
+
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -87,12 +89,21 @@ const std::map<std::string, Setting>& Table() {
       {"max-score", {"highest level a post may carry (1000000)", [](S& s, V v, V w) {
                        s.service.limits.maxScore = ParseNumber<std::int32_t>(v, w, 0, 2'147'483'647);
                      }}},
-      {"max-weapon", {"highest knife number of the game (99)", [](S& s, V v, V w) {
+      {"max-weapon", {"highest knife number of the game (" + std::to_string(kGameKnives - 1) + ", from its scene)", [](S& s, V v, V w) {
                         s.service.limits.maxWeapon = ParseNumber<std::int32_t>(v, w, 0, 2'147'483'647);
                       }}},
-      {"avatars", {"number of built-in avatars of the game (32)", [](S& s, V v, V w) {
+      {"avatars", {"number of built-in avatars of the game (" + std::to_string(kGameAvatars) + ", from its scene)", [](S& s, V v, V w) {
                      s.service.limits.builtInAvatars = ParseNumber<std::int32_t>(v, w, 0, 2'147'483'647);
                    }}},
+      {"seconds-per-level", {"least playing time of one level: a record's level rises no faster since its "
+                             "device's first post; 0 turns the limit off (" +
+                                 std::to_string(kWorldBoardRiseLimit.secondsPerLevel) + ")",
+                             [](S& s, V v, V w) { s.service.riseLimit.secondsPerLevel = ParseNumber<std::int64_t>(v, w, 0, 86'400); }}},
+      {"first-post-levels", {"levels a device may post at once, beyond its clock (" +
+                                 std::to_string(kWorldBoardRiseLimit.firstPostLevels) + ")",
+                             [](S& s, V v, V w) {
+                               s.service.riseLimit.firstPostLevels = ParseNumber<std::int32_t>(v, w, 1, 1'000'000);
+                             }}},
       {"max-pending-posts", {"posts waiting for a commit before 503 (20000)",
                              [](S& s, V v, V w) { s.maxPendingPosts = ParseNumber<std::size_t>(v, w, 1, 10'000'000); }}},
       {"max-pending-uploads", {"photo uploads waiting for a check before 503 (64)", [](S& s, V v, V w) {

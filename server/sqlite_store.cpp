@@ -30,6 +30,21 @@ constexpr std::string_view kScoreSchema = R"sql(
     sequence INTEGER NOT NULL,
     name_locked INTEGER NOT NULL DEFAULT 0
   ) WITHOUT ROWID;
+  CREATE TABLE IF NOT EXISTS rise_clocks(
+    device TEXT PRIMARY KEY,
+    started_at INTEGER NOT NULL,
+    base_level INTEGER NOT NULL
+  ) WITHOUT ROWID;
+  CREATE TABLE IF NOT EXISTS refused_posts(
+    device TEXT PRIMARY KEY,
+    level INTEGER NOT NULL,
+    count INTEGER NOT NULL,
+    last_at INTEGER NOT NULL
+  ) WITHOUT ROWID;
+  CREATE TABLE IF NOT EXISTS rise_limit_since(
+    only INTEGER PRIMARY KEY CHECK (only = 1),
+    since INTEGER NOT NULL
+  );
   CREATE TABLE IF NOT EXISTS photo_name_secret(
     only INTEGER PRIMARY KEY CHECK (only = 1),
     secret TEXT NOT NULL
@@ -60,6 +75,28 @@ constexpr std::string_view kUpsert = R"sql(
     sequence = CASE WHEN excluded.score > score THEN excluded.sequence ELSE sequence END,
     score = max(score, excluded.score)
   RETURNING device, name, score, weapon, avatar, sequence, name_locked
+)sql";
+
+// A device's clock starts at its first post under the limit, from the level its record has then (0 for a
+// new device). ?1 device, ?2 time.
+constexpr std::string_view kStartClock = R"sql(
+  INSERT OR IGNORE INTO rise_clocks(device, started_at, base_level)
+  VALUES(?1, ?2, coalesce((SELECT score FROM records WHERE device = ?1), 0))
+)sql";
+constexpr std::string_view kReadClock = R"sql(
+  SELECT c.started_at, c.base_level, coalesce(r.score, -1)
+  FROM rise_clocks AS c LEFT JOIN records AS r ON r.device = c.device WHERE c.device = ?1
+)sql";
+constexpr std::string_view kCountRefusal = R"sql(
+  INSERT INTO refused_posts(device, level, count, last_at) VALUES(?1, ?2, 1, ?3)
+  ON CONFLICT(device) DO UPDATE SET level = excluded.level, count = count + 1, last_at = excluded.last_at
+)sql";
+// Records that exist when the limit is first switched on start their clocks then. ?1 time.
+constexpr std::string_view kMarkLimitSwitchedOn = R"sql(
+  INSERT OR IGNORE INTO rise_limit_since(only, since) VALUES(1, ?1)
+)sql";
+constexpr std::string_view kStartClocksOfRecords = R"sql(
+  INSERT OR IGNORE INTO rise_clocks(device, started_at, base_level) SELECT device, ?1, score FROM records
 )sql";
 
 constexpr std::string_view kRecordColumns = "device, name, score, weapon, avatar, sequence, name_locked";
@@ -101,6 +138,12 @@ SqliteStore::SqliteStore(const std::filesystem::path& directory, bool acceptNewP
   scores_ = std::make_unique<SqliteConnection>(directory / "scores.db", scoreProbe_.VfsName(), true);
   scores_->Execute(kScoreSchema);
   upsert_ = std::make_unique<SqliteStatement>(*scores_, kUpsert);
+  startClock_ = std::make_unique<SqliteStatement>(*scores_, kStartClock);
+  readClock_ = std::make_unique<SqliteStatement>(*scores_, kReadClock);
+  countRefusal_ = std::make_unique<SqliteStatement>(*scores_, kCountRefusal);
+  SqliteStatement limitSince(*scores_, "SELECT count(*) FROM rise_limit_since");
+  limitSince.Step();
+  clocksStarted_ = limitSince.Int(0) > 0;
   SqliteStatement maxSequence(*scores_, "SELECT coalesce(max(sequence), 0) FROM records");
   maxSequence.Step();
   nextSequence_ = static_cast<std::uint64_t>(maxSequence.Int(0)) + 1;
@@ -204,29 +247,76 @@ std::vector<PlayerRecord> SqliteStore::LoadBoard() {
   return records;
 }
 
-std::vector<PlayerRecord> SqliteStore::CommitPosts(std::span<const ScorePost> posts) {
+std::optional<std::int32_t> SqliteStore::RefusedByLimit(const ScorePost& post, const RiseLimit& limit) {
+  startClock_->Bind(1, post.device).Bind(2, post.postedAtUnix).Step();
+  startClock_->Reset();
+  readClock_->Bind(1, post.device);
+  if (!readClock_->Step()) scores_->Fail("the rise clock just started is missing");
+  const RiseClock clock{readClock_->Int(0), static_cast<std::int32_t>(readClock_->Int(1))};
+  const std::int64_t recordLevel = readClock_->Int(2);
+  readClock_->Reset();
+  const std::int32_t allowed = HighestLevelAllowed(limit, clock, post.postedAtUnix);
+  if (post.score <= recordLevel || post.score <= allowed) return std::nullopt;
+  countRefusal_->Bind(1, post.device).Bind(2, std::int64_t{post.score}).Bind(3, post.postedAtUnix).Step();
+  countRefusal_->Reset();
+  return allowed;
+}
+
+std::vector<PostResult> SqliteStore::CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) {
   std::lock_guard lock(scoreMutex_);
-  std::vector<PlayerRecord> results;
+  std::vector<PostResult> results;
   results.reserve(posts.size());
   scores_->Execute("BEGIN IMMEDIATE");
   try {
+    const bool startsClocks = limit.On() && !clocksStarted_ && !posts.empty();
+    if (startsClocks) {
+      SqliteStatement since(*scores_, kMarkLimitSwitchedOn);
+      since.Bind(1, posts.front().postedAtUnix).Step();
+      SqliteStatement records(*scores_, kStartClocksOfRecords);
+      records.Bind(1, posts.front().postedAtUnix).Step();
+    }
     for (const ScorePost& post : posts) {
+      if (limit.On()) {
+        if (const std::optional<std::int32_t> allowed = RefusedByLimit(post, limit)) {
+          results.push_back(PostResult{std::nullopt, *allowed});
+          continue;
+        }
+      }
       upsert_->Bind(1, post.device).Bind(2, post.name).Bind(3, std::int64_t{post.score});
       upsert_->Bind(4, std::int64_t{post.weapon}).Bind(5, std::int64_t{post.avatar});
       upsert_->Bind(6, static_cast<std::int64_t>(nextSequence_++));
       if (!upsert_->Step()) scores_->Fail("upsert returned no row");
-      results.push_back(ReadRecord(*upsert_));
+      results.push_back(PostResult{ReadRecord(*upsert_), 0});
       while (upsert_->Step()) {
       }
       upsert_->Reset();
     }
     scores_->Execute("COMMIT");
+    if (startsClocks) clocksStarted_ = true;
   } catch (...) {
     upsert_->Reset();
+    startClock_->Reset();
+    readClock_->Reset();
+    countRefusal_->Reset();
     scores_->ExecuteQuietly("ROLLBACK");
     throw;
   }
   return results;
+}
+
+std::vector<RefusedDevice> SqliteStore::RefusedPosts() {
+  std::lock_guard lock(scoreMutex_);
+  SqliteStatement all(*scores_,
+                      "SELECT f.device, coalesce(r.score, -1), f.level, f.count, f.last_at FROM refused_posts AS f "
+                      "LEFT JOIN records AS r ON r.device = f.device ORDER BY f.last_at DESC, f.device");
+  std::vector<RefusedDevice> refused;
+  while (all.Step()) {
+    const std::int64_t accepted = all.Int(1);
+    refused.push_back(RefusedDevice{all.Text(0),
+                                    accepted < 0 ? std::nullopt : std::optional(static_cast<std::int32_t>(accepted)),
+                                    static_cast<std::int32_t>(all.Int(2)), all.Int(3), all.Int(4)});
+  }
+  return refused;
 }
 
 void SqliteStore::PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
@@ -281,10 +371,12 @@ std::optional<RemovedPlayer> SqliteStore::RemovePlayer(std::string_view device) 
   bool removed = false;
   {
     std::lock_guard lock(scoreMutex_);
-    SqliteStatement remove(*scores_, "DELETE FROM records WHERE device = ?1");
-    remove.Bind(1, device);
-    remove.Step();
-    removed = sqlite3_changes(scores_->Handle()) > 0;
+    for (const char* table : {"records", "rise_clocks", "refused_posts"}) {
+      SqliteStatement remove(*scores_, "DELETE FROM " + std::string(table) + " WHERE device = ?1");
+      remove.Bind(1, device);
+      remove.Step();
+      removed = removed || sqlite3_changes(scores_->Handle()) > 0;
+    }
   }
   std::lock_guard lock(photoMutex_);
   SqliteStatement remove(*photos_, "DELETE FROM photos WHERE device = ?1");

@@ -35,7 +35,8 @@ class SqliteStore final : public ScoreStore {
   // `acceptNewPhotoNames` a new secret is made instead and the stored photos are renamed with it.
   std::string PhotoNameSecret() override;
   std::vector<PlayerRecord> LoadBoard() override;
-  std::vector<PlayerRecord> CommitPosts(std::span<const ScorePost> posts) override;
+  std::vector<PostResult> CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) override;
+  std::vector<RefusedDevice> RefusedPosts() override;
   void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
                 std::int64_t uploadedAtUnix) override;
   std::optional<StoredPhoto> FindPhoto(std::string_view baseName) override;
@@ -54,6 +55,8 @@ class SqliteStore final : public ScoreStore {
   void ReturnReader(std::unique_ptr<PhotoReader> reader);
 
   std::string NewPhotoNameSecret();
+  // Starts the device's clock when it has none; the level it may hold now when `post` is above it.
+  std::optional<std::int32_t> RefusedByLimit(const ScorePost& post, const RiseLimit& limit);
 
   std::filesystem::path directory_;
   bool acceptNewPhotoNames_ = false;
@@ -63,6 +66,12 @@ class SqliteStore final : public ScoreStore {
   std::mutex scoreMutex_;  // the score connection: the writer thread and operator commands
   std::unique_ptr<SqliteConnection> scores_;
   std::unique_ptr<SqliteStatement> upsert_;
+  std::unique_ptr<SqliteStatement> startClock_;
+  std::unique_ptr<SqliteStatement> readClock_;
+  std::unique_ptr<SqliteStatement> countRefusal_;
+  // The limit has been on: the records of that time have clocks (one made while the limit is off starts
+  // its clock at its first post under it).
+  bool clocksStarted_ = false;
   std::uint64_t nextSequence_ = 1;
 
   std::mutex photoMutex_;  // the photo writing connection

@@ -82,8 +82,9 @@ start_server() {  # LABEL ARGS...: starts the server on a free port; sets server
   shift
   local port
   port=$(free_port)
+  # The rise limit off: the load posts random levels for seeded players, far faster than play.
   "$bin/orchard-score-server" --listen 127.0.0.1 --port "$port" --workers "$workers" --rate 0 --access-log off \
-    "$@" 2>"$work/server-$label.log" &
+    --seconds-per-level 0 "$@" 2>"$work/server-$label.log" &
   server_pid=$!
   server_url=http://127.0.0.1:$port
   wait_for "$server_url/healthz"

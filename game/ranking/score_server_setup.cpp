@@ -17,16 +17,20 @@ namespace {
 
 constexpr int kFramesBetweenChecks = 60;
 
-// The server refuses records beyond the game's own avatars and knives; it is told the scene's.
-std::vector<std::string> SceneLimits(Runtime& runtime) {
-  std::vector<std::string> limits;
-  if (const auto* gm = runtime.scene().FindObjectOfType<GameManager>())
-    limits = {"--avatars", std::to_string(std::max<std::size_t>(1, gm->listAvatarChoose.size()))};
-  if (const auto* knife = runtime.scene().FindObjectOfType<KnifeScript>(); knife && !knife->Knifes.empty()) {
-    limits.push_back("--max-weapon");
-    limits.push_back(std::to_string(knife->Knifes.size() - 1));
+// The server refuses records beyond the game's own avatars and knives; it is told the scene's. Its board is
+// the player's own, so it takes any level at once: a player who played offline, or whose saved progress
+// came from elsewhere, is not held back by the rise limit a world server keeps.
+std::vector<std::string> EmbeddedServerSettings(Runtime& runtime) {
+  std::vector<std::string> settings = {"--seconds-per-level", "0"};
+  if (const auto* gm = runtime.scene().FindObjectOfType<GameManager>()) {
+    settings.push_back("--avatars");
+    settings.push_back(std::to_string(std::max<std::size_t>(1, gm->listAvatarChoose.size())));
   }
-  return limits;
+  if (const auto* knife = runtime.scene().FindObjectOfType<KnifeScript>(); knife && !knife->Knifes.empty()) {
+    settings.push_back("--max-weapon");
+    settings.push_back(std::to_string(knife->Knifes.size() - 1));
+  }
+  return settings;
 }
 
 void StartEmbedded(AppSession& session) {
@@ -45,7 +49,7 @@ void StartEmbedded(AppSession& session) {
   const std::filesystem::path dataDirectory = session.dataDirectory() / "score-server";
   session.hooks().Add(FramePhase::Input, [server = server.get(), &runtime, dataDirectory, frame = 0](double) mutable {
     if (frame++ == 0)
-      server->Launch({ScoreServerBesideThisProgram(), dataDirectory, SceneLimits(runtime)});
+      server->Launch({ScoreServerBesideThisProgram(), dataDirectory, EmbeddedServerSettings(runtime)});
     else if (frame % kFramesBetweenChecks == 0)
       server->Check();
   });

@@ -2,6 +2,7 @@
 // none stores anything, and the server goes on serving.
 #include <gtest/gtest.h>
 
+#include "server/game_counts.hpp"
 #include "server/jpeg_photo.hpp"
 #include "server/tests/server_fixture.hpp"
 
@@ -50,9 +51,10 @@ std::vector<BadInput> BadInputs() {
       {"score over the cap", "PostScore.php", Score("dev", "1000001")},
       {"score empty", "PostScore.php", Score("dev", "")},
       {"score as full-width digits", "PostScore.php", Score("dev", "%EF%BC%93")},
-      {"weapon over the highest knife", "PostScore.php", Score("dev", "1", "100")},
+      {"weapon over the game's knives", "PostScore.php", Score("dev", "1", std::to_string(kGameKnives))},
       {"weapon negative", "PostScore.php", Score("dev", "1", "-1")},
-      {"avatar over the built-in count", "PostScore.php", Score("dev", "1", "0", "33")},
+      {"avatar over the game's built-in count", "PostScore.php",
+       Score("dev", "1", "0", std::to_string(kGameAvatars + 1))},
       {"avatar not a number", "PostScore.php", Score("dev", "1", "0", "abc")},
       {"name missing", "PostScore.php", "idDevice=dev&score=1&weapon=0&indexAvatar=1"},
       {"field repeated", "PostScore.php", Score("dev", "1") + "&score=2"},
@@ -108,6 +110,64 @@ TEST_P(BadInputTest, EveryBadInputIsRefusedAndStoresNothing) {
   EXPECT_FALSE(server_->Store().FindPhoto("dev"));
   EXPECT_EQ(server_->Store().LoadBoard().size(), 0u);
   EXPECT_EQ(PostScore("dev", "N", 1), "Done") << "the server goes on serving";
+}
+
+// The game stops reading a band at a record it cannot show: one such post at the top of a band would hide
+// every player below it from everyone.
+TEST_P(BadInputTest, RecordsTheGameCannotShowAreRefusedAndEveryBandListsAllItsPlayers) {
+  const std::vector<std::pair<std::string, std::int32_t>> bands = {
+      {"limit=30&minScore=1000", 1000}, {"limit=30&minScore=500&maxScore=1000", 500},
+      {"limit=30&minScore=100&maxScore=500", 100}, {"limit=30&minScore=0&maxScore=100", 0}};
+  for (const auto& [band, low] : bands) {
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(PostScore("p" + std::to_string(low) + "-" + std::to_string(i), "P", low + 10 + i, i % kGameKnives,
+                          1 + i % kGameAvatars),
+                "Done");
+    }
+  }
+  struct Unshowable {
+    const char* what;
+    std::string weapon;
+    std::string avatar;
+  };
+  const std::vector<Unshowable> unshowable = {
+      {"the first avatar past the game's", "0", std::to_string(kGameAvatars + 1)},
+      {"avatar 20", "0", "20"},
+      {"avatar 32, the old default cap", "0", "32"},
+      {"the first knife past the game's", std::to_string(kGameKnives), "1"},
+      {"knife 99, the old default cap", "99", "1"},
+  };
+  for (const auto& [band, low] : bands) {
+    for (const Unshowable& post : unshowable) {
+      SCOPED_TRACE(std::string(post.what) + " at the top of the band from " + std::to_string(low));
+      const std::string level = std::to_string(low + 50);
+      const HttpReply reply = PostTo("PostScore.php", Score("forged", level, post.weapon, post.avatar));
+      EXPECT_EQ(reply.status, 400);
+      EXPECT_NE(reply.body, "Done");
+    }
+  }
+  EXPECT_EQ(MyScore("forged"), "null") << "none is stored";
+  for (const auto& [band, low] : bands) {
+    SCOPED_TRACE(band);
+    const std::string reply = Band(band);
+    std::size_t records = 0;
+    for (std::size_t at = 0; at <= reply.size(); ++records) {
+      const std::size_t end = std::min(reply.find('\n', at), reply.size());
+      std::vector<std::string> fields;
+      for (std::size_t from = at; from <= end;) {
+        const std::size_t semicolon = std::min(reply.find(';', from), end);
+        fields.push_back(reply.substr(from, semicolon - from));
+        from = semicolon + 1;
+      }
+      ASSERT_EQ(fields.size(), 6u) << reply;
+      EXPECT_EQ(fields[1], "P");
+      EXPECT_LT(std::stoi(fields[3]), kGameKnives);
+      EXPECT_GE(std::stoi(fields[4]), 0);
+      EXPECT_LE(std::stoi(fields[4]), kGameAvatars);
+      at = end + 1;
+    }
+    EXPECT_EQ(records, 3u) << "every player of the band is listed: " << reply;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BadInputTest, ::testing::ValuesIn(TestStores()),

@@ -199,8 +199,9 @@ class ServerProcess {
     if (pid_ == 0) {
       ::dup2(pipeEnds[1], 2);
       ::close(pipeEnds[0]);
+      // The rise limit off: these posters climb levels far faster than the game can be played.
       std::vector<std::string> arguments = {"--data-dir", dataDir.string(), "--port", "0", "--access-log", accessLog,
-                                            "--workers", "2", "--rate", "0"};
+                                            "--workers", "2", "--rate", "0", "--seconds-per-level", "0"};
       arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
       Exec(arguments);
     }

@@ -98,7 +98,7 @@ TEST_F(PostgresStoreTest, TwoStoresCommittingForTheSameDevicesAtOnceKeepTheBestA
       for (int i = 0; i < kPostsPerCommit; ++i) {
         posts.push_back(Post("dev" + std::to_string(random() % kDevices), static_cast<int>(random() % 100000)));
       }
-      const std::vector<PlayerRecord> results = store.CommitPosts(posts);
+      const std::vector<PlayerRecord> results = store.CommitPostsWithoutLimit(posts);
       ASSERT_EQ(results.size(), posts.size());
       for (std::size_t i = 0; i < posts.size(); ++i) {
         EXPECT_EQ(results[i].device, posts[i].device);
@@ -135,7 +135,7 @@ TEST_F(PostgresStoreTest, RepeatedPostsInOneCommitAnswerEachInOrderAndKeepTheTie
   PostgresStore store(url_);
   const std::vector<ScorePost> posts = {Post("a", 5, "A1"), Post("b", 5), Post("a", 9, "A2"), Post("a", 3, "A3"),
                                         Post("a", 3, "A4")};
-  const std::vector<PlayerRecord> results = store.CommitPosts(posts);
+  const std::vector<PlayerRecord> results = store.CommitPostsWithoutLimit(posts);
   EXPECT_EQ(results[0].score, 5);
   EXPECT_EQ(results[0].name, "A1");
   EXPECT_EQ(results[2].score, 9);
@@ -156,7 +156,7 @@ TEST_F(PostgresStoreTest, ABoardLargerThanOneLoadPageLoadsEveryRecordOnce) {
   for (int i = 0; i < kPlayers; ++i) {
     posts.push_back(Post("p" + std::to_string(i), i % 1000));
     if (posts.size() == 40'000 || i + 1 == kPlayers) {
-      store.CommitPosts(posts);
+      store.CommitPostsWithoutLimit(posts);
       posts.clear();
     }
   }
@@ -171,7 +171,7 @@ TEST_F(PostgresStoreTest, NamesThatLookLikeArraySyntaxArriveAsSent) {
                                           "\xE6\x9E\x9C\xE5\x9B\xAD", "'); DROP TABLE score_records; --"};
   std::vector<ScorePost> posts;
   for (std::size_t i = 0; i < names.size(); ++i) posts.push_back(Post("dev" + std::to_string(i), 1, names[i]));
-  const std::vector<PlayerRecord> results = store.CommitPosts(posts);
+  const std::vector<PlayerRecord> results = store.CommitPostsWithoutLimit(posts);
   const std::map<std::string, PlayerRecord> stored = ByDevice(store.LoadBoard());
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(results[i].name, names[i]);
@@ -182,7 +182,7 @@ TEST_F(PostgresStoreTest, NamesThatLookLikeArraySyntaxArriveAsSent) {
 TEST_F(PostgresStoreTest, RemovalsAndNameResetsReachFollowersAndAReturningPlayerIsNoLongerRemoved) {
   PostgresStore store(url_), follower(url_);
   const std::uint64_t start = *follower.ChangeCursor();
-  store.CommitPosts(std::vector<ScorePost>{Post("gone", 4), Post("rude", 6, "Rude")});
+  store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("gone", 4), Post("rude", 6, "Rude")});
   const std::optional<RemovedPlayer> removal = store.RemovePlayer("gone");
   ASSERT_TRUE(removal);
   ASSERT_TRUE(store.ResetAndLockName("rude", "NoName"));
@@ -195,7 +195,7 @@ TEST_F(PostgresStoreTest, RemovalsAndNameResetsReachFollowersAndAReturningPlayer
   EXPECT_TRUE(changes.changed[0].nameLocked);
   EXPECT_EQ(changes.removed, std::vector<RemovedPlayer>{*removal}) << "the same change number for every process";
 
-  store.CommitPosts(std::vector<ScorePost>{Post("gone", 2), Post("rude", 7, "Rude again")});
+  store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("gone", 2), Post("rude", 7, "Rude again")});
   for (const std::uint64_t since : {start, changes.cursor}) {
     const std::map<std::string, PlayerRecord> changed = ByDevice(follower.ChangesSince(since).changed);
     EXPECT_TRUE(follower.ChangesSince(since).removed.empty()) << "from " << since;
@@ -218,9 +218,9 @@ TEST_F(PostgresStoreTest, APollTakenBeforeAnOwnChangeIsAppliedAfterItWithoutTaki
     return changes;
   };
 
-  other.CommitPosts(std::vector<ScorePost>{Post("raised", 5, "Old"), Post("removed", 3), Post("back", 2)});
+  other.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("raised", 5, "Old"), Post("removed", 3), Post("back", 2)});
   BoardChanges stale = poll();
-  board.Apply(own.CommitPosts(std::vector<ScorePost>{Post("raised", 9, "New")}));
+  board.Apply(own.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("raised", 9, "New")}));
   const std::optional<RemovedPlayer> removal = own.RemovePlayer("removed");
   ASSERT_TRUE(removal);
   board.Remove(*removal);
@@ -230,7 +230,7 @@ TEST_F(PostgresStoreTest, APollTakenBeforeAnOwnChangeIsAppliedAfterItWithoutTaki
 
   ASSERT_TRUE(other.RemovePlayer("back"));
   stale = poll();
-  board.Apply(own.CommitPosts(std::vector<ScorePost>{Post("back", 4)}));
+  board.Apply(own.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("back", 4)}));
   board.ApplyChanges(stale);
   EXPECT_EQ(board.MyScoreReply("back"), "2;N;4;2;4") << "a removal seen late does not undo a later post";
 
@@ -244,7 +244,7 @@ TEST_F(PostgresStoreTest, PhotosLiveInTheDatabaseAndTheOrphanSweepKeepsPlayersPh
   const std::string bytes("\xFF\xD8 binary \0 bytes \xFF\xD9", 19);
   store.PutPhoto("dev-a", "pA", StoredPhoto{bytes, "\"a\""}, 100);
   store.PutPhoto("dev-b", "pB", StoredPhoto{"b", "\"b\""}, 100);
-  store.CommitPosts(std::vector<ScorePost>{Post("dev-a", 3)});
+  store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev-a", 3)});
   const std::optional<StoredPhoto> found = other.FindPhoto("pA");
   ASSERT_TRUE(found);
   EXPECT_EQ(found->jpeg, bytes);
@@ -311,7 +311,7 @@ TEST_F(PostgresStoreTest, ADatabaseWithANewerSchemaIsRefused) {
 
 TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
   PostgresStore store(url_);
-  store.CommitPosts(std::vector<ScorePost>{Post("dev", 1)});
+  store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 1)});
   // Another session holds the record and then waits for the change counter the commit holds: a deadlock.
   // Its own detection waits long, so the store's session is the one the database rolls back.
   PostgresConnection other = Connect(url_);
@@ -319,7 +319,7 @@ TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
   other.Execute("BEGIN");
   other.Execute("UPDATE score_records SET weapon = 1 WHERE device = 'dev'");
   std::vector<PlayerRecord> results;
-  std::thread commit([&] { results = store.CommitPosts(std::vector<ScorePost>{Post("dev", 50)}); });
+  std::thread commit([&] { results = store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 50)}); });
   PostgresConnection watcher = Connect(url_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (watcher.Execute("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
@@ -337,12 +337,35 @@ TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
 
 TEST_F(PostgresStoreTest, ALostConnectionFailsOneOperationAndTheNextReconnects) {
   PostgresStore store(url_);
-  store.CommitPosts(std::vector<ScorePost>{Post("dev", 1)});
+  store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 1)});
   Connect(url_).Execute(
       "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
       "AND pid <> pg_backend_pid()");
-  EXPECT_THROW(store.CommitPosts(std::vector<ScorePost>{Post("dev", 2)}), StoreError);
-  EXPECT_EQ(store.CommitPosts(std::vector<ScorePost>{Post("dev", 3)}).at(0).score, 3);
+  EXPECT_THROW(store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 2)}), StoreError);
+  EXPECT_EQ(store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 3)}).at(0).score, 3);
+}
+
+// Two processes over one database judge a device's posts by one clock, kept in the database: a rise one
+// process refuses stays refused through the other, and both list the same refusals.
+TEST_F(PostgresStoreTest, TwoStoresOverOneDatabaseJudgeADevicesRisesByOneClock) {
+  PostgresStore first(url_), second(url_);
+  const RiseLimit limit{10, 5};
+  auto post = [](int score, std::int64_t at) {
+    ScorePost posted = Post("climber", score);
+    posted.postedAtUnix = at;
+    return std::vector<ScorePost>{posted};
+  };
+  ASSERT_TRUE(first.CommitPosts(post(1, 1000), limit).at(0).record);
+  const std::vector<PostResult> early = second.CommitPosts(post(7, 1019), limit);
+  EXPECT_FALSE(early.at(0).record) << "the clock started at the first post, through the other process";
+  EXPECT_EQ(early.at(0).allowedLevel, 6);
+  EXPECT_EQ(second.CommitPosts(post(6, 1019), limit).at(0).record->score, 6);
+  EXPECT_FALSE(first.CommitPosts(post(8, 1020), limit).at(0).record);
+  EXPECT_EQ(first.CommitPosts(post(7, 1020), limit).at(0).record->score, 7);
+  const std::vector<RefusedDevice> refused = first.RefusedPosts();
+  EXPECT_EQ(refused, second.RefusedPosts());
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0], (RefusedDevice{"climber", 7, 8, 2, 1020}));
 }
 
 // Two whole servers over one database, as behind a load balancer, each with a data directory of its own:
@@ -360,6 +383,7 @@ TEST_F(PostgresStoreTest, TwoServersOverOneDatabaseLoseNothingKeepTheBestAndConv
     settings.http.workers = 2;
     settings.http.ratePerSecond = 0;
     settings.accessLog = "off";
+    settings.service.riseLimit = RiseLimit{};  // the clients post levels at random
     servers[i] = std::make_unique<ScoreServer>(
         settings, [&](const ServerSettings&, const std::filesystem::path&) { return std::make_unique<PostgresStore>(url_); },
         log);

@@ -33,9 +33,9 @@ TEST_P(ProtocolTest, UnknownDeviceAndEmptyBoardAnswerNull) {
 
 TEST_P(ProtocolTest, RecordsHaveExactBytesBestFirstWithPhotoNamesNotDeviceIds) {
   ASSERT_EQ(PostScore("dev-a", "Ann", 5, 2, 3), "Done");
-  ASSERT_EQ(PostScore("dev-b", "Bob", 7, 11, 0), "Done");
+  ASSERT_EQ(PostScore("dev-b", "Bob", 7, 6, 0), "Done");
   ASSERT_EQ(PostScore("dev-c", "Cy", 6, 0, 1), "Done");
-  const std::string expected = "1;Bob;7;11;0;" + PhotoName("dev-b") + "\n2;Cy;6;0;1;" + PhotoName("dev-c") +
+  const std::string expected = "1;Bob;7;6;0;" + PhotoName("dev-b") + "\n2;Cy;6;0;1;" + PhotoName("dev-c") +
                                "\n3;Ann;5;2;3;" + PhotoName("dev-a");
   EXPECT_EQ(Band("limit=30"), expected);
   EXPECT_EQ(MyScore("dev-a"), "3;Ann;5;3;3");

@@ -84,6 +84,8 @@ ServerSettings ServerTest::DefaultSettings() const {
   settings.http.workers = 2;
   settings.http.ratePerSecond = 0;
   settings.accessLog = "off";
+  // Most tests build boards at once; the rise limit's own tests switch it on with a simulated clock.
+  settings.service.riseLimit = RiseLimit{};
   return settings;
 }
 

@@ -6,6 +6,7 @@
 #include "server/access_log.hpp"
 #include "server/client_address.hpp"
 #include "server/csv_export.hpp"
+#include "server/game_counts.hpp"
 #include "server/rate_limiter.hpp"
 #include "server/server_settings.hpp"
 
@@ -55,6 +56,27 @@ TEST(AccessLog, ClientBytesCannotSplitOrForgeALine) {
   EXPECT_EQ(EscapeForLog("GET /a\r\n200 \"x\"\\\xff"), "GET /a\\x0d\\x0a200 \\x22x\\x22\\x5c\\xff");
 }
 
+TEST(AccessLog, APhotoAskedForByDeviceIdIsLoggedUnderItsPhotoName) {
+  AccessLog log(nullptr);
+  const PhotoNamer namer("a secret of the test store");
+  log.NamePhotosIn("/Brackenfold/Pulpwing/avatars/", namer);
+  const std::string photo = namer.NameFor("my-device.1");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/Brackenfold/Pulpwing/avatars/my-device.1.jpg", "/Brackenfold/Pulpwing/avatars/" + photo + ".jpg"},
+      {"/Brackenfold/Pulpwing/avatars/my-device.1.jpg?v=2", "/Brackenfold/Pulpwing/avatars/" + photo + ".jpg?v=2"},
+      {"/Brackenfold/Pulpwing/avatars/" + photo + ".jpg", "/Brackenfold/Pulpwing/avatars/" + photo + ".jpg"},
+      {"/Brackenfold/Pulpwing/avatars/a%2Fb.jpg", "/Brackenfold/Pulpwing/avatars/a%2Fb.jpg"},  // no device: a 404
+      {"/Brackenfold/Pulpwing/avatars/.jpg", "/Brackenfold/Pulpwing/avatars/.jpg"},
+      {"/Brackenfold/Pulpwing/avatars/my-device.1.png", "/Brackenfold/Pulpwing/avatars/my-device.1.png"},
+      {"/Brackenfold/Pulpwing/GetScore.php", "/Brackenfold/Pulpwing/GetScore.php"},
+      {"/other/avatars/my-device.1.jpg", "/other/avatars/my-device.1.jpg"},
+  };
+  for (const auto& [target, logged] : cases) EXPECT_EQ(log.LoggedTarget(target), logged) << target;
+  EXPECT_EQ(AccessLog(nullptr).LoggedTarget("/Brackenfold/Pulpwing/avatars/my-device.1.jpg"),
+            "/Brackenfold/Pulpwing/avatars/my-device.1.jpg")
+      << "a log that knows no photo names";
+}
+
 TEST(Settings, FlagsOverEnvironmentOverDefaults) {
   ::setenv("ORCHARD_SCORE_PORT", "9000", 1);
   ::setenv("ORCHARD_SCORE_WORKERS", "3", 1);
@@ -83,6 +105,13 @@ TEST(Settings, FlagsOverEnvironmentOverDefaults) {
   EXPECT_EQ(photos.service.photoLimits.maxDecodeCpu, std::chrono::seconds(5));
   EXPECT_TRUE(photos.acceptNewPhotoNames);
   EXPECT_THROW(ParseSettings({"--accept-new-photo-names", "1"}, positional), std::invalid_argument);
+
+  EXPECT_EQ(settings.service.riseLimit.secondsPerLevel, kWorldBoardRiseLimit.secondsPerLevel) << "on by default";
+  EXPECT_EQ(settings.service.limits.builtInAvatars, kGameAvatars);
+  EXPECT_EQ(settings.service.limits.maxWeapon, kGameKnives - 1);
+  const ServerSettings embedded = ParseSettings({"--seconds-per-level", "0", "--first-post-levels", "9"}, positional);
+  EXPECT_FALSE(embedded.service.riseLimit.On());
+  EXPECT_EQ(embedded.service.riseLimit.firstPostLevels, 9);
 }
 
 }  // namespace

@@ -252,5 +252,24 @@ TEST_F(ScoreRequests, TheEmbeddedServerAnswersAPostMadeBeforeItIsStarted) {
   EXPECT_TRUE(outcome.result);
 }
 
+TEST_F(ScoreRequests, TheEmbeddedServerTakesAnExistingPlayersHighFirstPostAtOnce) {
+  // A player whose saved progress is at level 300 starts the game with its own server for the first
+  // time: that board is the player's own, so no rise limit holds the first post back.
+  Start(ScoreServerChoice::Embedded);
+  runtime().log().SetEchoToStderr(true);
+  session_->store().SetInt("LevCount", 300);
+  PostOutcome outcome;
+  Post(outcome);
+  ASSERT_TRUE(RunUntil([&] { return outcome.calls > 0; }, 600, true));
+  EXPECT_TRUE(outcome.result) << "\"Done\"";
+
+  CurlHttpClient client(nullptr);
+  auto mine = client.PostForm(Modules::linkGetMyScore, {{"idDevice", "ranking-test"}});
+  ASSERT_TRUE(PollUntilDone(client, *mine));
+  const BoardReply reply = ParseBoardReply(mine->text());
+  ASSERT_EQ(reply.records.size(), 1u) << mine->text();
+  EXPECT_EQ(reply.records[0].Number(2), 300);
+}
+
 }  // namespace
 }  // namespace orchard

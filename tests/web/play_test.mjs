@@ -312,7 +312,8 @@ test('a touch and the space bar start a play as a click does', async () => {
 });
 
 test('the rank bar opens the leaderboard with the page origin\'s records', async () => {
-  for (const [device, name, score] of [['web-board-1', 'Ann', 30], ['web-board-2', '小明', 20]]) {
+  // First posts, so at most the levels the server's rise limit takes at once.
+  for (const [device, name, score] of [['web-board-1', 'Ann', 5], ['web-board-2', '小明', 4]]) {
     const posted = await fetch(origin + '/Brackenfold/Pulpwing/PostScore.php', {
       method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
       body: new URLSearchParams({ idDevice: device, name, score: String(score), weapon: '0', indexAvatar: '1' }),

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "server/game_counts.hpp"
+
 namespace orchard::seed {
 namespace {
 
@@ -36,8 +38,11 @@ std::string SeededDevice(std::uint64_t index) { return "seed-" + std::to_string(
 server::ScorePost SeededPlayer(std::uint64_t seed, std::uint64_t index) {
   const std::uint64_t base = Mix(seed) ^ (index * 0xD1B54A32D192ED03ull);
   const std::uint64_t a = Mix(base), b = Mix(base + 1), c = Mix(base + 2);
+  // Only knives and built-in avatars the game can show: one avatar beyond them stops every board there.
+  const auto knives = static_cast<std::uint64_t>(server::kGameKnives);
+  const auto avatars = static_cast<std::uint64_t>(server::kGameAvatars);
   return server::ScorePost{SeededDevice(index), "Player " + std::to_string(index), SeededLevel(a, b),
-                           static_cast<std::int32_t>(c % 20), static_cast<std::int32_t>((c >> 8) % 33)};
+                           static_cast<std::int32_t>(c % knives), static_cast<std::int32_t>(1 + (c >> 8) % avatars)};
 }
 
 void SeedStore(server::ScoreStore& store, const SeedPlan& plan, const std::function<void(std::uint64_t)>& progress) {
@@ -47,7 +52,7 @@ void SeedStore(server::ScoreStore& store, const SeedPlan& plan, const std::funct
   for (std::uint64_t next = 0; next < plan.players;) {
     posts.clear();
     for (; next < plan.players && posts.size() < batch; ++next) posts.push_back(SeededPlayer(plan.seed, next));
-    store.CommitPosts(posts);
+    store.CommitPostsWithoutLimit(posts);
     if (progress) progress(next);
   }
 }

@@ -51,7 +51,8 @@ class ScoreServerProcess {
   ScoreServerProcess() : server_([](const std::string&) {}) {}
   void Launch() {
     dataDir_ = FreshDirectory("orchard_score_server");
-    ASSERT_TRUE(server_.Launch({ScoreServerBesideThisProgram(), dataDir_, {"--avatars", "10", "--max-weapon", "7"}}));
+    // As the game's own server: the scenarios seed boards with posts at any level.
+    ASSERT_TRUE(server_.Launch({ScoreServerBesideThisProgram(), dataDir_, {"--seconds-per-level", "0"}}));
   }
   std::string baseUrl() const { return server_.baseUrl(); }
   std::string link(const std::string& path) const { return baseUrl() + "Brackenfold/Pulpwing/" + path; }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "server/game_counts.hpp"
 #include "server/sqlite_store.hpp"
 #include "tools/score-seed/seed_players.hpp"
 
@@ -24,16 +25,20 @@ TEST(SeedPlayersTest, APlayerDependsOnlyOnTheSeedAndItsIndex) {
   EXPECT_GT(differentLevels, 50) << "another seed makes another board";
 }
 
-TEST(SeedPlayersTest, MostPlayersAreBelowLevelOneHundredWithALongTailAboveOneThousand) {
+TEST(SeedPlayersTest, MostPlayersAreBelowLevelOneHundredWithALongTailAboveOneThousandAndShowOnlyWhatTheGameCan) {
   constexpr int kPlayers = 200'000;
   int below100 = 0, above1000 = 0, above100000 = 0;
-  std::set<std::int32_t> tailLevels;
+  std::set<std::int32_t> tailLevels, avatars, knives;
   for (int i = 0; i < kPlayers; ++i) {
     const server::ScorePost player = SeededPlayer(1, static_cast<std::uint64_t>(i));
     ASSERT_GE(player.score, 1);
     ASSERT_LE(player.score, kMaxSeededLevel);
-    ASSERT_GE(player.avatar, 0);
-    ASSERT_LE(player.avatar, 32);
+    ASSERT_GE(player.avatar, 1) << "a built-in avatar";
+    ASSERT_LE(player.avatar, server::kGameAvatars) << "an avatar the game can show";
+    ASSERT_GE(player.weapon, 0);
+    ASSERT_LT(player.weapon, server::kGameKnives) << "a knife the game can show";
+    avatars.insert(player.avatar);
+    knives.insert(player.weapon);
     below100 += player.score < 100;
     above1000 += player.score >= 1000;
     above100000 += player.score >= 100'000;
@@ -42,6 +47,8 @@ TEST(SeedPlayersTest, MostPlayersAreBelowLevelOneHundredWithALongTailAboveOneTho
   EXPECT_GT(below100, kPlayers * 8 / 10);
   EXPECT_GT(above1000, kPlayers / 50);
   EXPECT_GT(above100000, 0);
+  EXPECT_EQ(avatars.size(), static_cast<std::size_t>(server::kGameAvatars)) << "every built-in avatar is seeded";
+  EXPECT_EQ(knives.size(), static_cast<std::size_t>(server::kGameKnives)) << "every knife is seeded";
   EXPECT_GT(tailLevels.size(), static_cast<std::size_t>(above1000) / 2) << "the tail is spread, not stacked";
 }
 
