@@ -43,8 +43,9 @@ DesktopGalleryPicker::DesktopGalleryPicker(std::unique_ptr<FileChooser> chooser,
 DesktopGalleryPicker::~DesktopGalleryPicker() { PictureRead(target_.string()); }
 
 void DesktopGalleryPicker::PictureRead(const std::string& imgPath) {
-  if (imgPath != target_.string()) return;
   std::error_code error;
+  // Asked first: a read-only folder refuses even the removal of a file it does not hold.
+  if (imgPath != target_.string() || !std::filesystem::exists(target_, error)) return;
   if (std::filesystem::remove(target_, error) || !error) return;
   log_("picker: cannot remove " + target_.string() + ": " + error.message());
 }
