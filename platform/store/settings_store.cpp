@@ -29,15 +29,16 @@ bool OnlyReadable(int code) {
   }
 }
 
-// Why `file` cannot be written, as the system says it ("Read-only file system", "Permission denied"); SQLite's
-// message when the system lets the file open for writing.
-std::string WriteRefusal(const std::filesystem::path& file, const std::string& sqliteMessage) {
+// Why the system refuses to open `file` for writing ("Read-only file system", "Operation not permitted"), or
+// empty when it opens (or is missing). Asked before SQLite opens it, since SQLite would then read it through a
+// journal it makes beside it.
+std::string WriteRefusal(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd >= 0) {
     ::close(fd);
-    return sqliteMessage;
+    return {};
   }
-  return std::strerror(errno);
+  return errno == ENOENT ? std::string() : std::strerror(errno);
 }
 
 }  // namespace
@@ -69,25 +70,29 @@ void SettingsStore::open(const std::filesystem::path& dataDirectory) {
     keepInMemory(error.what(), true);
     return;
   }
+  std::string refusal = WriteRefusal(file);
   try {
-    openWritable(file);
-    loadEntries(*connection_);
-    file_ = file;
+    if (refusal.empty()) {
+      openWritable(file);
+      loadEntries(*connection_);
+      file_ = file;
+      return;
+    }
   } catch (const SqliteError& error) {
     close();  // the file must be closed before it is moved
     std::error_code ignored;
     if (SqliteReportsDamage(error.code()) && std::filesystem::exists(file, ignored)) {
       replaceDamaged(file, error.what());
-    } else {
-      readWithoutWriting(file, OnlyReadable(error.code()) ? WriteRefusal(file, error.what()) : error.what(),
-                         !OnlyReadable(error.code()));
-      if (!file_.empty())
-        options_.log("settings store " + Quoted(file.string()) + " cannot be written (" + failure_ +
-                     "); playing from its saved values, progress of this run "
-                     "is kept in memory" +
-                     (reopenAtWrites_ ? " and written once the file takes writes again" : " and not saved"));
+      return;
     }
+    refusal = error.what();
+    reopenAtWrites_ = !OnlyReadable(error.code());
   }
+  readWithoutWriting(file, refusal, reopenAtWrites_);
+  if (!file_.empty())
+    options_.log("settings store " + Quoted(file.string()) + " cannot be written (" + failure_ +
+                 "); playing from its saved values, progress of this run is kept in memory" +
+                 (reopenAtWrites_ ? " and written once the file takes writes again" : " and not saved"));
 }
 
 void SettingsStore::replaceDamaged(const std::filesystem::path& file, const std::string& damage) {

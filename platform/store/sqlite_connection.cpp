@@ -38,6 +38,13 @@ SqliteConnection::SqliteConnection(const std::string& file, Access access) : fil
     openAt(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     return;
   }
+  // With no journal beside it the file holds everything, and reading it as unchanging makes no journal either;
+  // a journal left by a writer that stopped mid-way holds commits, so SQLite must read it with the file.
+  std::error_code ignored;
+  if (!std::filesystem::exists(file + "-wal", ignored)) {
+    openAt("file:" + UriPath(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    return;
+  }
   try {
     openAt(file, SQLITE_OPEN_READONLY);
     queryText("PRAGMA schema_version");  // a WAL file whose -shm cannot be made fails here

@@ -32,8 +32,9 @@ class SqliteConnection {
     ReadWrite,  // creates the file when missing; SQLite falls back to reading when the file cannot be written
     ReadOnly,   // never writes: neither the file nor a journal beside it
   };
-  // Opens the database at `file`, or a private in-memory database for ":memory:". A read-only open of a file
-  // in WAL mode whose journal cannot be made (a read-only folder) reads it as a file nobody changes meanwhile.
+  // Opens the database at `file`, or a private in-memory database for ":memory:". A read-only open makes no
+  // file: with no journal beside the database it reads it as a file nobody changes meanwhile, and so it does
+  // when the journal there cannot be read (a read-only folder).
   explicit SqliteConnection(const std::string& file, Access access = Access::ReadWrite);
   // Statements keep a pointer to their connection, so it stays where it was made.
   SqliteConnection(const SqliteConnection&) = delete;

@@ -1,8 +1,7 @@
-// A full or read-only folder never stops the game's event record: the queue
-// keeps its file as it was (never set aside) and goes on in memory with the
-// events the file held, and the event log holds its lines in memory; each says
-// so in one log line. Real full tmpfs and read-only bind mounts where the test
-// may mount them, and always the same failures injected at the file layer.
+// A full or read-only folder never stops the game's event record: the queue keeps its file as it was (never set aside)
+// and goes on in memory with the events the file held, and the event log holds its lines in memory; each says so in one
+// log line. Real full tmpfs and read-only bind mounts where the test may mount them, and always the same failures
+// injected at the file layer.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,8 +42,8 @@ class UnwritableFolderTest : public ::testing::Test {
     queue.Push(Numbered(1));
     queue.Push(Numbered(2));
   }
-  // The queue at `directory`, once `breakWrites` has run: it opens or goes on,
-  // never set aside, and keeps every event in memory.
+  // The queue at `directory`, once `breakWrites` has run: it opens or goes on, never set aside, and keeps every event
+  // in memory.
   void CheckQueueGoesOnInMemory(const std::filesystem::path& directory, const std::filesystem::path& writable,
                                 const std::function<void()>& breakWrites, bool brokenAtStart) {
     QueueTwo(writable);

@@ -1,12 +1,15 @@
 #pragma once
-// Real unwritable folders for the tests of the stores: a read-only bind mount
-// of a folder and a small tmpfs that can be filled to the last byte. Both need
-// the right to mount (root in a namespace that allows it); where that is
-// missing, `available()` is false and `why()` says so, and the test skips the
-// real variant (its injected twin, at the file layer, always runs). Root
-// ignores file modes, so these are the only real read-only folders it has.
+// Real unwritable places for the tests of the stores: a read-only bind mount of a folder, an immutable file in a
+// writable folder, and a small tmpfs that can be filled to the last byte. They need the right to mount or to set
+// the flag (root where the system allows it); where that is missing, `available()` is false and `why()` says so,
+// and the test skips the real variant (its injected twin, at the file layer, always runs). Root ignores file
+// modes, so these are the only real unwritable places it has.
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +49,38 @@ class ReadOnlyView {
   TemporaryDirectory parent_;
   std::filesystem::path path_;
   bool mounted_ = false;
+  std::string why_;
+};
+
+// `file` made immutable (chattr +i) for the object's life: a file nobody may write, root included, in a folder
+// that stays writable.
+class ImmutableFile {
+ public:
+  explicit ImmutableFile(const std::filesystem::path& file) : file_(file) {
+    if (!SetFlag(true)) why_ = std::string("immutable flag: ") + std::strerror(errno);
+  }
+  ~ImmutableFile() {
+    if (why_.empty()) SetFlag(false);
+  }
+  ImmutableFile(const ImmutableFile&) = delete;
+  ImmutableFile& operator=(const ImmutableFile&) = delete;
+
+  bool available() const { return why_.empty(); }
+  const std::string& why() const { return why_; }
+
+ private:
+  bool SetFlag(bool on) const {
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+
+  std::filesystem::path file_;
   std::string why_;
 };
 

@@ -1,8 +1,7 @@
-// A good store file the game cannot write (a read-only folder or file, a full
-// disk) is played from and never moved aside or written over; a write refused
-// for space is tried again at the next write. Each case runs on a real
-// read-only bind mount or a real full tmpfs where the machine lets the test
-// mount one, and always with the same failure injected at SQLite's file layer.
+// A good store file the game cannot write (a read-only folder or file, a full disk) is played from and never moved
+// aside or written over; a write refused for space is tried again at the next write. Each case runs on a real read-only
+// bind mount or a real full tmpfs where the machine lets the test mount one, and always with the same failure injected
+// at SQLite's file layer.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,6 +74,18 @@ TEST_F(UnwritableStoreTest, AStoreOnAReadOnlyMountIsPlayedFromAndLeftAsItWas) {
   CheckReadOnlyStoreIsPlayedAndKept({view.path(), directory.path(), [] {}, [] {}}, logLines, options());
 }
 
+TEST_F(UnwritableStoreTest, AnImmutableStoreFileInAWritableFolderIsPlayedFromAndLeftAsItWas) {
+  std::unique_ptr<testing::ImmutableFile> immutable;
+  const auto makeImmutable = [&] { immutable = std::make_unique<testing::ImmutableFile>(storeFile()); };
+  SaveProgress(directory.path(), 1, 1);  // the flag needs the file; the check writes its own values first
+  makeImmutable();
+  if (!immutable->available()) GTEST_SKIP() << immutable->why();
+  immutable.reset();
+  std::filesystem::remove(storeFile());
+  CheckReadOnlyStoreIsPlayedAndKept({directory.path(), directory.path(), makeImmutable, [&] { immutable.reset(); }},
+                                    logLines, options());
+}
+
 TEST_F(UnwritableStoreTest, AStoreWhoseFilesOpenOnlyForReadingIsPlayedFromAndLeftAsItWas) {
   FaultyFiles faults;
   CheckReadOnlyStoreIsPlayedAndKept(
@@ -110,9 +121,8 @@ TEST_F(UnwritableStoreTest, AFolderKnownUnwritableIsReadQuietly) {
   EXPECT_EQ(ReadFile(storeFile()), before);
 }
 
-// A full disk: the write that fails for space leaves the last saved values in
-// the file and nothing set aside; the next write, once there is room, writes it
-// too. `full` says whether the disk was full already at start.
+// A full disk: the write that fails for space leaves the last saved values in the file and nothing set aside; the next
+// write, once there is room, writes it too. `full` says whether the disk was full already at start.
 void CheckFullDiskKeepsTheStoreAndRetries(const Folder& folder, bool fullAtStart, std::vector<std::string>& logLines,
                                           const SettingsStoreOptions& options) {
   SaveProgress(folder.writable, 50, 999);
