@@ -162,6 +162,9 @@ int main(int argc, char** argv) {
     if (command == "refused-posts" && positional.size() == 1) return RefusedPosts(settings);
     std::cerr << kUsage << SettingsHelp();
     return 2;
+  } catch (const StoreDamaged& error) {
+    std::cerr << "orchard-score-server: the store is damaged: " << error.what() << std::endl;
+    return kExitStoreDamaged;
   } catch (const std::exception& error) {
     std::cerr << "orchard-score-server: " << error.what() << std::endl;
     return 1;
