@@ -69,7 +69,7 @@ class PostgresStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::optional<std::string> url = FreshPostgresDatabaseUrl();
-    if (!url) GTEST_SKIP() << PostgresSkipReason();
+    if (!url) ORCHARD_SKIP_OR_FAIL_IN_CI(PostgresSkipReason());
     url_ = *url;
   }
   std::string url_;
