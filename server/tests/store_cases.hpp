@@ -27,6 +27,8 @@ std::vector<StoreCase> TestStores();
 std::optional<std::string> FreshPostgresDatabaseUrl();
 std::string PostgresSkipReason();
 
+// Whether this is a CI run (CI=true), whose test command starts every service the tests need.
+bool InContinuousIntegration();
 // Skips the running test for `reason` (a missing service), or fails it in CI; in either case the caller
 // returns at once (from SetUp, the test body then does not run).
 #define ORCHARD_SKIP_OR_FAIL_IN_CI(reason)                                            \
@@ -34,7 +36,6 @@ std::string PostgresSkipReason();
     if (::orchard::server::testing::InContinuousIntegration()) GTEST_FAIL() << reason; \
     GTEST_SKIP() << reason;                                                           \
   } while (false)
-bool InContinuousIntegration();
 
 // Test names show the store, not the bytes of the case.
 inline void PrintTo(const StoreCase& storeCase, std::ostream* out) { *out << storeCase.name; }
