@@ -20,7 +20,7 @@ include(${GRAPH})
 set(problems "")
 orchard_check_layer_rules(problems)
 
-set(areas platform game server tools bench tests)
+set(areas testing platform game server tools bench tests)
 set(patterns "")
 foreach(area IN LISTS areas)
   foreach(extension c cc cpp h hpp inl)

@@ -34,6 +34,10 @@ orchard_layer_rule(server        NEVER_USES platform game)                   # t
 orchard_layer_rule(platform/core NEVER_LIBS SDL2 SDL2_image SDL2_ttf GL box2d OpenAL vorbis fontconfig curl sockets
                                             Boost SQLite PostgreSQL JPEG OpenSSL)
 orchard_layer_rule(game/state    NEVER_USES game)                            # state is the bottom of the game
+orchard_layer_rule(testing       NEVER_USES platform game server tools bench tests)  # every product's tests use it
+
+# What the tests of every product share (waits for a state, temporary directories): the standard library only.
+orchard_layer(testing)
 
 # The platform: our engine and its adapters. core is the bottom: the scene tree, components and scene files,
 # over no graphics, sound or network library.
@@ -49,19 +53,21 @@ orchard_layer(platform/render    USES platform/core platform/image LIBS SDL2)
 orchard_layer(platform/anim      USES platform/core LIBS nlohmann_json TESTS_USE platform/ui)
 orchard_layer(platform/ui        USES platform/render platform/input LIBS SDL2 SDL2_ttf fontconfig)
 orchard_layer(platform/app       USES platform/core platform/device platform/input platform/physics platform/audio
-                                      platform/store platform/trace platform/host platform/net LIBS nlohmann_json sockets)
+                                      platform/store platform/trace platform/host platform/net LIBS nlohmann_json sockets
+                                 TESTS_USE testing)
 # The shell plugs the window and the UI into the app: it implements platform/app's interfaces.
 orchard_layer(platform/shell     USES platform/app platform/ui)
 # Adapters of the device's services: over the trace, so that the app can hold them. The desktop host draws
 # its stand-in adverts with the UI in window runs, so it sits over the shell.
-orchard_layer(platform/net       USES platform/trace platform/image LIBS curl TESTS_USE platform/app TESTS_LIBS sockets)
+orchard_layer(platform/net       USES platform/trace platform/image LIBS curl TESTS_USE platform/app testing TESTS_LIBS sockets)
 orchard_layer(platform/host      USES platform/trace TESTS_USE platform/host/desktop)
 orchard_layer(platform/host/desktop USES platform/host platform/shell)
-orchard_layer(platform/social    USES platform/trace platform/image platform/device LIBS SDL2)
-orchard_layer(platform/analytics USES platform/trace platform/store platform/device platform/net LIBS nlohmann_json)
-orchard_layer(platform/picker    USES platform/trace platform/image platform/device)
+orchard_layer(platform/social    USES platform/trace platform/image platform/device LIBS SDL2 TESTS_USE testing)
+orchard_layer(platform/analytics USES platform/trace platform/store platform/device platform/net LIBS nlohmann_json
+                                 TESTS_USE testing)
+orchard_layer(platform/picker    USES platform/trace platform/image platform/device TESTS_USE testing)
 # The desktop picker takes files dropped onto the window and shows its file browser with the UI.
-orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2)
+orchard_layer(platform/picker/desktop USES platform/picker platform/ui LIBS SDL2 TESTS_USE testing)
 # The browser build: its compatibility headers and, for the browser only, its main loop and adapters.
 orchard_layer(platform/web LIBS OpenAL)  # compat/AL/alext.h completes the browser's OpenAL headers
 
@@ -93,11 +99,12 @@ orchard_layer(game/app           USES game/autoplay game/bridges game/play game/
                                       platform/social platform/analytics)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
-orchard_layer(tests/game         USES game/app game/bridges platform/analytics LIBS nlohmann_json sockets)  # sockets: the ranking scenarios' fixed-reply server
-orchard_layer(tests/analytics    USES platform/analytics platform/net server LIBS sockets)
+orchard_layer(tests/game         USES game/app game/bridges platform/analytics testing LIBS nlohmann_json sockets)  # sockets: the ranking scenarios' fixed-reply server
+orchard_layer(tests/analytics    USES platform/analytics platform/net server testing LIBS sockets)
 
 # The score server and its tools: none of the game.
-orchard_layer(server             LIBS Boost SQLite PostgreSQL JPEG OpenSSL utf8proc sockets nlohmann_json)
+orchard_layer(server             LIBS Boost SQLite PostgreSQL JPEG OpenSSL utf8proc sockets nlohmann_json
+                                 TESTS_USE testing)
 
 orchard_layer(tools/art-preview  LIBS SDL2 SDL2_image SDL2_ttf)
 orchard_layer(tools/gallery      TESTS_USE platform/image)

@@ -158,8 +158,9 @@ build_libraries() {
   done
 }
 
-# The folders of the browser build: the whole platform and the game (no server, tools or benchmarks).
-game_modules=(game)
+# The folders of the browser build: the whole platform and the game, and the support of their tests (no
+# server, tools or benchmarks).
+game_modules=(testing game)
 for dir in "$repo"/platform/*/; do game_modules+=("platform/$(basename "$dir")"); done
 
 # The unit tests that run under Node, and their labels: the core (time and tick snapping), the trace (number

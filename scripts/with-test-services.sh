@@ -5,7 +5,8 @@
 # free port, run as the unprivileged "postgres" user when this script runs as root. Its URL is exported as
 # ORCHARD_TEST_PG_URL (trust authentication: the cluster is loopback-only and lives for this command only).
 # It runs with fsync off for speed; ORCHARD_TEST_PG_FSYNC=on keeps it on (benchmarks of durable commits).
-# Without the PostgreSQL binaries the command runs without it, and tests that need it skip.
+# Without the PostgreSQL binaries the command runs without it, and tests that need it skip (with CI=true
+# they fail: CI installs every service).
 set -uo pipefail
 
 pg_bin=/usr/lib/postgresql/15/bin

@@ -11,13 +11,17 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "server/sqlite_store.hpp"
 #include "server/tests/server_fixture.hpp"
+#include "testing/wait_until.hpp"
 
 namespace orchard::server::testing {
 namespace {
+
+using orchard::testing::WaitUntil;
 
 class DurabilityTest : public ServerTest {
  protected:
@@ -167,13 +171,10 @@ TEST_P(DurabilityTest, AFullWriteQueueAnswers503NeverDone) {
     });
   }
   // At most one post is in the writer and one waits: the others are refused at once.
-  for (int wait = 0; wait < 3000; ++wait) {
-    {
-      std::lock_guard lock(mutex);
-      if (replies.size() >= 2) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return replies.size() >= 2;
+  }));
   blocker.Execute("ROLLBACK");
   for (std::thread& poster : posters) poster.join();
   int refused = 0;
@@ -255,6 +256,38 @@ class ServerProcess {
   std::uint16_t port_ = 0;
 };
 
+// Whether the server on loopback `port` has accepted `connections` connections and read every byte their
+// clients sent, as the kernel's TCP table tells (/proc/net/tcp): each client's bytes acknowledged (its
+// send queue empty), each server socket's receive queue empty, and no connection waiting to be accepted.
+// A request read is one the server holds, so this is the state "every request is in the server" of a
+// server in another process.
+bool EveryRequestRead(std::uint16_t port, std::size_t connections) {
+  constexpr int kEstablished = 0x01;
+  constexpr int kListening = 0x0A;
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the column titles
+  std::size_t accepted = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues;
+    fields >> slot >> local >> remote >> state >> queues;
+    const auto portOf = [](const std::string& address) {
+      return static_cast<std::uint16_t>(std::stoul(address.substr(address.find(':') + 1), nullptr, 16));
+    };
+    const int stateCode = std::stoi(state, nullptr, 16);
+    const unsigned long sendQueue = std::stoul(queues.substr(0, queues.find(':')), nullptr, 16);
+    const unsigned long receiveQueue = std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+    if (portOf(local) == port && stateCode == kListening && receiveQueue != 0) return false;  // not yet accepted
+    if (portOf(local) == port && stateCode == kEstablished) {
+      if (receiveQueue != 0) return false;
+      ++accepted;
+    }
+    if (portOf(remote) == port && stateCode == kEstablished && sendQueue != 0) return false;
+  }
+  return accepted == connections;
+}
+
 class ProcessTest : public ::testing::Test {
  protected:
   TemporaryDirectory dataDir_;
@@ -285,13 +318,11 @@ TEST_F(ProcessTest, AKilledServerKeepsEveryRecordItAnsweredDoneFor) {
         }
       });
     }
-    for (int wait = 0; wait < 2000; ++wait) {
-      {
-        std::lock_guard lock(mutex);
-        if (answered.size() >= 150) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // Killed after 150 answers, or at the deadline with however many came by then.
+    static_cast<void>(WaitUntil([&] {
+      std::lock_guard lock(mutex);
+      return answered.size() >= 150;
+    }));
     const int status = server.Signal(SIGKILL);  // no chance to flush or close anything
     EXPECT_TRUE(WIFSIGNALED(status));
     stop = true;
@@ -349,20 +380,17 @@ TEST_F(ProcessTest, SigtermRefusesQueuedUploadsThenCommitsPendingPostsThenExits)
       posts.emplace_back(Clock::now(), reply.body);
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // every request read and waiting
+  EXPECT_TRUE(WaitUntil([&] { return EveryRequestRead(server.Port(), 22); })) << "the server never read every request";
   {
     std::lock_guard lock(mutex);
     EXPECT_TRUE(uploads.empty() && posts.empty()) << "nothing is answered before the stop";
   }
   const Clock::time_point stop = Clock::now();
   server.Send(SIGTERM);
-  for (int wait = 0; wait < 3000; ++wait) {
-    {
-      std::lock_guard lock(mutex);
-      if (uploads.size() == 20) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  static_cast<void>(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return uploads.size() == 20;
+  }));
   {
     std::lock_guard lock(mutex);
     EXPECT_EQ(uploads.size(), 20u) << "the uploads are refused within seconds, not after their checks";

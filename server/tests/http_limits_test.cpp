@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "server/tests/server_fixture.hpp"
+#include "testing/wait_until.hpp"
 
 namespace orchard::server::testing {
 namespace {
@@ -119,13 +120,11 @@ TEST_P(HttpLimitsTest, ConnectionsPerAddressAreCapped) {
   EXPECT_TRUE(extra.ServerClosed());
   open.pop_back();
   // The count goes down as connections close; wait for the server to see the close by retrying.
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  EXPECT_TRUE(orchard::testing::WaitUntil([&] {
     HttpConnection again(port_);
-    std::optional<HttpReply> reply = again.Post(Path("GetScore.php"), "limit=0");
-    if (reply && reply->status == 200) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ADD_FAILURE() << "a closed connection was never released from the count";
+    const std::optional<HttpReply> reply = again.Post(Path("GetScore.php"), "limit=0");
+    return reply && reply->status == 200;
+  })) << "a closed connection was never released from the count";
 }
 
 class RateLimitTest : public ServerTest {

@@ -16,6 +16,7 @@
 #include "server/postgres_schema.hpp"
 #include "server/postgres_store.hpp"
 #include "server/tests/server_fixture.hpp"
+#include "testing/wait_until.hpp"
 
 namespace orchard::server::testing {
 namespace {
@@ -69,7 +70,7 @@ class PostgresStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::optional<std::string> url = FreshPostgresDatabaseUrl();
-    if (!url) GTEST_SKIP() << PostgresSkipReason();
+    if (!url) ORCHARD_SKIP_OR_FAIL_IN_CI(PostgresSkipReason());
     url_ = *url;
   }
   std::string url_;
@@ -321,12 +322,10 @@ TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
   std::vector<PlayerRecord> results;
   std::thread commit([&] { results = store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 50)}); });
   PostgresConnection watcher = Connect(url_);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (watcher.Execute("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                         "AND wait_event_type = 'Lock'").Int(0, 0) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  EXPECT_TRUE(orchard::testing::WaitUntil([&] {
+    return watcher.Execute("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND wait_event_type = 'Lock'").Int(0, 0) > 0;
+  }, std::chrono::minutes(1))) << "the store's commit never waited for the other session's lock";
   other.Execute("UPDATE score_change_counter SET value = value + 1");  // waits until the store's attempt is rolled back
   other.Execute("COMMIT");
   commit.join();
@@ -428,11 +427,8 @@ TEST_F(PostgresStoreTest, TwoServersOverOneDatabaseLoseNothingKeepTheBestAndConv
     }
     return scores;
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((scoresOf(0) != best || scoresOf(1) != best || boardOf(0) != boardOf(1)) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  static_cast<void>(orchard::testing::WaitUntil(
+      [&] { return scoresOf(0) == best && scoresOf(1) == best && boardOf(0) == boardOf(1); }, std::chrono::minutes(1)));
   EXPECT_EQ(scoresOf(0), best);
   EXPECT_EQ(scoresOf(1), best);
   EXPECT_EQ(boardOf(0), boardOf(1));

@@ -90,7 +90,7 @@ ServerSettings ServerTest::DefaultSettings() const {
 }
 
 void ServerTest::SetUp() {
-  if (!GetParam().skipReason.empty()) GTEST_SKIP() << GetParam().skipReason;
+  if (!GetParam().skipReason.empty()) ORCHARD_SKIP_OR_FAIL_IN_CI(GetParam().skipReason);
   if (startInSetUp_) StartServer(DefaultSettings());
 }
 

@@ -64,6 +64,11 @@ std::optional<std::string> FreshPostgresDatabaseUrl() {
   return TestDatabases().Fresh();
 }
 
+bool InContinuousIntegration() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
 std::string PostgresSkipReason() {
   if (std::getenv(kPostgresUrlVariable) != nullptr) return "";
   return std::string(kPostgresUrlVariable) +

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/tests/server_fixture.hpp"
+#include "testing/wait_until.hpp"
 
 namespace orchard::server::testing {
 namespace {
@@ -39,12 +40,10 @@ TEST_P(UploadAbuseTest, AnHonestUploadIsServedBeforeTheAbusersQueuedFiles) {
   // Each upload is sent once the one before it is in the queue, so the first is the one being checked
   // when the others arrive, however slowly this machine runs.
   const auto waitFor = [&](std::size_t queued, std::size_t running) {
-    for (int wait = 0; wait < 60'000; ++wait) {
+    ASSERT_TRUE(orchard::testing::WaitUntil([&] {
       const UploadQueue::Load load = server_->PhotoChecks().Now();
-      if (load.queued == queued && load.running == running) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    FAIL() << "the photo queue never held " << queued << " waiting and " << running << " running";
+      return load.queued == queued && load.running == running;
+    }, std::chrono::minutes(1))) << "the photo queue never held " << queued << " waiting and " << running << " running";
   };
   std::vector<std::thread> clients;
   for (std::size_t i = 1; i <= 4; ++i) {
@@ -52,13 +51,10 @@ TEST_P(UploadAbuseTest, AnHonestUploadIsServedBeforeTheAbusersQueuedFiles) {
     waitFor(i - 1, 1);
   }
   clients.emplace_back(upload, "203.0.113.5", "honest", TestJpeg());
-  for (int wait = 0; wait < 120'000; ++wait) {
-    {
-      std::lock_guard lock(mutex);
-      if (answered.size() >= 2) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(orchard::testing::WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return answered.size() >= 2;
+  }, std::chrono::minutes(2)));
   StopServer();  // refuses the abuser's queued files at once
   for (std::thread& client : clients) client.join();
   ASSERT_EQ(answered.size(), 5u);

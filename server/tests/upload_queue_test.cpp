@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "testing/wait_until.hpp"
+
 namespace orchard::server {
 namespace {
 
@@ -19,6 +21,10 @@ using Submit = UploadQueue::Submit;
 struct Journal {
   std::mutex mutex;
   std::vector<std::string> entries;
+  std::size_t Count() {
+    std::lock_guard lock(mutex);
+    return entries.size();
+  }
   UploadQueue::Task Note(std::string name) {
     return [this, name](const std::atomic<bool>& stopping) {
       std::lock_guard lock(mutex);
@@ -54,13 +60,7 @@ TEST(UploadQueue, AnotherAddressIsServedBeforeTheQueuedFilesOfABusyOne) {
   ASSERT_EQ(queue.Post("abuser", journal.Note("abuser 5")), Submit::kQueued);
   ASSERT_EQ(queue.Post("late", journal.Note("late")), Submit::kQueued);
   gate.release.set_value();
-  for (int wait = 0; wait < 10'000; ++wait) {
-    {
-      std::lock_guard lock(journal.mutex);
-      if (journal.entries.size() == 6) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(orchard::testing::WaitUntil([&] { return journal.Count() == 6; }));
   queue.Stop();
   const std::vector<std::string> expected = {"honest", "late", "abuser 2", "abuser 3", "abuser 4", "abuser 5"};
   EXPECT_EQ(journal.entries, expected);
@@ -74,13 +74,7 @@ TEST(UploadQueue, OneAddressNeverHoldsEveryThread) {
   gate.Occupy(queue, "abuser");
   ASSERT_EQ(queue.Post("abuser", journal.Note("abuser 2")), Submit::kQueued);
   ASSERT_EQ(queue.Post("honest", journal.Note("honest")), Submit::kQueued);
-  for (int wait = 0; wait < 10'000; ++wait) {
-    {
-      std::lock_guard lock(journal.mutex);
-      if (!journal.entries.empty()) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(orchard::testing::WaitUntil([&] { return journal.Count() > 0; }));
   {
     std::lock_guard lock(journal.mutex);
     EXPECT_EQ(journal.entries, std::vector<std::string>{"honest"}) << "the abuser's second file waits for its first";

@@ -18,6 +18,7 @@
 #include "platform/net/curl_http_client.hpp"
 #include "server/score_server.hpp"
 #include "server/tests/server_fixture.hpp"
+#include "testing/wait_until.hpp"
 
 namespace orchard {
 namespace {
@@ -64,13 +65,12 @@ class EventDeliveryTest : public ::testing::Test {
   // started; false after 10 s.
   bool RunOneBatch(EventDelivery& delivery) {
     delivery.Poll(Now());
-    for (const double until = Now() + 10; Now() < until;) {
+    return orchard::testing::WaitUntil([&] {
       if (!delivery.inFlight()) return true;
       client_.Poll();
       delivery.Poll(Now());
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+      return false;
+    }, std::chrono::seconds(10));
   }
   std::int64_t RoundsStartedOnServer() {
     std::int64_t started = 0;

@@ -10,6 +10,7 @@
 
 #include "game/app/game_plugins.hpp"
 #include "platform/app/app_main.hpp"
+#include "testing/scratch_directory.hpp"
 
 namespace orchard {
 namespace {
@@ -31,11 +32,9 @@ TEST(GameCommandLine, AScriptsClickOnAPathThatNamesNoShownElementFailsTheRunNami
     const char* path;
     int status;
   } cases[] = {{"CamShake/Main Camera/Canvas/KnifeShopButton", 0}, {"Canvas/KnifeShopButton", 1}};
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orchard_script_click";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testing::ScratchDirectory dir("orchard-script-click");
     const std::filesystem::path script = dir / "play.txt";
     std::ofstream(script) << "0.5 dump\n1 click " << c.path << "\n2 dump\n";
     ::testing::internal::CaptureStderr();

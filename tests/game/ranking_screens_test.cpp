@@ -27,6 +27,8 @@
 #include "platform/net/curl_http_client.hpp"
 #include "platform/net/tests/score_server_process.hpp"
 #include "tests/game/fixed_reply_server.hpp"
+#include "testing/scratch_directory.hpp"
+#include "tests/game/frames_with_server.hpp"
 #include "platform/picker/desktop/desktop_gallery_picker.hpp"
 #include "platform/picker/picked_image.hpp"
 #include "platform/picker/desktop/panel_file_chooser.hpp"
@@ -39,7 +41,6 @@
 namespace orchard {
 namespace {
 
-using testing::FreshDirectory;
 using testing::PollUntilDone;
 using testing::ScoreServerProcess;
 
@@ -65,14 +66,13 @@ class RankingScreens : public ::testing::Test {
  protected:
   void SetUp() override {
     Modules::RestoreStartValues();
-    dataDir_ = FreshDirectory("orchard_rankui");
   }
 
   void Start(const std::string& baseUrl, const std::function<void(SettingsStore&)>& progress = {}) {
     AppOptions options;
     options.headless = true;
     options.frames = 1;
-    options.dataDir = dataDir_;
+    options.dataDir = dataDir_.path();
     options.deviceId = kOwnDevice;
     options.scoreServer = ScoreServerChoice::Url;
     options.scoreServerUrl = baseUrl;
@@ -96,7 +96,6 @@ class RankingScreens : public ::testing::Test {
     loop_.reset();
     session_.reset();
     Modules::RestoreStartValues();
-    testing::RemoveFreshDirectory(dataDir_);
   }
 
   // Seeds the board over the server's own protocol, before or while the game runs.
@@ -124,13 +123,9 @@ class RankingScreens : public ::testing::Test {
   }
 
   Runtime& runtime() { return session_->runtime(); }
-  // Paced to the wall clock: the server answers in real time, the give-up counts game time.
+  // The game's clock waits for the server's answers (frames_with_server.hpp).
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      loop_->RunFrame();
-      std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / 120));
-    }
-    return done();
+    return testing::RunUntilAnswered(*loop_, session_->net(), done, maxFrames);
   }
   void RunFrames(int frames) {
     RunUntil([] { return false; }, frames);
@@ -180,10 +175,10 @@ class RankingScreens : public ::testing::Test {
     return row.transform().Find(path)->gameObject().GetComponent<UiImage>()->sprite.get();
   }
 
+  testing::ScratchDirectory dataDir_{"orchard-rankui"};  // outlives the session that writes into it
   std::unique_ptr<AppSession> session_;
   std::unique_ptr<AppLoop> loop_;
   FixedFrameClock clock_{1.0 / 60};
-  std::filesystem::path dataDir_;
   std::filesystem::path shotsDir_;
 };
 

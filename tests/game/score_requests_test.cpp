@@ -18,11 +18,12 @@
 #include "platform/net/curl_http_client.hpp"
 #include "platform/net/tests/score_server_process.hpp"
 #include "platform/store/settings_store.hpp"
+#include "testing/scratch_directory.hpp"
+#include "tests/game/frames_with_server.hpp"
 
 namespace orchard {
 namespace {
 
-using testing::FreshDirectory;
 using testing::PollUntilDone;
 using testing::ScoreServerProcess;
 
@@ -43,8 +44,7 @@ class ScoreRequests : public ::testing::Test {
     AppOptions options;
     options.headless = true;
     options.frames = 1;
-    dataDir_ = FreshDirectory("orchard_ranking");
-    options.dataDir = dataDir_;
+    options.dataDir = dataDir_.path();
     options.deviceId = "ranking-test";
     options.scoreServer = choice;
     options.scoreServerUrl = std::move(url);
@@ -65,19 +65,18 @@ class ScoreRequests : public ::testing::Test {
     loop_.reset();
     session_.reset();
     Modules::RestoreStartValues();
-    testing::RemoveFreshDirectory(dataDir_);
   }
 
   Runtime& runtime() { return session_->runtime(); }
   float Seconds() { return runtime().time().time(); }
-  // Headless frames run far faster than real time; a test that waits for the server's answer paces them
-  // to the wall clock, so a slow machine cannot turn a late answer into a 10 s give-up of game time.
-  bool RunUntil(const std::function<bool()>& done, int maxFrames, bool realTime = false) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      loop_->RunFrame();
-      if (realTime) std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / 60));
-    }
+  // Frames as the game runs them, the give-ups included: for a server that never answers.
+  bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames && !done(); ++i) loop_->RunFrame();
     return done();
+  }
+  // Frames whose clock waits for the server's answers (frames_with_server.hpp).
+  bool RunUntilAnswered(const std::function<bool()>& done, int maxFrames) {
+    return testing::RunUntilAnswered(*loop_, session_->net(), done, maxFrames);
   }
   void Post(PostOutcome& outcome) {
     owner_->StartCoroutine(Modules::PostScore(runtime(), [this, &outcome](bool result) {
@@ -87,11 +86,11 @@ class ScoreRequests : public ::testing::Test {
     }));
   }
 
+  testing::ScratchDirectory dataDir_{"orchard-ranking"};  // outlives the session that writes into it
   std::unique_ptr<AppSession> session_;
   std::unique_ptr<AppLoop> loop_;
   FixedFrameClock clock_{1.0 / 60};
   RequestOwner* owner_ = nullptr;
-  std::filesystem::path dataDir_;
 };
 
 TEST_F(ScoreRequests, PostScoreSendsTheStoredRecordAndReportsDone) {
@@ -107,7 +106,7 @@ TEST_F(ScoreRequests, PostScoreSendsTheStoredRecordAndReportsDone) {
   store.SetInt("UseMyImage", 1);
   PostOutcome outcome;
   Post(outcome);
-  ASSERT_TRUE(RunUntil([&] { return outcome.calls > 0; }, 600, true));
+  ASSERT_TRUE(RunUntilAnswered([&] { return outcome.calls > 0; }, 600));
   EXPECT_TRUE(outcome.result);
 
   CurlHttpClient client(nullptr);
@@ -198,7 +197,7 @@ TEST_F(ScoreRequests, AnUploadedPhotoComesBackAsItsLowerLeftCornerAtMost128Pixel
   for (int y = 0; y < 150; ++y)
     for (int x = 0; x < 200; ++x) photo->setPixel(x, y, {static_cast<std::uint8_t>(y < 22 ? 250 : 10), 60, 60, 255});
   owner_->StartCoroutine(Modules::UpAvatar(runtime(), photo));
-  ASSERT_TRUE(RunUntil([&] { return session_->net().RunningCount() == 0; }, 600, true));
+  ASSERT_TRUE(RunUntilAnswered([&] { return session_->net().RunningCount() == 0; }, 600));
 
   std::shared_ptr<Sprite> sprite;
   bool finished = false;
@@ -208,7 +207,7 @@ TEST_F(ScoreRequests, AnUploadedPhotoComesBackAsItsLowerLeftCornerAtMost128Pixel
     out = wait.PhotoSprite();
     done = true;
   }(runtime(), sprite, finished));
-  ASSERT_TRUE(RunUntil([&] { return finished; }, 600, true));
+  ASSERT_TRUE(RunUntilAnswered([&] { return finished; }, 600));
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->rect().width, 128);
   EXPECT_EQ(sprite->rect().height, 128);
@@ -248,7 +247,7 @@ TEST_F(ScoreRequests, TheEmbeddedServerAnswersAPostMadeBeforeItIsStarted) {
   ASSERT_TRUE(HasScoreServer());
   PostOutcome outcome;
   Post(outcome);
-  ASSERT_TRUE(RunUntil([&] { return outcome.calls > 0; }, 600, true));
+  ASSERT_TRUE(RunUntilAnswered([&] { return outcome.calls > 0; }, 600));
   EXPECT_TRUE(outcome.result);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/analytics/event_record.hpp"
 #include "platform/ui/text.hpp"
 #include "tests/game/round_fixture.hpp"
+#include "testing/scratch_directory.hpp"
 
 namespace orchard {
 namespace {
@@ -97,7 +98,8 @@ TEST(EventCollectorOption, IsTakenInBothFormsAndANonHttpAddressStopsTheRun) {
   AppOptions app;
   app.headless = true;
   app.frames = 1;
-  app.dataDir = std::filesystem::path(::testing::TempDir()) / "orchard_event_collector_option";
+  const testing::ScratchDirectory dataDir("orchard-event-collector-option");
+  app.dataDir = dataDir.path();
   GameOptions bad;
   bad.eventCollector = "file:///etc/passwd";
   EXPECT_THROW(AppSession(app, MakeGamePlugins(bad)), UsageError);

@@ -204,6 +204,7 @@ TEST_F(FacebookControllerTest, ARoundClosedByThePlayerCompletesWithTheSavedLevel
   store.SetInt("LevCount", 5);
   LogRoundClosedByPlayer(runtime_);
   runtime_.services().remove<SettingsStore>();
+  std::filesystem::remove_all(dir);
   EXPECT_EQ(analytics_.progressions,
             (std::vector<RecordingAnalytics::Progression>{{ProgressionStatus::Complete, "game", 0},
                                                           {ProgressionStatus::Complete, "game", 5}}));

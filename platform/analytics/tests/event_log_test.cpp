@@ -8,6 +8,7 @@
 
 #include "platform/analytics/event_log.hpp"
 #include "platform/analytics/event_queue.hpp"
+#include "testing/scratch_directory.hpp"
 
 namespace orchard {
 namespace {
@@ -20,9 +21,8 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
 }
 
 TEST(EventLog, EachEventIsOneLineWithAFreshIdTheTimeAndTheLevelAndJoinsTheQueue) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orchard_event_log_lines";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const testing::ScratchDirectory scratch("orchard-event-log");
+  const std::filesystem::path& dir = scratch.path();
   // A crash cut the last line of an earlier run short.
   std::ofstream(dir / kEventLogFile) << R"({"id":"0123456789abcdef0123456789abcdef","time":"2026-12)";
   EventQueue queue(dir / "queue.sqlite", [](const std::string&) {});

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/analytics/event_queue.hpp"
+#include "testing/scratch_directory.hpp"
 
 namespace orchard {
 namespace {
@@ -18,12 +19,6 @@ EventRecord Numbered(int n) {
 
 class EventQueueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) / "orchard_event_queue" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
   std::unique_ptr<EventQueue> Open(std::size_t capacity = kEventQueueCapacity) {
     return std::make_unique<EventQueue>(file(), [this](const std::string& line) { logs_.push_back(line); }, capacity);
   }
@@ -34,7 +29,8 @@ class EventQueueTest : public ::testing::Test {
     return levels;
   }
 
-  std::filesystem::path dir_;
+  const testing::ScratchDirectory scratch_{"orchard-event-queue"};
+  const std::filesystem::path dir_ = scratch_.path();
   std::vector<std::string> logs_;
 };
 

@@ -63,10 +63,7 @@ TEST(EmbeddedScoreServer, TheServerEndsWhenTheGameThatStartedItIsKilled) {
   close(report[0]);
   waitpid(game, nullptr, 0);
   ASSERT_GT(serverPid, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!ProcessEnded(serverPid) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(ProcessEnded(serverPid));
+  EXPECT_TRUE(testing::WaitUntil([&] { return ProcessEnded(serverPid); }));
   if (!ProcessEnded(serverPid)) kill(serverPid, SIGKILL);
 }
 

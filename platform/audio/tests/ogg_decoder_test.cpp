@@ -69,8 +69,15 @@ class AudioClipFile : public testing::Test {
         std::filesystem::path(testing::TempDir()) / (std::to_string(::getpid()) + "_" + name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
+    written_.push_back(path);
     return path;
   }
+  void TearDown() override {
+    for (const std::filesystem::path& file : written_) std::filesystem::remove(file);
+  }
+
+ private:
+  std::vector<std::filesystem::path> written_;
 };
 
 TEST_F(AudioClipFile, TellsWavByItsContentNotItsName) {

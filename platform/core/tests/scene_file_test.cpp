@@ -68,9 +68,10 @@ class Holder : public Component {
 class SceneFiles : public RuntimeTest {
  protected:
   SceneFiles() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("orchard-core-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One folder, never nested: a parameterised test's name holds "/" ("NameTheFile.../3").
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    root_ = std::filesystem::temp_directory_path() / ("orchard-core-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
     runtime.assets().SetRoot(root_);

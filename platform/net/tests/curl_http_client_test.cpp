@@ -246,13 +246,11 @@ TEST(CurlHttps, APeerWithACertificateTheSystemDoesNotTrustIsRefused) {
 
   CurlHttpClient client(nullptr);
   std::unique_ptr<HttpRequest> request;
-  // The server needs a moment to listen: a refused connection is tried again, a bounded number of times.
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  // The server needs a moment to listen: a refused connection is tried again until it listens.
+  EXPECT_TRUE(testing::WaitUntil([&] {
     request = client.Get("https://" + accept + "/");
-    ASSERT_TRUE(PollUntilDone(client, *request));
-    if (request->error().find("onnect") == std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    return PollUntilDone(client, *request) && request->error().find("onnect") == std::string::npos;
+  })) << request->error();
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
   EXPECT_NE(request->error().find("certificate"), std::string::npos) << request->error();

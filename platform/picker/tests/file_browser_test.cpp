@@ -1,6 +1,7 @@
 // The file browser's model over a made-up home folder: where it starts, what it lists and how it moves.
 
 #include "platform/picker/file_browser.hpp"
+#include "testing/scratch_directory.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -13,9 +14,6 @@ namespace {
 class FileBrowserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    home = std::filesystem::path(::testing::TempDir()) / "orchard_browser" / std::to_string(getpid()) /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(home);
     std::filesystem::create_directories(home / "Bilder" / "Trip");
     std::filesystem::create_directories(home / ".cache");
     std::filesystem::create_directories(home / ".config");
@@ -26,7 +24,6 @@ class FileBrowserTest : public ::testing::Test {
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
   }
-  void TearDown() override { std::filesystem::remove_all(home); }
 
   static std::vector<std::string> Names(const FileBrowser& browser) {
     std::vector<std::string> names;
@@ -34,7 +31,8 @@ class FileBrowserTest : public ::testing::Test {
     return names;
   }
 
-  std::filesystem::path home;
+  const testing::ScratchDirectory scratch{"orchard-browser"};
+  const std::filesystem::path home = scratch.path();
 };
 
 TEST_F(FileBrowserTest, StartsAtThePicturesFolderAndHomeAndListsFoldersThenPictures) {

@@ -9,18 +9,10 @@
 #include "platform/picker/picked_image.hpp"
 #include "platform/picker/recording_gallery_picker.hpp"
 #include "platform/picker/tests/event_log.hpp"
+#include "testing/scratch_directory.hpp"
 
 namespace orchard {
 namespace {
-
-std::filesystem::path Scratch() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "orchard_picker" / std::to_string(getpid()) /
-                   info->name();
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(file, std::ios::binary);
@@ -36,7 +28,7 @@ Image Columns(int width, int height) {
 }
 
 TEST(PickedImage, AWideAndATallPictureAreCutToTheirCentredSquare) {
-  const auto dir = Scratch();
+  const testing::ScratchDirectory dir("orchard-picker");
   WriteBytes(dir / "wide.png", EncodePng(Columns(200, 120)));
   const Image wide = WritePickedImage(dir / "wide.png", dir / "out.png", true);
   EXPECT_EQ(wide.width(), 120);
@@ -54,7 +46,7 @@ TEST(PickedImage, AWideAndATallPictureAreCutToTheirCentredSquare) {
 TEST(PickedImage, ALargePictureIsKeptAtMost1024PixelsASide) {
   // A 3000 × 2500 photo: its 2500-pixel square comes out 1024 × 1024, still showing the left-to-right
   // colour ramp of the columns it kept.
-  const auto dir = Scratch();
+  const testing::ScratchDirectory dir("orchard-picker");
   Image photo(3000, 2500);
   for (int y = 0; y < 2500; ++y)
     for (int x = 0; x < 3000; ++x) photo.setPixel(x, y, {static_cast<std::uint8_t>((x - 250) / 10), 0, 0, 255});
@@ -68,7 +60,7 @@ TEST(PickedImage, ALargePictureIsKeptAtMost1024PixelsASide) {
 }
 
 TEST(PickedImage, BadMissingOrHugeFilesSayWhyAndLeaveTheKeptPictureAlone) {
-  const auto dir = Scratch();
+  const testing::ScratchDirectory dir("orchard-picker");
   const auto kept = dir / "out.png";
   WriteBytes(kept, EncodePng(Columns(8, 8)));
   const auto keptBytes = std::filesystem::file_size(kept);

@@ -7,18 +7,13 @@
 #include <fstream>
 
 #include "platform/social/desktop_social.hpp"
+#include "testing/scratch_directory.hpp"
 
 namespace orchard {
 namespace {
 
 class DesktopSocialTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) / "orchard_desktop_social" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
   std::unique_ptr<DesktopSocial> Make() {
     DesktopSocialOptions options;
     options.loginFile = dir_ / "social-login";
@@ -41,7 +36,8 @@ class DesktopSocialTest : public ::testing::Test {
     return answer.value_or(SocialResult{"no answer", {}, {}});
   }
 
-  std::filesystem::path dir_;
+  const testing::ScratchDirectory scratch_{"orchard-desktop-social"};
+  const std::filesystem::path dir_ = scratch_.path();
   std::string savedName_;
   std::shared_ptr<const Image> picture_ = std::make_shared<Image>(128, 128);
   std::vector<std::string> copied_, notices_, events_;

@@ -16,6 +16,7 @@
 #include "platform/render/tests/scene_fixture.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "testing/scratch_directory.hpp"
 
 namespace orchard {
 namespace {
@@ -32,9 +33,6 @@ class DesktopPicker : public SceneFixture {
     registerUi(runtime);
     registerPickerComponents(runtime.registry());
     runtime.log().SetEchoToStderr(false);
-    dir = std::filesystem::path(::testing::TempDir()) / "orchard_desktop_picker" / std::to_string(getpid()) /
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "home" / "Pictures");
     setenv("HOME", (dir / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
@@ -43,7 +41,6 @@ class DesktopPicker : public SceneFixture {
     picker = std::make_unique<DesktopGalleryPicker>(std::move(panelChooser), dir,
                                                     [this](const std::string& line) { log.push_back(line); });
   }
-  ~DesktopPicker() override { std::filesystem::remove_all(dir); }
 
   PickerBrowserPanel& Panel() {
     GameObject* panel = chooser->panel().get();
@@ -52,7 +49,8 @@ class DesktopPicker : public SceneFixture {
   }
   std::string Written() const { return (dir / kPickedAvatarFileName).string(); }
 
-  std::filesystem::path dir;
+  const testing::ScratchDirectory scratch{"orchard-desktop-picker"};  // outlives the picker writing into it
+  const std::filesystem::path dir = scratch.path();
   std::vector<std::string> log;
   PanelFileChooser* chooser = nullptr;
   std::unique_ptr<DesktopGalleryPicker> picker;
