@@ -129,8 +129,9 @@ std::vector<LayoutCase> Cases() {
     cases.push_back(Announcement(box));
   for (LayoutCase panel : {Panel("LevComp", {"Title", "Caption", "NextLevel", "Drink"}),
                            // Slots of panels/game_over.svg.
-                           Panel("GameOver", {"Title", "Caption", "ReviveVideo", "ReviveCoin", "NoThanks"},
-                                 {{"Caption", {900, 1200, 110, 230, 680, 180}},
+                           Panel("GameOver", {"Title", "Reason", "Caption", "ReviveVideo", "ReviveCoin", "NoThanks"},
+                                 {{"Reason", {900, 1200, 110, 230, 680, 180}},
+                                  {"Caption", {900, 1200, 110, 230, 680, 180}},
                                   {"ReviveVideo", {900, 1200, 130, 450, 640, 180}},
                                   {"ReviveCoin", {900, 1200, 130, 670, 640, 180}},
                                   {"NoThanks", {900, 1200, 250, 900, 400, 120}}}),
