@@ -15,12 +15,17 @@ void Text::VisitFields(FieldVisitor& v) {
   v.field("fontSize", fontSize);
   v.field("alignment", alignment);
   v.field("wrap", wrap);
+  v.field("bestFit", bestFit);
   v.field("outlineWidth", outlineWidth);
   v.field("outlineColor", outlineColor);
 }
 
-const RenderedText& Text::renderedFor(TextRasterizer& rasterizer, int wrapWidth) {
-  TextLayout layout{std::clamp(fontSize, 1, 512), std::clamp(outlineWidth, 0, 32), wrapWidth,
+namespace {
+constexpr int kSmallestFit = 8;
+}  // namespace
+
+const RenderedText& Text::renderedFor(TextRasterizer& rasterizer, int wrapWidth, int size) {
+  TextLayout layout{std::clamp(size, 1, 512), std::clamp(outlineWidth, 0, 32), wrapWidth,
                     std::clamp(alignment, 0, 8) % 3};
   if (!rendered_ || layout != renderedLayout_ || text != renderedText_) {
     cache_ = rasterizer.Render(text, layout);
@@ -31,12 +36,31 @@ const RenderedText& Text::renderedFor(TextRasterizer& rasterizer, int wrapWidth)
   return cache_;
 }
 
+const RenderedText& Text::fittedTo(TextRasterizer& rasterizer, int wrapWidth, const LocalRect& box) {
+  if (!bestFit) return renderedFor(rasterizer, wrapWidth, fontSize);
+  const FitFor fitFor{text, fontSize, wrapWidth, box.width, box.height};
+  if (fitFor == fitFor_) return renderedFor(rasterizer, wrapWidth, fitSize_);
+  int size = fontSize;
+  const RenderedText* rendered = &renderedFor(rasterizer, wrapWidth, size);
+  // Glyph widths do not scale exactly with the size: scale down, then step down until it fits.
+  while (size > kSmallestFit && rendered->fill &&
+         (static_cast<float>(rendered->width) > box.width || static_cast<float>(rendered->height) > box.height)) {
+    const float scale = std::min(box.width / static_cast<float>(rendered->width),
+                                 box.height / static_cast<float>(rendered->height));
+    size = std::max(kSmallestFit, std::min(size - 1, static_cast<int>(std::floor(static_cast<float>(size) * scale))));
+    rendered = &renderedFor(rasterizer, wrapWidth, size);
+  }
+  fitFor_ = fitFor;
+  fitSize_ = size;
+  return *rendered;
+}
+
 void Text::AppendTo(DrawList& list, const UiNode& node, Color color, Vec2 shift) {
   auto* rasterizer = runtime().services().get<TextRasterizer>();
   if (!rasterizer || text.empty()) return;
   LocalRect box = node.rect ? node.rect->rect() : LocalRect{};
   int wrapWidth = wrap && box.width >= 1 ? static_cast<int>(std::floor(box.width)) : 0;
-  const RenderedText& rendered = renderedFor(*rasterizer, wrapWidth);
+  const RenderedText& rendered = fittedTo(*rasterizer, wrapWidth, box);
   if (!rendered.fill) return;
   float w = static_cast<float>(rendered.width), h = static_cast<float>(rendered.height);
   int column = std::clamp(alignment, 0, 8) % 3, row = std::clamp(alignment, 0, 8) / 3;

@@ -2,11 +2,14 @@
 // pictures as turned): the HUD's widgets and buttons, the announcement boxes, the knife shop, the in-play
 // knife offer and the other panels neither cover one another nor leave the screen, pictures stay inside
 // the frames they sit in, and a press on a HUD button reaches it. One case a screen state, from level 4
-// on (the speed-bonus bar shown), with long values where a widget's text grows.
+// on (the speed-bonus bar shown), with long values where a widget's text grows. No ring, turning or
+// tossed, reaches under the HUD's rows and buttons.
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,13 +17,15 @@
 #include <gtest/gtest.h>
 
 #include "game/state/saved_progress.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_events.hpp"
 #include "platform/ui/ui_tree.hpp"
-#include "tests/game/level_fixture.hpp"
+#include "tests/game/ring_staging.hpp"
 
 namespace orchard {
 namespace {
@@ -154,7 +159,7 @@ Vec2 ToReference(Vec2 world, const WorldRect& screen) {
 // gtest names a failing case by this.
 void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
-class LayoutScene : public LevelScene {
+class LayoutScene : public RingScene {
  protected:
   // Starts at the case's level, shows what it opens, writes its texts and turns its pictures, lets the
   // opening animations end and lays the screen out.
@@ -207,6 +212,7 @@ class LayoutScene : public LevelScene {
 
 class ScreenLayout : public LayoutScene, public ::testing::WithParamInterface<LayoutCase> {};
 class HudButtons : public LayoutScene {};
+class PlayArea : public LayoutScene {};
 
 // A world rectangle in reference-screen pixels, for the messages.
 std::string Pixels(const WorldRect& r, const WorldRect& screen) {
@@ -272,6 +278,82 @@ TEST_F(HudButtons, APressAtTheMiddleOfEachHudButtonReachesThatButton) {
     ASSERT_TRUE(hit && hit->selectable) << button << ": a press at its middle hits no button";
     EXPECT_EQ(&hit->selectable->gameObject(), &Ui(button)) << button << ": a press at its middle reaches "
                                                           << hit->selectable->gameObject().path();
+  }
+}
+
+// What the play draws, in world units: a circle a turning ring sweeps with its fruits' pictures, or the
+// picture of a tossed fruit at one moment.
+struct Reach {
+  std::string ring;
+  Vec2 centre;
+  float radius;  // 0 for a picture
+  WorldRect picture;
+};
+
+bool Meets(const Reach& reach, const WorldRect& r) {
+  if (reach.radius == 0) return Covers(reach.picture, r);
+  const float dx = std::max({r.left - reach.centre.x, 0.0f, reach.centre.x - r.right});
+  const float dy = std::max({r.bottom - reach.centre.y, 0.0f, reach.centre.y - r.top});
+  return dx * dx + dy * dy < reach.radius * reach.radius;
+}
+
+TEST_F(PlayArea, NoRingReachesUnderTheHudsRowsOrButtons) {
+  // Every ring template built where the mixer builds rings: a turning ring's fruits and bombs, pictures
+  // turned any way, sweep a circle about its centre; a toss ring's are watched through a whole toss. At
+  // level 4 and at level 1000000 no HUD widget above the waiting knife meets any of it. (The rank bar
+  // and the top player stand at the bottom corners, where tossed fruits rise into the screen from below.)
+  std::vector<Reach> reach;
+  StartPlayWithRing();
+  auto build = [&](const ObjectRef& ring) -> GameObject& {
+    mixer().DesFruitCon();
+    GameObject* built = runtime().scene().Instantiate(ring, {0, 1.8f, 0}, {0, 0, 0});
+    built->SetActive(true);
+    gm().activeFruitCont = built;
+    Frames(12);
+    return *built;
+  };
+  for (const ObjectRef& ring : gm().FruitStorageRotate) {
+    GameObject& built = build(ring);
+    const Vec3 centre = built.transform().position();
+    float radius = 0;
+    for (FruitBlastScript* target : Targets()) {
+      const Vec3 at = target->transform().position();
+      const Vec2 size = target->GetComponent<SpriteRenderer>()->sprite->size();
+      radius = std::max(radius, std::hypot(at.x - centre.x, at.y - centre.y) + std::hypot(size.x, size.y) / 2);
+    }
+    reach.push_back({ring->name, {centre.x, centre.y}, radius, {}});
+  }
+  for (const ObjectRef& ring : gm().FruitStorageToss) {
+    GameObject& built = build(ring);
+    for (Transform* group : built.transform().children()) {
+      group->gameObject().SetActive(true);
+      group->gameObject().GetComponent<Animator>()->SetEnabled(true);
+    }
+    for (int frame = 0; frame < 3.4 * 60; ++frame) {
+      Frame();
+      for (FruitBlastScript* target : Targets())
+        if (auto drawn = target->GetComponent<SpriteRenderer>()->worldBounds()) reach.push_back({ring->name, {}, 0, *drawn});
+    }
+  }
+  TearDown();
+
+  std::vector<std::string> hud;
+  for (const std::string& path : kHud)
+    if (path != "RankBar" && path != "TopPlayer") hud.push_back(path);
+  for (int level : {4, 1000000}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Show({"Level", level, {}, {}, {}, {}, {}});
+    const WorldRect screen = Screen();
+    for (const std::string& path : hud) {
+      const std::optional<WorldRect> drawn = Drawn(path);
+      if (!drawn) continue;
+      std::set<std::string> met;
+      for (const Reach& r : reach)
+        if (Meets(r, *drawn)) met.insert(r.ring);
+      for (const std::string& ring : met)
+        ADD_FAILURE() << path << " (" << Pixels(*drawn, screen) << ") lies over where " << ring << " reaches";
+    }
+    TearDown();
   }
 }
 
