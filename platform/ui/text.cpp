@@ -42,11 +42,13 @@ const RenderedText& Text::fittedTo(TextRasterizer& rasterizer, int wrapWidth, co
   if (fitFor == fitFor_) return renderedFor(rasterizer, wrapWidth, fitSize_);
   int size = fontSize;
   const RenderedText* rendered = &renderedFor(rasterizer, wrapWidth, size);
-  // Glyph widths do not scale exactly with the size: scale down, then step down until it fits.
-  while (size > kSmallestFit && rendered->fill &&
-         (static_cast<float>(rendered->width) > box.width || static_cast<float>(rendered->height) > box.height)) {
-    const float scale = std::min(box.width / static_cast<float>(rendered->width),
-                                 box.height / static_cast<float>(rendered->height));
+  // What is drawn includes the outline. Glyph widths do not scale exactly with the size: scale down, then
+  // step down until it fits.
+  const float outline = 2.0f * static_cast<float>(std::clamp(outlineWidth, 0, 32));
+  auto width = [&] { return static_cast<float>(rendered->width) + outline; };
+  auto height = [&] { return static_cast<float>(rendered->height) + outline; };
+  while (size > kSmallestFit && rendered->fill && (width() > box.width || height() > box.height)) {
+    const float scale = std::min(box.width / width(), box.height / height());
     size = std::max(kSmallestFit, std::min(size - 1, static_cast<int>(std::floor(static_cast<float>(size) * scale))));
     rendered = &renderedFor(rasterizer, wrapWidth, size);
   }

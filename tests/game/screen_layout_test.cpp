@@ -6,7 +6,9 @@
 // tossed, reaches under the HUD's rows and buttons.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -16,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/progress/button_manager.hpp"
+#include "game/ranking/score_links.hpp"
+#include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/render/sprite_renderer.hpp"
@@ -23,8 +28,10 @@
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/text.hpp"
+#include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_events.hpp"
 #include "platform/ui/ui_tree.hpp"
+#include "tests/game/fixed_reply_server.hpp"
 #include "tests/game/ring_staging.hpp"
 
 namespace orchard {
@@ -35,6 +42,19 @@ const std::vector<std::string> kHud = {
     "HUD/LevelText",   "HUD/Score",      "HUD/LevelSlider", "HUD/TimerBar", "HUD/Lives",       "HUD/Badge",
     "HUD/CocktailBar", "HUD/XSpeedBar",  "CoinText",        "Home",         "KnifeShopButton", "CoinShopButton",
     "VideoCoins",      "RankBar",        "TopPlayer"};
+
+// Texts of the HUD that grow with the player's values: each keeps to one line in its place.
+const std::vector<std::string> kHudTexts = {"HUD/LevelText", "HUD/Score", "CoinText/Text", "RankBar/Rank",
+                                            "TopPlayer/Name"};
+
+// Names as long as the score server keeps them (24 characters), in wide and in Latin letters.
+const std::string kLongChineseName = "龙骑士龙骑士龙骑士龙骑士龙骑士龙骑士龙骑士龙骑士";
+const std::string kLongLatinName = "WWWWWWWWWWWWWWWWWWWWWWWW";
+
+std::vector<std::string> Plus(std::vector<std::string> paths, const std::string& path) {
+  paths.push_back(path);
+  return paths;
+}
 
 struct Turn {
   std::string path;
@@ -49,13 +69,16 @@ struct Area {
 };
 
 // The first drawn (or its own frame alone, when `innerFrameOnly`: a button's plate without the margins of
-// its text) within the frame the second draws, or within that frame's `area`.
+// its text) within the frame the second draws, or within that frame's `area`; when `centred`, also
+// centred across it.
 struct Inside {
-  Inside(std::string inner, std::string outer, std::optional<Area> area = std::nullopt, bool innerFrameOnly = false)
-      : inner(std::move(inner)), outer(std::move(outer)), area(area), innerFrameOnly(innerFrameOnly) {}
+  Inside(std::string inner, std::string outer, std::optional<Area> area = std::nullopt, bool innerFrameOnly = false,
+         bool centred = false)
+      : inner(std::move(inner)), outer(std::move(outer)), area(area), innerFrameOnly(innerFrameOnly), centred(centred) {}
   std::string inner, outer;
   std::optional<Area> area;
   bool innerFrameOnly;
+  bool centred;
 };
 
 struct LayoutCase {
@@ -66,28 +89,30 @@ struct LayoutCase {
   std::vector<Turn> turns;                                  // pictures turned as the game turns them
   std::vector<std::string> apart;                           // no two of these drawn over each other
   std::vector<Inside> inside;
+  std::vector<std::string> oneLine;                         // texts that keep to one line
+  int coins = 0;                                            // the balance the run starts with
 };
 
 // A box announcing a new fruit, bomb or cocktail: title, picture slot and button apart, the picture in
 // its slot.
 LayoutCase Announcement(const std::string& box) {
-  return {box, 5, {box}, {}, {}, {box + "/Title", box + "/Holder", box + "/Close"}, {{box + "/Holder/Picture", box + "/Holder"}}};
+  return {box, 5, {box}, {}, {}, {box + "/Title", box + "/Holder", box + "/Close"}, {{box + "/Holder/Picture", box + "/Holder"}}, {}, 0};
 }
 
 // A panel whose parts (paths below it) neither cover one another nor leave the screen, and whose own
-// frames sit in the slots the panel's picture draws for them.
+// frames sit centred in the slots the panel's picture draws for them.
 LayoutCase Panel(const std::string& panel, std::initializer_list<const char*> parts,
                  std::initializer_list<std::pair<const char*, Area>> slots = {}) {
-  LayoutCase c{panel, 5, {panel}, {}, {}, {}, {}};
+  LayoutCase c{panel, 5, {panel}, {}, {}, {}, {}, {}, 0};
   for (const char* part : parts) c.apart.push_back(panel + "/" + part);
-  for (const auto& [part, slot] : slots) c.inside.emplace_back(panel + "/" + part, panel, slot, true);
+  for (const auto& [part, slot] : slots) c.inside.emplace_back(panel + "/" + part, panel, slot, true, true);
   return c;
 }
 
 // The price label of each knife shop entry on sale (knife 0 is owned from the start) in the price band
 // of the entry's frame (shop/entry_frame.svg).
 LayoutCase KnifeShopPrices() {
-  LayoutCase c{"KnifeShopPrices", 4, {"KnifeShop"}, {}, {}, {}, {}};
+  LayoutCase c{"KnifeShopPrices", 4, {"KnifeShop"}, {}, {}, {}, {}, {}, 0};
   for (int knife = 1; knife < 8; ++knife) {
     const std::string entry = "KnifeShop/Content/Scroll/Grid/" + std::to_string(knife);
     c.inside.emplace_back(entry + "/Price", entry, Area{240, 280, 26, 206, 188, 48});
@@ -97,42 +122,55 @@ LayoutCase KnifeShopPrices() {
 
 std::vector<LayoutCase> Cases() {
   std::vector<LayoutCase> cases = {
-      {"HudAtLevel4", 4, {}, {}, {}, kHud, {}},
+      {"HudAtLevel4", 4, {}, {}, {}, kHud, {}, {}, 0},
       {"HudWithLongValues",
-       100,
+       1000000,
        {},
-       {{"HUD/Score", "999999"}, {"CoinText/Text", "99999"}, {"RankBar/Rank", "99999"}},
+       {{"HUD/Score", "999999"}, {"RankBar/Rank", "99999"}, {"TopPlayer/Name", kLongChineseName}},
        {},
        kHud,
-       {}},
+       {},
+       kHudTexts,
+       999999},
+      {"HudWithALongLatinName", 1000000, {}, {{"TopPlayer/Name", kLongLatinName}}, {}, kHud, {}, kHudTexts, 999999},
+      {"MissMessageOverTheHud", 4, {"Vignette"}, {}, {}, Plus(kHud, "Vignette/Message"), {}, {}, 0},
       {"KnifeShopTiltedPreview",
        4,
        {"KnifeShop"},
-       {{"KnifeShop/Balance/Text", "99999"}},
+       {},
        {{"KnifeShop/Preview", 47}},
        {"KnifeShop/Title", "KnifeShop/BackBTN", "KnifeShop/PreviewFrame", "KnifeShop/Balance",
         "KnifeShop/Content/Scroll"},
-       {{"KnifeShop/Preview", "KnifeShop/PreviewFrame"}}},
+       {{"KnifeShop/Preview", "KnifeShop/PreviewFrame"}},
+       {"KnifeShop/Balance/Text"},
+       999999},
       {"KnifeShopSpinningPreviewAtItsWidest",
        4,
        {"KnifeShop"},
        {},
        {{"KnifeShop/Preview", 45}},
        {},
-       {{"KnifeShop/Preview", "KnifeShop/PreviewFrame"}}},
+       {{"KnifeShop/Preview", "KnifeShop/PreviewFrame"}},
+       {},
+       0},
       {"KnifeOffer",
        4,
        {"KnifeOffer"},
        {{"KnifeOffer/Price", "1000"}},
        {{"KnifeOffer/Holder/Picture", 47}},
        {"KnifeOffer/Title", "KnifeOffer/Close", "KnifeOffer/Holder", "KnifeOffer/Price", "KnifeOffer/Buy"},
-       {{"KnifeOffer/Holder/Picture", "KnifeOffer/Holder"}}},
+       {{"KnifeOffer/Holder/Picture", "KnifeOffer/Holder"}},
+       {"KnifeOffer/Price"},
+       0},
       KnifeShopPrices(),
   };
   for (const char* box : {"NewFruit4", "NewFruit5", "NewFruit6", "NewFruit7", "NewFruit8", "NewFruit9", "NewBomb1",
                           "BoxCocktail"})
     cases.push_back(Announcement(box));
-  for (LayoutCase panel : {Panel("LevComp", {"Title", "Caption", "NextLevel", "Drink"}),
+  for (LayoutCase panel : {// Slots of panels/level_complete.svg.
+                           Panel("LevComp", {"Title", "Caption", "NextLevel", "Drink"},
+                                 {{"Caption", {900, 1000, 110, 470, 680, 200}},
+                                  {"NextLevel", {900, 1000, 110, 740, 520, 170}}}),
                            // Slots of panels/game_over.svg.
                            Panel("GameOver", {"Title", "Reason", "Caption", "ReviveVideo", "ReviveCoin", "NoThanks"},
                                  {{"Reason", {900, 1200, 110, 230, 680, 180}},
@@ -167,6 +205,7 @@ class LayoutScene : public RingScene {
     PrepareStore([&](SettingsStore& earlier) {
       earlier.SetInt(keys::kFirst, 1);
       earlier.SetInt(keys::kLevCount, c.level);
+      earlier.SetInt(keys::kCoins, c.coins);
     });
     Start();
     Frames(2);
@@ -174,14 +213,19 @@ class LayoutScene : public RingScene {
     Frames(60);
     for (const auto& [path, text] : c.texts) Ui(path).GetComponent<Text>()->text = text;
     for (const Turn& turn : c.turns) Ui(turn.path).transform().SetLocalEulerAngles({0, 0, turn.degrees});
+    Relayout();
+  }
+  void Relayout() {
     LayOutUi(runtime().scene());
     nodes_ = CollectUi(runtime().scene());
   }
 
   // The bounds of everything drawn for the widget at `path` (and its children unless `ownOnly`: a slot's
   // frame alone), as the frame draws it; none for a widget not shown (the cocktail bar after the last tier).
-  std::optional<WorldRect> Drawn(const std::string& path, bool ownOnly = false) {
-    const Transform& widget = Ui(path).transform();
+  std::optional<WorldRect> Drawn(const std::string& path, bool ownOnly = false) { return Drawn(Ui(path), ownOnly); }
+  std::optional<WorldRect> Drawn(const GameObject& object, bool ownOnly = false) {
+    const Transform& widget = object.transform();
+    const std::string path = object.path();
     if (!widget.gameObject().activeInHierarchy()) return std::nullopt;
     std::optional<WorldRect> bounds;
     for (const UiNode& node : nodes_) {
@@ -213,6 +257,7 @@ class LayoutScene : public RingScene {
 class ScreenLayout : public LayoutScene, public ::testing::WithParamInterface<LayoutCase> {};
 class HudButtons : public LayoutScene {};
 class PlayArea : public LayoutScene {};
+class Leaderboard : public LayoutScene {};
 
 // A world rectangle in reference-screen pixels, for the messages.
 std::string Pixels(const WorldRect& r, const WorldRect& screen) {
@@ -261,12 +306,23 @@ TEST_P(ScreenLayout, NoWidgetCoversAnotherAndEachStaysOnScreenAndInItsFrame) {
     const WorldRect b = in.area ? AreaOf(*frame, *in.area) : *frame;
     EXPECT_TRUE(Within(*a, b)) << in.inner << " (" << Pixels(*a, screen) << ") sticks out of " << in.outer
                                << (in.area ? "'s slot" : "") << " (" << Pixels(b, screen) << ")";
+    if (in.centred) {
+      EXPECT_NEAR((a->left + a->right) / 2, (b.left + b.right) / 2, b.width() * 0.01f)
+          << in.inner << " (" << Pixels(*a, screen) << ") sits off-centre in " << in.outer << "'s slot ("
+          << Pixels(b, screen) << ")";
+    }
+  }
+  for (const std::string& path : c.oneLine) {
+    const std::optional<WorldRect> drawn = Drawn(path);
+    if (!drawn) continue;
+    const float lines = drawn->height() / screen.height() * 1920 / static_cast<float>(Ui(path).GetComponent<Text>()->fontSize);
+    EXPECT_LT(lines, 1.5f) << path << " (" << Pixels(*drawn, screen) << ") breaks into lines";
   }
 }
 
 TEST_F(HudButtons, APressAtTheMiddleOfEachHudButtonReachesThatButton) {
   // At level 4 (every HUD button shown), nothing else lies over a button where a player presses it.
-  Show({"Buttons", 4, {}, {}, {}, {}, {}});
+  Show({"Buttons", 4, {}, {}, {}, {}, {}, {}, 0});
   const auto* events = runtime().services().get<UiEvents>();
   ASSERT_NE(events, nullptr);
   for (const char* button :
@@ -342,7 +398,7 @@ TEST_F(PlayArea, NoRingReachesUnderTheHudsRowsOrButtons) {
     if (path != "RankBar" && path != "TopPlayer") hud.push_back(path);
   for (int level : {4, 1000000}) {
     SCOPED_TRACE("level " + std::to_string(level));
-    Show({"Level", level, {}, {}, {}, {}, {}});
+    Show({"Level", level, {}, {}, {}, {}, {}, {}, 0});
     const WorldRect screen = Screen();
     for (const std::string& path : hud) {
       const std::optional<WorldRect> drawn = Drawn(path);
@@ -355,6 +411,103 @@ TEST_F(PlayArea, NoRingReachesUnderTheHudsRowsOrButtons) {
     }
     TearDown();
   }
+}
+
+TEST_F(PlayArea, ACutFruitsLabelIsDrawnOnTheFruitItself) {
+  // Every fruit kind cut at the top of the ring: its "+N" stays on the fruit's picture, inside the reach
+  // the HUD keeps clear of, never above it over the HUD's counters.
+  StartPlayWithRing();
+  for (const ObjectRef& kind : Modules::listFriuts) {
+    GameObject* fruit = runtime().scene().Instantiate(kind, {0, 3.1f, 0}, {0, 0, 0});
+    Frames(1);
+    GameObject& label = fruit->transform().GetChild(3)->GetChild(0)->gameObject();
+    const std::optional<WorldRect> picture = fruit->GetComponent<SpriteRenderer>()->worldBounds();
+    Strike(knife(), *fruit);
+    Relayout();
+    const std::optional<WorldRect> drawn = Drawn(label);
+    ASSERT_TRUE(picture && drawn) << kind->name;
+    EXPECT_TRUE(Within(*drawn, *picture)) << kind->name << "'s label (" << Pixels(*drawn, Screen())
+                                          << ") leaves its picture (" << Pixels(*picture, Screen()) << ")";
+    runtime().scene().Destroy(fruit->ref());
+    Frames(1);
+  }
+}
+
+TEST_F(Leaderboard, RowsWithTheLongestNamesAndLevelsKeepTheirPartsApart) {
+  // A server that answers every band with a 24-character name on level 1000000 in first place and one
+  // on 999999 in second, and the own record likewise at rank 5: in the own row and both first rows the
+  // avatar, name, level, badge and knife stay apart, name and level on one line each, the place number
+  // on its ribbon (or plate), clear of the laurel; around the own row its slot shows nothing of the panel.
+  testing::FixedReplyServer server(
+      {{"PostScore.php", "Done"},
+       {"GetMyScore.php", "0;" + kLongChineseName + ";1000000;5;2"},
+       {"GetScore.php", "0;" + kLongChineseName + ";1000000;2;3;a\n0;" + kLongLatinName + ";999999;1;4;b"}});
+  Show({"Leaderboard", 1000000, {}, {}, {}, {}, {}, {}, 999999});
+  UseScoreServer(server.baseUrl());
+  ASSERT_TRUE(runtime().CallMethod(*Ui("RankBar").GetComponent<ButtonManager>(), "RankClick"));
+  const std::string bandA = "LeadBoard/Lists/Bands/BandA";
+  auto filled = [&] {
+    return Ui("LeadBoard/Lists").activeInHierarchy() && Ui(bandA).transform().childCount() == 3 &&
+           Ui("LeadBoard/OwnRow/Name").GetComponent<Text>()->text == kLongChineseName;
+  };
+  // The server answers in real time; the game gives its requests up after 10 s of game time.
+  for (int frame = 0; frame < 600 && !filled(); ++frame) {
+    Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(filled());
+  Frames(30);  // the panel's opening animation
+  Relayout();
+  const WorldRect screen = Screen();
+
+  std::vector<GameObject*> rows = {&Ui("LeadBoard/OwnRow")};
+  for (int i = 1; i < 3; ++i) rows.push_back(&Ui(bandA).transform().GetChild(i)->gameObject());
+  for (GameObject* row : rows) {
+    SCOPED_TRACE(row->path());
+    std::vector<std::pair<std::string, WorldRect>> parts;
+    for (const char* part : {"Avatar", "Name", "Score", "Badge", "Weapon"}) {
+      Transform* found = row->transform().Find(part);
+      if (!found || !found->gameObject().activeInHierarchy()) continue;
+      const std::optional<WorldRect> drawn = Drawn(found->gameObject());
+      if (drawn) parts.emplace_back(part, *drawn);
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+      for (size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(Covers(parts[i].second, parts[j].second))
+            << parts[i].first << " (" << Pixels(parts[i].second, screen) << ") and " << parts[j].first << " ("
+            << Pixels(parts[j].second, screen) << ") overlap";
+    for (const char* line : {"Name", "Score"}) {
+      GameObject& text = row->transform().Find(line)->gameObject();
+      const std::optional<WorldRect> drawn = Drawn(text);
+      ASSERT_TRUE(drawn) << line;
+      const float lines = drawn->height() / screen.height() * 1920 / static_cast<float>(text.GetComponent<Text>()->fontSize);
+      EXPECT_LT(lines, 1.5f) << line << " (" << Pixels(*drawn, screen) << ") breaks into lines";
+    }
+    // The place pictures' ribbon (ranks/place_1.svg … place_4.svg), where the ordinary place's plate lies too.
+    const std::optional<WorldRect> number = Drawn(row->transform().Find("Avatar/BGIndex/Text")->gameObject());
+    const std::optional<WorldRect> avatar = Drawn(row->transform().Find("Avatar")->gameObject(), true);
+    ASSERT_TRUE(number && avatar);
+    const WorldRect ribbon = AreaOf(*avatar, {200, 200, 60, 144, 80, 50});
+    EXPECT_TRUE(Within(*number, ribbon)) << "the place number (" << Pixels(*number, screen)
+                                         << ") leaves its ribbon (" << Pixels(ribbon, screen) << ")";
+  }
+
+  // The own row's slot of panels/leaderboard.svg (90, 220, 820x220), below its top stripe and clear of
+  // its rounded corners, shows the slot's own colour wherever the row leaves it uncovered.
+  const std::optional<WorldRect> frame = Drawn("LeadBoard", true), row = Drawn("LeadBoard/OwnRow", true);
+  ASSERT_TRUE(frame && row);
+  const Image panel = Ui("LeadBoard").GetComponent<UiImage>()->sprite->picture()->Pixels(1);
+  auto toPicture = [&](float worldY) { return static_cast<int>((frame->top - worldY) / frame->height() * 1600); };
+  const Rgba slot{0xf6, 0xdc, 0xb4, 0xff};
+  int strays = 0;
+  for (int y = 236; y < 436; ++y) {
+    if (y >= toPicture(row->top) && y <= toPicture(row->bottom)) continue;
+    for (int x = 130; x < 870; ++x) {
+      const Rgba p = panel.pixel(x, y);
+      strays += std::abs(p.r - slot.r) + std::abs(p.g - slot.g) + std::abs(p.b - slot.b) > 24;
+    }
+  }
+  EXPECT_EQ(strays, 0) << "pixels of something else in the own row's slot, around the row";
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelScreen, ScreenLayout, ::testing::ValuesIn(Cases()),
