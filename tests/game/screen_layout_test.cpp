@@ -211,6 +211,8 @@ class LayoutScene : public RingScene {
     Frames(2);
     for (const std::string& panel : c.open) Ui(panel).SetActive(true);
     Frames(60);
+    // Shown again where a panel hides itself meanwhile (the miss message's flash).
+    for (const std::string& panel : c.open) Ui(panel).SetActive(true);
     for (const auto& [path, text] : c.texts) Ui(path).GetComponent<Text>()->text = text;
     for (const Turn& turn : c.turns) Ui(turn.path).transform().SetLocalEulerAngles({0, 0, turn.degrees});
     Relayout();
