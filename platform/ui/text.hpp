@@ -3,7 +3,8 @@
 // its rectangle by `alignment` (0..8: upper-left, upper-centre, upper-right, middle-left ... lower-right),
 // broken into lines to fit the rectangle's width when `wrap`, with an optional outline of outlineWidth pixels
 // in outlineColor. With `bestFit`, a text too big for its rectangle is drawn at the largest smaller font
-// size that fits it (never below 8 pixels), so a long name or number keeps to its place. Texts are no raycast targets unless set so (a HUD text never keeps a press from the game).
+// size that fits it, down to two thirds of fontSize; if that is still too big, its last characters give
+// way to "…" until it fits. A long name or number keeps to its place and stays readable. Texts are no raycast targets unless set so (a HUD text never keeps a press from the game).
 
 #include <cstdint>
 #include <string>
@@ -32,7 +33,7 @@ class Text : public Graphic {
   const LocalRect& lastTextBounds() const { return lastBounds_; }
 
  private:
-  const RenderedText& renderedFor(TextRasterizer& rasterizer, int wrapWidth, int size);
+  const RenderedText& renderedFor(TextRasterizer& rasterizer, int wrapWidth, int size, const std::string& shown);
   const RenderedText& fittedTo(TextRasterizer& rasterizer, int wrapWidth, const LocalRect& box);
 
   std::string renderedText_;
@@ -50,6 +51,7 @@ class Text : public Graphic {
   };
   FitFor fitFor_;
   int fitSize_ = 0;
+  std::string fitText_;
 };
 
 }  // namespace orchard
