@@ -28,6 +28,7 @@
 #include "game/presentation/text_loading.hpp"
 #include "game/progress/button_manager.hpp"
 #include "game/progress/coin_shop.hpp"
+#include "game/progress/round_end_reason.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/knife_sel.hpp"
 #include "game/progress/box_sequence.hpp"
@@ -74,6 +75,8 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<KnifeSelDeactive>("KnifeSelDeactive");
   registry.add<ProductButton>("ProductButton");
   registry.add<CoinShopClick>("CoinShopClick");
+  registry.add<CoinShopTitle>("CoinShopTitle");
+  registry.add<RoundEndReason>("RoundEndReason");
   registry.add<TestCoin>("TestCoin");
   registry.add<ChangeBadge>("ChangeBadge");
   registry.add<RandomCocktail>("RandomCocktail");

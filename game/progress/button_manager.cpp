@@ -2,6 +2,7 @@
 // button_manager_shop.cpp).
 
 #include "game/progress/button_manager.hpp"
+#include "game/progress/coin_shop.hpp"
 
 #include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
@@ -192,7 +193,7 @@ void ButtonManager::ContinueBuyCoin(ObjectRef audioCoin) {
   const int32_t balance = store.GetInt(keys::kCoins, 0);
   if (balance < price) {
     if (GameManager* level = Level())
-      if (GameObject* shop = level->boxShopCoin.get()) shop->SetActive(true);
+      OpenCoinShop(level->boxShopCoin.get(), CoinShopOpening::ShortOfCoins);
     return;
   }
   PlayAudioOn(audioCoin.get());

@@ -6,6 +6,7 @@
 #include "game/play/knife/knife_script.hpp"
 #include "game/play/motion/rotate_weapon.hpp"
 #include "game/progress/button_manager.hpp"
+#include "game/progress/coin_shop.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/knife_sel.hpp"
 #include "game/progress/shop_layout.hpp"
@@ -104,7 +105,7 @@ void ButtonManager::KnifeSelect() {
     PlaySoundAt(&icon);
     if (message) message->text = "你需要" + std::to_string(cost);
     if (GameManager* level = FindObjectOfType<GameManager>())
-      if (GameObject* shop = level->boxShopCoin.get()) shop->SetActive(true);
+      OpenCoinShop(level->boxShopCoin.get(), CoinShopOpening::ShortOfCoins);
     return;
   }
   BuyEntry(*knife);
@@ -148,7 +149,7 @@ void ButtonManager::BuyKnife() {
     const int32_t balance = store.GetInt(keys::kCoins, 0);
     if (balance < Modules::knifeCost) {
       if (GameManager* level = FindObjectOfType<GameManager>())
-        if (GameObject* shop = level->boxShopCoin.get()) shop->SetActive(true);
+        OpenCoinShop(level->boxShopCoin.get(), CoinShopOpening::ShortOfCoins);
       return;
     }
     store.SetInt(keys::kCoins, balance - Modules::knifeCost);

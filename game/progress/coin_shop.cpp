@@ -37,10 +37,24 @@ void ProductButton::OnClick() {
   AndroidTool::single(run).CallAdEvent(AndroidToolEnum::VideoClick, AdCallBack([&run] { AddTopUp(run); }));
 }
 
+void CoinShopTitle::VisitFields(FieldVisitor& v) {
+  v.field("title", title);
+  v.field("shortOfCoins", shortOfCoins);
+  v.field("browsing", browsing);
+}
+
+void OpenCoinShop(GameObject* box, CoinShopOpening why) {
+  if (!box) return;
+  if (const CoinShopTitle* titles = box->GetComponent<CoinShopTitle>())
+    if (Text* title = titles->title.get())
+      title->text = why == CoinShopOpening::ShortOfCoins ? titles->shortOfCoins : titles->browsing;
+  box->SetActive(true);
+}
+
 void CoinShopClick::ButShopCoinClick() {
   runtime().log().Info("此处有广告");
   AndroidTool::single(runtime()).Ad2Func();
-  if (GameObject* box = shopCoinBox.get()) box->SetActive(true);
+  OpenCoinShop(shopCoinBox.get(), CoinShopOpening::Browsing);
 }
 
 void TestCoin::Awake() {

@@ -2,7 +2,7 @@
 // The coin top-ups. CoinShopClick opens the coin shop box (after an interstitial request);
 // ProductButton is one product of that box: a rewarded video whose every reported success adds 1000
 // coins. TestCoin is a test aid, never placed in the shipped scene: created with firstCoin above 0 it
-// overwrites the balance.
+// overwrites the balance. Every opening goes through OpenCoinShop, whose title says why it opened.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +27,21 @@ class ProductButton : public Component {
   void VisitFields(FieldVisitor& v) override;
   void OnClick();
 };
+
+// On the coin shop box: its title for each reason to open it.
+class CoinShopTitle : public Component {
+ public:
+  ComponentRef<Text> title;
+  std::string shortOfCoins;  // a price the balance does not cover
+  std::string browsing;      // the player's own choice (the HUD's coin shop button)
+
+  void VisitFields(FieldVisitor& v) override;
+};
+
+enum class CoinShopOpening { ShortOfCoins, Browsing };
+
+// Shows `box` (none: nothing happens) with the title of its CoinShopTitle for `why`.
+void OpenCoinShop(GameObject* box, CoinShopOpening why);
 
 class CoinShopClick : public Component {
  public:

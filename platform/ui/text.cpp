@@ -15,20 +15,57 @@ void Text::VisitFields(FieldVisitor& v) {
   v.field("fontSize", fontSize);
   v.field("alignment", alignment);
   v.field("wrap", wrap);
+  v.field("bestFit", bestFit);
   v.field("outlineWidth", outlineWidth);
   v.field("outlineColor", outlineColor);
 }
 
-const RenderedText& Text::renderedFor(TextRasterizer& rasterizer, int wrapWidth) {
-  TextLayout layout{std::clamp(fontSize, 1, 512), std::clamp(outlineWidth, 0, 32), wrapWidth,
+namespace {
+constexpr int kSmallestFit = 8;
+}  // namespace
+
+const RenderedText& Text::renderedFor(TextRasterizer& rasterizer, int wrapWidth, int size, const std::string& shown) {
+  TextLayout layout{std::clamp(size, 1, 512), std::clamp(outlineWidth, 0, 32), wrapWidth,
                     std::clamp(alignment, 0, 8) % 3};
-  if (!rendered_ || layout != renderedLayout_ || text != renderedText_) {
-    cache_ = rasterizer.Render(text, layout);
-    renderedText_ = text;
+  if (!rendered_ || layout != renderedLayout_ || shown != renderedText_) {
+    cache_ = rasterizer.Render(shown, layout);
+    renderedText_ = shown;
     renderedLayout_ = layout;
     rendered_ = true;
   }
   return cache_;
+}
+
+const RenderedText& Text::fittedTo(TextRasterizer& rasterizer, int wrapWidth, const LocalRect& box) {
+  if (!bestFit) return renderedFor(rasterizer, wrapWidth, fontSize, text);
+  const FitFor fitFor{text, fontSize, wrapWidth, box.width, box.height};
+  if (fitFor == fitFor_) return renderedFor(rasterizer, wrapWidth, fitSize_, fitText_);
+  int size = fontSize;
+  std::string shown = text;
+  const RenderedText* rendered = &renderedFor(rasterizer, wrapWidth, size, shown);
+  // What is drawn includes the outline.
+  const float outline = 2.0f * static_cast<float>(std::clamp(outlineWidth, 0, 32));
+  auto width = [&] { return static_cast<float>(rendered->width) + outline; };
+  auto height = [&] { return static_cast<float>(rendered->height) + outline; };
+  auto fits = [&] { return !rendered->fill || (width() <= box.width && height() <= box.height); };
+  // Smaller, down to two thirds of the size (glyph widths do not scale exactly: scale, then step down).
+  const int smallest = std::max(kSmallestFit, fontSize * 2 / 3);
+  while (size > smallest && !fits()) {
+    const float scale = std::min(box.width / width(), box.height / height());
+    size = std::max(smallest, std::min(size - 1, static_cast<int>(std::floor(static_cast<float>(size) * scale))));
+    rendered = &renderedFor(rasterizer, wrapWidth, size, shown);
+  }
+  // Then shorter: the last characters give way to an ellipsis.
+  std::string kept = text;
+  while (!fits() && !kept.empty()) {
+    kept = DropLastCodePoint(kept);
+    shown = kept + "…";
+    rendered = &renderedFor(rasterizer, wrapWidth, size, shown);
+  }
+  fitFor_ = fitFor;
+  fitSize_ = size;
+  fitText_ = shown;
+  return *rendered;
 }
 
 void Text::AppendTo(DrawList& list, const UiNode& node, Color color, Vec2 shift) {
@@ -36,7 +73,7 @@ void Text::AppendTo(DrawList& list, const UiNode& node, Color color, Vec2 shift)
   if (!rasterizer || text.empty()) return;
   LocalRect box = node.rect ? node.rect->rect() : LocalRect{};
   int wrapWidth = wrap && box.width >= 1 ? static_cast<int>(std::floor(box.width)) : 0;
-  const RenderedText& rendered = renderedFor(*rasterizer, wrapWidth);
+  const RenderedText& rendered = fittedTo(*rasterizer, wrapWidth, box);
   if (!rendered.fill) return;
   float w = static_cast<float>(rendered.width), h = static_cast<float>(rendered.height);
   int column = std::clamp(alignment, 0, 8) % 3, row = std::clamp(alignment, 0, 8) / 3;

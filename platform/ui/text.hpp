@@ -2,7 +2,9 @@
 // The UI text widget: UTF-8 text (Chinese included) at fontSize reference pixels in its colour, placed in
 // its rectangle by `alignment` (0..8: upper-left, upper-centre, upper-right, middle-left ... lower-right),
 // broken into lines to fit the rectangle's width when `wrap`, with an optional outline of outlineWidth pixels
-// in outlineColor. Texts are no raycast targets unless set so (a HUD text never keeps a press from the game).
+// in outlineColor. With `bestFit`, a text too big for its rectangle is drawn at the largest smaller font
+// size that fits it, down to two thirds of fontSize; if that is still too big, its last characters give
+// way to "…" until it fits. A long name or number keeps to its place and stays readable. Texts are no raycast targets unless set so (a HUD text never keeps a press from the game).
 
 #include <cstdint>
 #include <string>
@@ -19,6 +21,7 @@ class Text : public Graphic {
   int32_t fontSize = 40;
   int32_t alignment = 0;
   bool wrap = true;
+  bool bestFit = false;
   int32_t outlineWidth = 0;
   Color outlineColor{0, 0, 0, 1};
 
@@ -30,13 +33,25 @@ class Text : public Graphic {
   const LocalRect& lastTextBounds() const { return lastBounds_; }
 
  private:
-  const RenderedText& renderedFor(TextRasterizer& rasterizer, int wrapWidth);
+  const RenderedText& renderedFor(TextRasterizer& rasterizer, int wrapWidth, int size, const std::string& shown);
+  const RenderedText& fittedTo(TextRasterizer& rasterizer, int wrapWidth, const LocalRect& box);
 
   std::string renderedText_;
   TextLayout renderedLayout_;
   bool rendered_ = false;
   RenderedText cache_;
   LocalRect lastBounds_;
+  // The size bestFit found last, and for what: found again only when one of them changes.
+  struct FitFor {
+    std::string text;
+    int32_t fontSize = 0;
+    int wrapWidth = 0;
+    float width = 0, height = 0;
+    friend bool operator==(const FitFor&, const FitFor&) = default;
+  };
+  FitFor fitFor_;
+  int fitSize_ = 0;
+  std::string fitText_;
 };
 
 }  // namespace orchard

@@ -25,7 +25,7 @@ class RandomTapsStress : public LevelScene, public ::testing::WithParamInterface
   // of their own; presses meant for them land beside the column instead, so every interstitial counted
   // belongs to a play.
   static Vec2 OffTheShopButtons(Vec2 press) {
-    if (press.x > 880 && press.y > 410 && press.y < 710) press.x -= 300;
+    if (press.x > 900 && press.y > 370 && press.y < 650) press.x -= 300;
     return press;
   }
 

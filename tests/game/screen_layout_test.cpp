@@ -2,25 +2,37 @@
 // pictures as turned): the HUD's widgets and buttons, the announcement boxes, the knife shop, the in-play
 // knife offer and the other panels neither cover one another nor leave the screen, pictures stay inside
 // the frames they sit in, and a press on a HUD button reaches it. One case a screen state, from level 4
-// on (the speed-bonus bar shown), with long values where a widget's text grows.
+// on (the speed-bonus bar shown), with long values where a widget's text grows. No ring, turning or
+// tossed, reaches under the HUD's rows and buttons.
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/progress/button_manager.hpp"
+#include "game/ranking/score_links.hpp"
+#include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/text.hpp"
+#include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_events.hpp"
 #include "platform/ui/ui_tree.hpp"
-#include "tests/game/level_fixture.hpp"
+#include "tests/game/fixed_reply_server.hpp"
+#include "tests/game/ring_staging.hpp"
 
 namespace orchard {
 namespace {
@@ -30,6 +42,19 @@ const std::vector<std::string> kHud = {
     "HUD/LevelText",   "HUD/Score",      "HUD/LevelSlider", "HUD/TimerBar", "HUD/Lives",       "HUD/Badge",
     "HUD/CocktailBar", "HUD/XSpeedBar",  "CoinText",        "Home",         "KnifeShopButton", "CoinShopButton",
     "VideoCoins",      "RankBar",        "TopPlayer"};
+
+// Texts of the HUD that grow with the player's values: each keeps to one line in its place.
+const std::vector<std::string> kHudTexts = {"HUD/LevelText", "HUD/Score", "CoinText/Text", "RankBar/Rank",
+                                            "TopPlayer/Name"};
+
+// Names as long as the score server keeps them (24 characters), in wide and in Latin letters.
+const std::string kLongChineseName = "龙骑士龙骑士龙骑士龙骑士龙骑士龙骑士龙骑士龙骑士";
+const std::string kLongLatinName = "WWWWWWWWWWWWWWWWWWWWWWWW";
+
+std::vector<std::string> Plus(std::vector<std::string> paths, const std::string& path) {
+  paths.push_back(path);
+  return paths;
+}
 
 struct Turn {
   std::string path;
@@ -44,13 +69,16 @@ struct Area {
 };
 
 // The first drawn (or its own frame alone, when `innerFrameOnly`: a button's plate without the margins of
-// its text) within the frame the second draws, or within that frame's `area`.
+// its text) within the frame the second draws, or within that frame's `area`; when `centred`, also
+// centred across it.
 struct Inside {
-  Inside(std::string inner, std::string outer, std::optional<Area> area = std::nullopt, bool innerFrameOnly = false)
-      : inner(std::move(inner)), outer(std::move(outer)), area(area), innerFrameOnly(innerFrameOnly) {}
+  Inside(std::string inner, std::string outer, std::optional<Area> area = std::nullopt, bool innerFrameOnly = false,
+         bool centred = false)
+      : inner(std::move(inner)), outer(std::move(outer)), area(area), innerFrameOnly(innerFrameOnly), centred(centred) {}
   std::string inner, outer;
   std::optional<Area> area;
   bool innerFrameOnly;
+  bool centred;
 };
 
 struct LayoutCase {
@@ -61,28 +89,30 @@ struct LayoutCase {
   std::vector<Turn> turns;                                  // pictures turned as the game turns them
   std::vector<std::string> apart;                           // no two of these drawn over each other
   std::vector<Inside> inside;
+  std::vector<std::string> oneLine;                         // texts that keep to one line
+  int coins = 0;                                            // the balance the run starts with
 };
 
 // A box announcing a new fruit, bomb or cocktail: title, picture slot and button apart, the picture in
 // its slot.
 LayoutCase Announcement(const std::string& box) {
-  return {box, 5, {box}, {}, {}, {box + "/Title", box + "/Holder", box + "/Close"}, {{box + "/Holder/Picture", box + "/Holder"}}};
+  return {box, 5, {box}, {}, {}, {box + "/Title", box + "/Holder", box + "/Close"}, {{box + "/Holder/Picture", box + "/Holder"}}, {}, 0};
 }
 
 // A panel whose parts (paths below it) neither cover one another nor leave the screen, and whose own
-// frames sit in the slots the panel's picture draws for them.
+// frames sit centred in the slots the panel's picture draws for them.
 LayoutCase Panel(const std::string& panel, std::initializer_list<const char*> parts,
                  std::initializer_list<std::pair<const char*, Area>> slots = {}) {
-  LayoutCase c{panel, 5, {panel}, {}, {}, {}, {}};
+  LayoutCase c{panel, 5, {panel}, {}, {}, {}, {}, {}, 0};
   for (const char* part : parts) c.apart.push_back(panel + "/" + part);
-  for (const auto& [part, slot] : slots) c.inside.emplace_back(panel + "/" + part, panel, slot, true);
+  for (const auto& [part, slot] : slots) c.inside.emplace_back(panel + "/" + part, panel, slot, true, true);
   return c;
 }
 
 // The price label of each knife shop entry on sale (knife 0 is owned from the start) in the price band
 // of the entry's frame (shop/entry_frame.svg).
 LayoutCase KnifeShopPrices() {
-  LayoutCase c{"KnifeShopPrices", 4, {"KnifeShop"}, {}, {}, {}, {}};
+  LayoutCase c{"KnifeShopPrices", 4, {"KnifeShop"}, {}, {}, {}, {}, {}, 0};
   for (int knife = 1; knife < 8; ++knife) {
     const std::string entry = "KnifeShop/Content/Scroll/Grid/" + std::to_string(knife);
     c.inside.emplace_back(entry + "/Price", entry, Area{240, 280, 26, 206, 188, 48});
@@ -92,45 +122,59 @@ LayoutCase KnifeShopPrices() {
 
 std::vector<LayoutCase> Cases() {
   std::vector<LayoutCase> cases = {
-      {"HudAtLevel4", 4, {}, {}, {}, kHud, {}},
+      {"HudAtLevel4", 4, {}, {}, {}, kHud, {}, {}, 0},
       {"HudWithLongValues",
-       100,
+       1000000,
        {},
-       {{"HUD/Score", "999999"}, {"CoinText/Text", "99999"}, {"RankBar/Rank", "99999"}},
+       {{"HUD/Score", "999999"}, {"RankBar/Rank", "99999"}, {"TopPlayer/Name", kLongChineseName}},
        {},
        kHud,
-       {}},
+       {},
+       kHudTexts,
+       999999},
+      {"HudWithALongLatinName", 1000000, {}, {{"TopPlayer/Name", kLongLatinName}}, {}, kHud, {}, kHudTexts, 999999},
+      {"MissMessageOverTheHud", 4, {"Vignette"}, {}, {}, Plus(kHud, "Vignette/Message"), {}, {}, 0},
       {"KnifeShopTiltedPreview",
        4,
        {"KnifeShop"},
-       {{"KnifeShop/Balance/Text", "99999"}},
+       {},
        {{"KnifeShop/Preview", 47}},
        {"KnifeShop/Title", "KnifeShop/BackBTN", "KnifeShop/PreviewFrame", "KnifeShop/Balance",
         "KnifeShop/Content/Scroll"},
-       {{"KnifeShop/Preview", "KnifeShop/PreviewFrame"}}},
+       {{"KnifeShop/Preview", "KnifeShop/PreviewFrame"}},
+       {"KnifeShop/Balance/Text"},
+       999999},
       {"KnifeShopSpinningPreviewAtItsWidest",
        4,
        {"KnifeShop"},
        {},
        {{"KnifeShop/Preview", 45}},
        {},
-       {{"KnifeShop/Preview", "KnifeShop/PreviewFrame"}}},
+       {{"KnifeShop/Preview", "KnifeShop/PreviewFrame"}},
+       {},
+       0},
       {"KnifeOffer",
        4,
        {"KnifeOffer"},
        {{"KnifeOffer/Price", "1000"}},
        {{"KnifeOffer/Holder/Picture", 47}},
        {"KnifeOffer/Title", "KnifeOffer/Close", "KnifeOffer/Holder", "KnifeOffer/Price", "KnifeOffer/Buy"},
-       {{"KnifeOffer/Holder/Picture", "KnifeOffer/Holder"}}},
+       {{"KnifeOffer/Holder/Picture", "KnifeOffer/Holder"}},
+       {"KnifeOffer/Price"},
+       0},
       KnifeShopPrices(),
   };
   for (const char* box : {"NewFruit4", "NewFruit5", "NewFruit6", "NewFruit7", "NewFruit8", "NewFruit9", "NewBomb1",
                           "BoxCocktail"})
     cases.push_back(Announcement(box));
-  for (LayoutCase panel : {Panel("LevComp", {"Title", "Caption", "NextLevel", "Drink"}),
+  for (LayoutCase panel : {// Slots of panels/level_complete.svg.
+                           Panel("LevComp", {"Title", "Caption", "NextLevel", "Drink"},
+                                 {{"Caption", {900, 1000, 110, 470, 680, 200}},
+                                  {"NextLevel", {900, 1000, 110, 740, 520, 170}}}),
                            // Slots of panels/game_over.svg.
-                           Panel("GameOver", {"Title", "Caption", "ReviveVideo", "ReviveCoin", "NoThanks"},
-                                 {{"Caption", {900, 1200, 110, 230, 680, 180}},
+                           Panel("GameOver", {"Title", "Reason", "Caption", "ReviveVideo", "ReviveCoin", "NoThanks"},
+                                 {{"Reason", {900, 1200, 110, 230, 680, 180}},
+                                  {"Caption", {900, 1200, 110, 230, 680, 180}},
                                   {"ReviveVideo", {900, 1200, 130, 450, 640, 180}},
                                   {"ReviveCoin", {900, 1200, 130, 670, 640, 180}},
                                   {"NoThanks", {900, 1200, 250, 900, 400, 120}}}),
@@ -153,7 +197,7 @@ Vec2 ToReference(Vec2 world, const WorldRect& screen) {
 // gtest names a failing case by this.
 void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
-class LayoutScene : public LevelScene {
+class LayoutScene : public RingScene {
  protected:
   // Starts at the case's level, shows what it opens, writes its texts and turns its pictures, lets the
   // opening animations end and lays the screen out.
@@ -161,21 +205,29 @@ class LayoutScene : public LevelScene {
     PrepareStore([&](SettingsStore& earlier) {
       earlier.SetInt(keys::kFirst, 1);
       earlier.SetInt(keys::kLevCount, c.level);
+      earlier.SetInt(keys::kCoins, c.coins);
     });
     Start();
     Frames(2);
     for (const std::string& panel : c.open) Ui(panel).SetActive(true);
     Frames(60);
+    // Shown again where a panel hides itself meanwhile (the miss message's flash).
+    for (const std::string& panel : c.open) Ui(panel).SetActive(true);
     for (const auto& [path, text] : c.texts) Ui(path).GetComponent<Text>()->text = text;
     for (const Turn& turn : c.turns) Ui(turn.path).transform().SetLocalEulerAngles({0, 0, turn.degrees});
+    Relayout();
+  }
+  void Relayout() {
     LayOutUi(runtime().scene());
     nodes_ = CollectUi(runtime().scene());
   }
 
   // The bounds of everything drawn for the widget at `path` (and its children unless `ownOnly`: a slot's
   // frame alone), as the frame draws it; none for a widget not shown (the cocktail bar after the last tier).
-  std::optional<WorldRect> Drawn(const std::string& path, bool ownOnly = false) {
-    const Transform& widget = Ui(path).transform();
+  std::optional<WorldRect> Drawn(const std::string& path, bool ownOnly = false) { return Drawn(Ui(path), ownOnly); }
+  std::optional<WorldRect> Drawn(const GameObject& object, bool ownOnly = false) {
+    const Transform& widget = object.transform();
+    const std::string path = object.path();
     if (!widget.gameObject().activeInHierarchy()) return std::nullopt;
     std::optional<WorldRect> bounds;
     for (const UiNode& node : nodes_) {
@@ -206,6 +258,8 @@ class LayoutScene : public LevelScene {
 
 class ScreenLayout : public LayoutScene, public ::testing::WithParamInterface<LayoutCase> {};
 class HudButtons : public LayoutScene {};
+class PlayArea : public LayoutScene {};
+class Leaderboard : public LayoutScene {};
 
 // A world rectangle in reference-screen pixels, for the messages.
 std::string Pixels(const WorldRect& r, const WorldRect& screen) {
@@ -254,12 +308,23 @@ TEST_P(ScreenLayout, NoWidgetCoversAnotherAndEachStaysOnScreenAndInItsFrame) {
     const WorldRect b = in.area ? AreaOf(*frame, *in.area) : *frame;
     EXPECT_TRUE(Within(*a, b)) << in.inner << " (" << Pixels(*a, screen) << ") sticks out of " << in.outer
                                << (in.area ? "'s slot" : "") << " (" << Pixels(b, screen) << ")";
+    if (in.centred) {
+      EXPECT_NEAR((a->left + a->right) / 2, (b.left + b.right) / 2, b.width() * 0.01f)
+          << in.inner << " (" << Pixels(*a, screen) << ") sits off-centre in " << in.outer << "'s slot ("
+          << Pixels(b, screen) << ")";
+    }
+  }
+  for (const std::string& path : c.oneLine) {
+    const std::optional<WorldRect> drawn = Drawn(path);
+    if (!drawn) continue;
+    const float lines = drawn->height() / screen.height() * 1920 / static_cast<float>(Ui(path).GetComponent<Text>()->fontSize);
+    EXPECT_LT(lines, 1.5f) << path << " (" << Pixels(*drawn, screen) << ") breaks into lines";
   }
 }
 
 TEST_F(HudButtons, APressAtTheMiddleOfEachHudButtonReachesThatButton) {
   // At level 4 (every HUD button shown), nothing else lies over a button where a player presses it.
-  Show({"Buttons", 4, {}, {}, {}, {}, {}});
+  Show({"Buttons", 4, {}, {}, {}, {}, {}, {}, 0});
   const auto* events = runtime().services().get<UiEvents>();
   ASSERT_NE(events, nullptr);
   for (const char* button :
@@ -272,6 +337,179 @@ TEST_F(HudButtons, APressAtTheMiddleOfEachHudButtonReachesThatButton) {
     EXPECT_EQ(&hit->selectable->gameObject(), &Ui(button)) << button << ": a press at its middle reaches "
                                                           << hit->selectable->gameObject().path();
   }
+}
+
+// What the play draws, in world units: a circle a turning ring sweeps with its fruits' pictures, or the
+// picture of a tossed fruit at one moment.
+struct Reach {
+  std::string ring;
+  Vec2 centre;
+  float radius;  // 0 for a picture
+  WorldRect picture;
+};
+
+bool Meets(const Reach& reach, const WorldRect& r) {
+  if (reach.radius == 0) return Covers(reach.picture, r);
+  const float dx = std::max({r.left - reach.centre.x, 0.0f, reach.centre.x - r.right});
+  const float dy = std::max({r.bottom - reach.centre.y, 0.0f, reach.centre.y - r.top});
+  return dx * dx + dy * dy < reach.radius * reach.radius;
+}
+
+TEST_F(PlayArea, NoRingReachesUnderTheHudsRowsOrButtons) {
+  // Every ring template built where the mixer builds rings: a turning ring's fruits and bombs, pictures
+  // turned any way, sweep a circle about its centre; a toss ring's are watched through a whole toss. At
+  // level 4 and at level 1000000 no HUD widget above the waiting knife meets any of it. (The rank bar
+  // and the top player stand at the bottom corners, where tossed fruits rise into the screen from below.)
+  std::vector<Reach> reach;
+  StartPlayWithRing();
+  auto build = [&](const ObjectRef& ring) -> GameObject& {
+    mixer().DesFruitCon();
+    GameObject* built = runtime().scene().Instantiate(ring, {0, 1.8f, 0}, {0, 0, 0});
+    built->SetActive(true);
+    gm().activeFruitCont = built;
+    Frames(12);
+    return *built;
+  };
+  for (const ObjectRef& ring : gm().FruitStorageRotate) {
+    GameObject& built = build(ring);
+    const Vec3 centre = built.transform().position();
+    float radius = 0;
+    for (FruitBlastScript* target : Targets()) {
+      const Vec3 at = target->transform().position();
+      const Vec2 size = target->GetComponent<SpriteRenderer>()->sprite->size();
+      radius = std::max(radius, std::hypot(at.x - centre.x, at.y - centre.y) + std::hypot(size.x, size.y) / 2);
+    }
+    reach.push_back({ring->name, {centre.x, centre.y}, radius, {}});
+  }
+  for (const ObjectRef& ring : gm().FruitStorageToss) {
+    GameObject& built = build(ring);
+    for (Transform* group : built.transform().children()) {
+      group->gameObject().SetActive(true);
+      group->gameObject().GetComponent<Animator>()->SetEnabled(true);
+    }
+    for (int frame = 0; frame < 3.4 * 60; ++frame) {
+      Frame();
+      for (FruitBlastScript* target : Targets())
+        if (auto drawn = target->GetComponent<SpriteRenderer>()->worldBounds()) reach.push_back({ring->name, {}, 0, *drawn});
+    }
+  }
+  TearDown();
+
+  std::vector<std::string> hud;
+  for (const std::string& path : kHud)
+    if (path != "RankBar" && path != "TopPlayer") hud.push_back(path);
+  for (int level : {4, 1000000}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Show({"Level", level, {}, {}, {}, {}, {}, {}, 0});
+    const WorldRect screen = Screen();
+    for (const std::string& path : hud) {
+      const std::optional<WorldRect> drawn = Drawn(path);
+      if (!drawn) continue;
+      std::set<std::string> met;
+      for (const Reach& r : reach)
+        if (Meets(r, *drawn)) met.insert(r.ring);
+      for (const std::string& ring : met)
+        ADD_FAILURE() << path << " (" << Pixels(*drawn, screen) << ") lies over where " << ring << " reaches";
+    }
+    TearDown();
+  }
+}
+
+TEST_F(PlayArea, ACutFruitsLabelIsDrawnOnTheFruitItself) {
+  // Every fruit kind cut at the top of the ring: its "+N" stays on the fruit's picture, inside the reach
+  // the HUD keeps clear of, never above it over the HUD's counters.
+  StartPlayWithRing();
+  for (const ObjectRef& kind : Modules::listFriuts) {
+    GameObject* fruit = runtime().scene().Instantiate(kind, {0, 3.1f, 0}, {0, 0, 0});
+    Frames(1);
+    GameObject& label = fruit->transform().GetChild(3)->GetChild(0)->gameObject();
+    const std::optional<WorldRect> picture = fruit->GetComponent<SpriteRenderer>()->worldBounds();
+    Strike(knife(), *fruit);
+    Relayout();
+    const std::optional<WorldRect> drawn = Drawn(label);
+    ASSERT_TRUE(picture && drawn) << kind->name;
+    EXPECT_TRUE(Within(*drawn, *picture)) << kind->name << "'s label (" << Pixels(*drawn, Screen())
+                                          << ") leaves its picture (" << Pixels(*picture, Screen()) << ")";
+    runtime().scene().Destroy(fruit->ref());
+    Frames(1);
+  }
+}
+
+TEST_F(Leaderboard, RowsWithTheLongestNamesAndLevelsKeepTheirPartsApart) {
+  // A server that answers every band with a 24-character name on level 1000000 in first place and one
+  // on 999999 in second, and the own record likewise at rank 5: in the own row and both first rows the
+  // avatar, name, level, badge and knife stay apart, name and level on one line each, the place number
+  // on its ribbon (or plate), clear of the laurel; around the own row its slot shows nothing of the panel.
+  testing::FixedReplyServer server(
+      {{"PostScore.php", "Done"},
+       {"GetMyScore.php", "0;" + kLongChineseName + ";1000000;5;2"},
+       {"GetScore.php", "0;" + kLongChineseName + ";1000000;2;3;a\n0;" + kLongLatinName + ";999999;1;4;b"}});
+  Show({"Leaderboard", 1000000, {}, {}, {}, {}, {}, {}, 999999});
+  UseScoreServer(server.baseUrl());
+  ASSERT_TRUE(runtime().CallMethod(*Ui("RankBar").GetComponent<ButtonManager>(), "RankClick"));
+  const std::string bandA = "LeadBoard/Lists/Bands/BandA";
+  auto filled = [&] {
+    return Ui("LeadBoard/Lists").activeInHierarchy() && Ui(bandA).transform().childCount() == 3 &&
+           Ui("LeadBoard/OwnRow/Name").GetComponent<Text>()->text == kLongChineseName;
+  };
+  // The server answers in real time; the game gives its requests up after 10 s of game time.
+  for (int frame = 0; frame < 600 && !filled(); ++frame) {
+    Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(filled());
+  Frames(30);  // the panel's opening animation
+  Relayout();
+  const WorldRect screen = Screen();
+
+  std::vector<GameObject*> rows = {&Ui("LeadBoard/OwnRow")};
+  for (int i = 1; i < 3; ++i) rows.push_back(&Ui(bandA).transform().GetChild(i)->gameObject());
+  for (GameObject* row : rows) {
+    SCOPED_TRACE(row->path());
+    std::vector<std::pair<std::string, WorldRect>> parts;
+    for (const char* part : {"Avatar", "Name", "Score", "Badge", "Weapon"}) {
+      Transform* found = row->transform().Find(part);
+      if (!found || !found->gameObject().activeInHierarchy()) continue;
+      const std::optional<WorldRect> drawn = Drawn(found->gameObject());
+      if (drawn) parts.emplace_back(part, *drawn);
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+      for (size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(Covers(parts[i].second, parts[j].second))
+            << parts[i].first << " (" << Pixels(parts[i].second, screen) << ") and " << parts[j].first << " ("
+            << Pixels(parts[j].second, screen) << ") overlap";
+    for (const char* line : {"Name", "Score"}) {
+      GameObject& text = row->transform().Find(line)->gameObject();
+      const std::optional<WorldRect> drawn = Drawn(text);
+      ASSERT_TRUE(drawn) << line;
+      const float lines = drawn->height() / screen.height() * 1920 / static_cast<float>(text.GetComponent<Text>()->fontSize);
+      EXPECT_LT(lines, 1.5f) << line << " (" << Pixels(*drawn, screen) << ") breaks into lines";
+    }
+    // The place pictures' ribbon (ranks/place_1.svg … place_4.svg), where the ordinary place's plate lies too.
+    const std::optional<WorldRect> number = Drawn(row->transform().Find("Avatar/BGIndex/Text")->gameObject());
+    const std::optional<WorldRect> avatar = Drawn(row->transform().Find("Avatar")->gameObject(), true);
+    ASSERT_TRUE(number && avatar);
+    const WorldRect ribbon = AreaOf(*avatar, {200, 200, 60, 144, 80, 50});
+    EXPECT_TRUE(Within(*number, ribbon)) << "the place number (" << Pixels(*number, screen)
+                                         << ") leaves its ribbon (" << Pixels(ribbon, screen) << ")";
+  }
+
+  // The own row's slot of panels/leaderboard.svg (90, 220, 820x220), below its top stripe and clear of
+  // its rounded corners, shows the slot's own colour wherever the row leaves it uncovered.
+  const std::optional<WorldRect> frame = Drawn("LeadBoard", true), row = Drawn("LeadBoard/OwnRow", true);
+  ASSERT_TRUE(frame && row);
+  const Image panel = Ui("LeadBoard").GetComponent<UiImage>()->sprite->picture()->Pixels(1);
+  auto toPicture = [&](float worldY) { return static_cast<int>((frame->top - worldY) / frame->height() * 1600); };
+  const Rgba slot{0xf6, 0xdc, 0xb4, 0xff};
+  int strays = 0;
+  for (int y = 236; y < 436; ++y) {
+    if (y >= toPicture(row->top) && y <= toPicture(row->bottom)) continue;
+    for (int x = 130; x < 870; ++x) {
+      const Rgba p = panel.pixel(x, y);
+      strays += std::abs(p.r - slot.r) + std::abs(p.g - slot.g) + std::abs(p.b - slot.b) > 24;
+    }
+  }
+  EXPECT_EQ(strays, 0) << "pixels of something else in the own row's slot, around the row";
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelScreen, ScreenLayout, ::testing::ValuesIn(Cases()),

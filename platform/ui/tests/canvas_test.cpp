@@ -4,6 +4,8 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/slider.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/ui_tree.hpp"
 #include "ui_fixture.hpp"
 
 namespace orchard {
@@ -155,6 +157,44 @@ TEST_F(CanvasTest, SliderValueIsClampedAndStretchesItsFill) {
     EXPECT_FLOAT_EQ(slider->value(), kept);
     EXPECT_NEAR(fill->rect().width, 600 * kept, 1e-3);
   }
+}
+
+// Where `text` draws itself in its own rectangle this frame (its local units), and at what size.
+LocalRect DrawnText(const Scene& scene, Text& text) {
+  LayOutUi(scene);
+  for (const UiNode& node : CollectUi(scene)) {
+    if (node.object != &text.gameObject()) continue;
+    DrawList list;
+    text.AppendTo(list, node, text.color, {});
+  }
+  return text.lastTextBounds();
+}
+
+TEST_F(CanvasTest, ABestFitTextShrinksToItsRectangleThenGivesWayToAnEllipsis) {
+  // A 400 x 100 text at 60 pixels: a short text keeps its size; a longer one shrinks to fit; one too long
+  // at two thirds of the size is cut and ends in "…"; without bestFit it overflows.
+  Text& text = *Object("CamShake/Main Camera/Canvas/HudText").GetComponent<Text>();
+  RectTransform& rect = *text.gameObject().GetComponent<RectTransform>();
+  rect.sizeDelta = {400, 100};
+  text.fontSize = 60;
+  text.wrap = false;
+  text.outlineWidth = 2;
+  text.text = "Level 12";
+  const float natural = DrawnText(runtime.scene(), text).height;
+  text.bestFit = true;
+  EXPECT_FLOAT_EQ(DrawnText(runtime.scene(), text).height, natural);
+  text.text = "Level 1000000 coins";
+  LocalRect fitted = DrawnText(runtime.scene(), text);
+  EXPECT_LE(fitted.width + 4, 400);
+  EXPECT_LT(fitted.height, natural);
+  EXPECT_GT(fitted.height, natural * 2 / 3 - 2) << "not below two thirds of the size";
+  text.text = "WWWWWWWWWWWWWWWWWWWWWWWW";
+  fitted = DrawnText(runtime.scene(), text);
+  EXPECT_LE(fitted.width + 4, 400);
+  EXPECT_GT(fitted.height, natural * 2 / 3 - 2);
+  EXPECT_EQ(text.text, "WWWWWWWWWWWWWWWWWWWWWWWW") << "the text itself is kept";
+  text.bestFit = false;
+  EXPECT_GT(DrawnText(runtime.scene(), text).width, 400);
 }
 
 }  // namespace
