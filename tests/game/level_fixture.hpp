@@ -3,7 +3,8 @@
 // a fixed seed, a fresh data directory per test (or one a test prepared, as a store left by an earlier
 // process), and frame-by-frame control: taps are fed in the input phase like a player's, and RunUntil
 // steps frames until a predicate holds or a frame limit is reached. The fixture also counts throws
-// (knives seen thrown) and keeps the trace's log lines.
+// (knives seen thrown) and keeps the trace's log lines; a test fails on any error logged that it did not
+// name with ExpectError.
 
 #include <unistd.h>
 
@@ -32,26 +33,11 @@
 #include "platform/input/input_state.hpp"
 #include "platform/input/key.hpp"
 #include "platform/store/settings_store.hpp"
+#include "tests/game/log_lines.hpp"
 
 namespace orchard {
 
 inline constexpr double kFrameSeconds = 1.0 / 60;
-
-// Keeps the text of every "log" trace event, and apart the errors.
-class LogLines : public TraceSink {
- public:
-  void Write(const TraceEvent& event) override {
-    if (event.kind != "log") return;
-    lines_.push_back(event.fields.value("text", ""));
-    if (event.fields.value("level", "") == "error") errors_.push_back(lines_.back());
-  }
-  int Count(const std::string& text) const { return static_cast<int>(std::count(lines_.begin(), lines_.end(), text)); }
-  const std::vector<std::string>& errors() const { return errors_; }
-
- private:
-  std::vector<std::string> lines_;
-  std::vector<std::string> errors_;
-};
 
 class LevelScene : public ::testing::Test {
  protected:
@@ -82,7 +68,7 @@ class LevelScene : public ::testing::Test {
     options.scene = "scenes/level.json";
     session_ = std::make_unique<AppSession>(options, MakeGamePlugins(game));
     runtime().log().SetEchoToStderr(false);
-    runtime().trace().SetSink(&logLines_);
+    logLines_.Install(runtime().trace());
     session_->hooks().Add(FramePhase::Input, [this](double) {
       for (Key key : keysNext_) session_->input().PressKey(key);
       keysNext_.clear();
@@ -106,6 +92,7 @@ class LevelScene : public ::testing::Test {
     loop_.reset();
     session_.reset();
     Modules::RestoreStartValues();
+    logLines_.CheckErrors();
   }
 
   Runtime& runtime() { return session_->runtime(); }
@@ -162,6 +149,8 @@ class LevelScene : public ::testing::Test {
   int LogCount(const std::string& text) const { return logLines_.Count(text); }
   // Every error logged so far, in order.
   const std::vector<std::string>& Errors() const { return logLines_.errors(); }
+  // The test causes errors containing `part` on purpose (at least one); any other error fails it.
+  void ExpectError(std::string part) { logLines_.ExpectError(std::move(part)); }
 
   GameManager& gm() {
     GameManager* found = runtime().scene().FindObjectOfType<GameManager>();

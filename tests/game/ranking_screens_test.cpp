@@ -27,6 +27,7 @@
 #include "platform/net/curl_http_client.hpp"
 #include "platform/net/tests/score_server_process.hpp"
 #include "tests/game/fixed_reply_server.hpp"
+#include "tests/game/log_lines.hpp"
 #include "platform/picker/desktop/desktop_gallery_picker.hpp"
 #include "platform/picker/desktop/panel_file_chooser.hpp"
 #include "platform/picker/desktop/picker_browser_panel.hpp"
@@ -83,6 +84,7 @@ class RankingScreens : public ::testing::Test {
     }
     session_ = std::make_unique<AppSession>(options, MakeGamePlugins({}));
     runtime().log().SetEchoToStderr(false);
+    logLines_.Install(runtime().trace());
     if (progress) progress(session_->store());
     runtime().LoadSceneNow("scenes/level.json");
     loop_ = std::make_unique<AppLoop>(runtime(), session_->input(), clock_, session_->hooks());
@@ -96,6 +98,7 @@ class RankingScreens : public ::testing::Test {
     session_.reset();
     Modules::RestoreStartValues();
     testing::RemoveFreshDirectory(dataDir_);
+    logLines_.CheckErrors();
   }
 
   // Seeds the board over the server's own protocol, before or while the game runs.
@@ -184,6 +187,7 @@ class RankingScreens : public ::testing::Test {
   FixedFrameClock clock_{1.0 / 60};
   std::filesystem::path dataDir_;
   std::filesystem::path shotsDir_;
+  LogLines logLines_;
 };
 
 TEST_F(RankingScreens, TheRankBarAndTheTopPlayerFollowTheBoardAtStartAndAfterAClearedLevel) {

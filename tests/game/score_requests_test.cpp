@@ -18,6 +18,7 @@
 #include "platform/net/curl_http_client.hpp"
 #include "platform/net/tests/score_server_process.hpp"
 #include "platform/store/settings_store.hpp"
+#include "tests/game/log_lines.hpp"
 
 namespace orchard {
 namespace {
@@ -51,6 +52,7 @@ class ScoreRequests : public ::testing::Test {
     options.trace = dataDir_ / "trace.jsonl";
     session_ = std::make_unique<AppSession>(options, MakeGamePlugins({}));
     runtime().log().SetEchoToStderr(false);
+    logLines_.Install(runtime().trace());
     runtime().registry().add<RequestOwner>("RequestOwner");
     runtime().LoadSceneNow("scenes/level.json");
     // The rank widgets post at their start; these tests count and time their own requests alone.
@@ -66,6 +68,7 @@ class ScoreRequests : public ::testing::Test {
     session_.reset();
     Modules::RestoreStartValues();
     testing::RemoveFreshDirectory(dataDir_);
+    logLines_.CheckErrors();
   }
 
   Runtime& runtime() { return session_->runtime(); }
@@ -92,6 +95,7 @@ class ScoreRequests : public ::testing::Test {
   FixedFrameClock clock_{1.0 / 60};
   RequestOwner* owner_ = nullptr;
   std::filesystem::path dataDir_;
+  LogLines logLines_;
 };
 
 TEST_F(ScoreRequests, PostScoreSendsTheStoredRecordAndReportsDone) {
