@@ -4,11 +4,14 @@
 // process), and frame-by-frame control: taps are fed in the input phase like a player's, and RunUntil
 // steps frames until a predicate holds or a frame limit is reached. The fixture also counts throws
 // (knives seen thrown) and keeps the trace's log lines; a test fails on any error logged that it did not
-// name with ExpectError.
+// name with ExpectError. With ORCHARD_SCENARIO_SHOTS=DIR set, Shot(name) writes a screenshot into DIR
+// (else it does nothing).
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -27,6 +30,7 @@
 #include "platform/app/app_loop.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/app/app_session.hpp"
+#include "platform/app/presenter.hpp"
 #include "platform/app/frame_clock.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/trace.hpp"
@@ -66,6 +70,12 @@ class LevelScene : public ::testing::Test {
     options.deviceId = "scenario-test";
     options.date = date;
     options.scene = "scenes/level.json";
+    if (const char* shots = std::getenv("ORCHARD_SCENARIO_SHOTS")) {
+      shotsDir_ = shots;
+      // A screenshot in the script gives the headless run its offscreen presenter.
+      std::ofstream(DataDir() / "shots.txt") << "86400 screenshot unused.png\n";
+      options.script = DataDir() / "shots.txt";
+    }
     session_ = std::make_unique<AppSession>(options, MakeGamePlugins(game));
     runtime().log().SetEchoToStderr(false);
     logLines_.Install(runtime().trace());
@@ -141,6 +151,12 @@ class LevelScene : public ::testing::Test {
       EXPECT_EQ(sound.isPlaying(), visible);
     }
   }
+  // A screenshot of the screen as it stands into ORCHARD_SCENARIO_SHOTS/<name>.png, when that is set.
+  void Shot(const std::string& name) {
+    if (shotsDir_.empty()) return;
+    std::filesystem::create_directories(shotsDir_);
+    if (Presenter* presenter = runtime().services().get<Presenter>()) presenter->Screenshot(shotsDir_ / (name + ".png"));
+  }
   // Work of the test at a fixed phase of every frame (after the fixture's own).
   void AddFrameHook(FramePhase phase, FrameHooks::Hook hook) { session_->hooks().Add(phase, std::move(hook)); }
   // Knives thrown since the start (each counted in the frame of its throw).
@@ -184,6 +200,7 @@ class LevelScene : public ::testing::Test {
   std::vector<Key> keysNext_;
   Vec2 tapPoint_;
   bool prepared_ = false;
+  std::filesystem::path shotsDir_;
   LogLines logLines_;
   std::set<const KnifeScript*> thrownKnives_;
   int throws_ = 0;
