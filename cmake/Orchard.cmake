@@ -153,14 +153,14 @@ function(orchard_check_layer_links)
   endif()
 endfunction()
 
-# orchard_test(NAME SOURCES ... LIBS ... [LABELS ...])
+# orchard_test(NAME SOURCES ... LIBS ... [LABELS ...] [TIMEOUT seconds])
 # A GoogleTest program registered with CTest, one CTest entry per test case; a test of the module its sources
 # are in.
 function(orchard_test name)
   if(NOT ORCHARD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   orchard_sources_module(module is_test ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ORCHARD_WARNINGS})
@@ -170,6 +170,9 @@ function(orchard_test name)
   set(properties ENVIRONMENT "ORCHARD_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

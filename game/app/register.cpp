@@ -12,6 +12,7 @@
 #include "game/play/fruits/random_fruits.hpp"
 #include "game/play/fruits/ring_layout.hpp"
 #include "game/play/knife/knife_script.hpp"
+#include "game/play/lives/held_sound.hpp"
 #include "game/play/lives/life_controller.hpp"
 #include "game/play/lives/timer_controller.hpp"
 #include "game/play/lives/toss_controller.hpp"
@@ -52,6 +53,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<KnifeScript>("KnifeScript");
   registry.add<LifeController>("LifeController");
   registry.add<TimerController>("TimerController");
+  registry.add<HeldSound>("HeldSound");
   registry.add<TossController>("TossController");
 
   // Fruits and cuts, the mixer and ring clear, ring motion.

@@ -24,6 +24,14 @@ void BoxSequence::ShowInTurn(GameObject& box) {
   if (shown() != &box && !waits) waiting_.push_back(&box);
 }
 
+void BoxSequence::Withdraw(GameObject& box) {
+  std::erase_if(waiting_, [&](const ObjectRef& other) { return other.get() == &box; });
+  if (shown() == &box) {
+    box.SetActive(false);
+    shown_ = {};
+  }
+}
+
 void BoxSequence::Advance() {
   std::erase_if(waiting_, [](const ObjectRef& box) { return !box.get(); });
   const auto firstModal = [this] {

@@ -25,6 +25,7 @@ namespace orchard {
 class BoxSequence : public Component, public BoxQueue {
  public:
   void ShowInTurn(GameObject& box) override;
+  void Withdraw(GameObject& box) override;
   void Update() override { Advance(); }
 
   // The box of the sequence that is up; none when it closed or none was shown.

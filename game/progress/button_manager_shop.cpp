@@ -128,6 +128,7 @@ void ButtonManager::BuyEntry(int32_t knife) {
   store.SetInt(keys::kKnifeSel, knife);
   transform().GetChild(1)->gameObject().SetActive(false);
   DressKnifeAndCounter(runtime());
+  if (CoinScript* counter = FindObjectOfType<CoinScript>()) counter->WithdrawOfferOfOwnedKnife();
   RefreshShop();
   if (GameManager* level = FindObjectOfType<GameManager>())
     if (GameObject* sound = level->audioNewWeapon.get())
@@ -181,6 +182,8 @@ void ButtonManager::Update() {
   if (!input || !input->keyDown(Key::Escape)) return;
   const GameObject* shop = KnifeSel.get();
   if (!shop || !shop->activeInHierarchy()) return;
+  // A panel over the shop (the coin shop it opened) takes the key, not the shop beneath it.
+  if (GameManager* level = FindObjectOfType<GameManager>(); level && level->BackKeyPanel() != shop) return;
   knifeMenAct = false;
   GameObject* back = runtime().scene().Find("BackBTN");
   if (!back) {

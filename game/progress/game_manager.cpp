@@ -8,6 +8,7 @@
 #include "game/bridges/bridges.hpp"
 #include "game/progress/avatar_cells.hpp"
 #include "game/progress/box_sequence.hpp"
+#include "game/progress/modal_panel.hpp"
 #include "game/progress/play_dump.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
@@ -91,6 +92,7 @@ void GameManager::VisitFields(FieldVisitor& v) {
   v.field("gameOverPending", gameOverPending, FieldFlag::NoFile);
   v.field("panelClosedAt", panelClosedAt, FieldFlag::NoFile);
   v.field("exitStoppedTimer", exitStoppedTimer, FieldFlag::NoFile);
+  v.field("levelCompleted", levelCompleted, FieldFlag::NoFile);
 }
 
 void GameManager::Awake() {
@@ -193,10 +195,29 @@ void GameManager::Update() {
     bar->SetValue(bar->value() + (SliderValue - bar->value()) * factor);
   }
   const InputState* input = OptionalService<InputState>(runtime());
-  if (input && input->keyDown(Key::Escape)) {
-    const KnifeScript* knife = FindObjectOfType<KnifeScript>();
-    if (knife && knife->Playable == 1) ButHomeClick();
+  if (input && input->keyDown(Key::Escape)) AnswerBackKey();
+}
+
+GameObject* GameManager::BackKeyPanel() {
+  const int frame = runtime().time().frameCount();
+  if (backKeyFrame_ != frame) {
+    backKeyFrame_ = frame;
+    const InputState* input = OptionalService<InputState>(runtime());
+    ModalPanel* top = input && input->keyDown(Key::Escape) ? ModalPanel::Top(runtime().scene()) : nullptr;
+    backKeyPanel_ = top ? ObjectRef(&top->gameObject()) : ObjectRef();
   }
+  return backKeyPanel_.get();
+}
+
+// Over an open panel the back key does what the panel's close or "no" button does (the knife shop's
+// ButtonManager answers it there); with no panel open, during play, it asks whether to leave the play.
+void GameManager::AnswerBackKey() {
+  if (GameObject* panel = BackKeyPanel()) {
+    if (ModalPanel* modal = panel->GetComponent<ModalPanel>()) modal->Back();
+    return;
+  }
+  const KnifeScript* knife = FindObjectOfType<KnifeScript>();
+  if (knife && knife->Playable == 1) ButHomeClick();
 }
 
 void GameManager::ScoreSet() {
@@ -210,10 +231,15 @@ void GameManager::SliderSet(int32_t xFruits) {
     SliderValue += 0.1f / static_cast<float>(lev) * static_cast<float>(Modules::xSpeed) * static_cast<float>(xFruits);
     return;
   }
+  // One end per round: the cuts that follow the completion at the full bar (the knife flies on through
+  // the ring), and a cut after the round's game over, complete nothing.
+  if (!RoundOpen()) return;
+  levelCompleted = true;
   if (bar->transform().childCount() > 2)
     if (Animator* effect = bar->transform().GetChild(2)->gameObject().GetComponent<Animator>())
       effect->Play("EffectPlay", 0, 0);
   StopTimerBar();
+  CloseRoundQuestions();
   if (GameObject* panel = LevComp.get()) {
     // The drink on the panel pours the level's coins into the counter once per opening, then hides
     // itself.
@@ -227,6 +253,17 @@ void GameManager::SliderSet(int32_t xFruits) {
 void GameManager::StopTimerBar() {
   if (GameObject* bar = barTimer.get())
     if (TimerController* timer = bar->GetComponent<TimerController>()) timer->StopProcess();
+}
+
+bool GameManager::RoundOpen() {
+  const KnifeScript* knife = FindObjectOfType<KnifeScript>();
+  const bool gameOverOpen = GameOver && GameOver->activeInHierarchy();
+  return knife && knife->Playable == 1 && !levelCompleted && !gameOverPending && !gameOverOpen;
+}
+
+void GameManager::CloseRoundQuestions() {
+  if (GameObject* exit = ExitMen.get()) exit->SetActive(false);
+  exitStoppedTimer = false;
 }
 
 void GameManager::SliderReduct(float percent) { SliderValue = (1 - percent) * SliderValue; }

@@ -80,6 +80,9 @@ class GameManager : public Component {
   // a game over on its way, from SetGameOver until its panel opens.
   bool ringChanging = false;
   bool gameOverPending = false;
+  // The level of the round in play is complete: its completion steps have run, and the round has its end
+  // (cleared at the first tap of the next play).
+  bool levelCompleted = false;
   // Game time at which a press last closed a modal panel (ModalPanel writes it): the presses that
   // follow at once are the rest of the click that closed it, not a throw.
   float panelClosedAt = -1000;
@@ -94,9 +97,10 @@ class GameManager : public Component {
   // Shows ScoreCount in the score text.
   void ScoreSet();
   // Below a full shown bar: the target grows by 0.1 ÷ level (level capped at 7, a stored level of 0 or
-  // less counting as 1) × Modules.xSpeed × xFruits. At a full shown bar the level is complete: the
-  // bar's effect plays, the timer bar stops, the level-complete panel opens (every such cut repeats
-  // it); its opening shows its child "Drink", which pours the level's coins.
+  // less counting as 1) × Modules.xSpeed × xFruits. At a full shown bar the level is complete, once per
+  // round and only while the round is open: the bar's effect plays, the timer bar stops, the round's
+  // questions close, the level-complete panel opens and the social events go out; its opening shows its
+  // child "Drink", which pours the level's coins. Further cuts at the full bar complete nothing.
   void SliderSet(int32_t xFruits);
   // SliderValue = (1 − percent) × SliderValue.
   void SliderReduct(float percent);
@@ -109,6 +113,17 @@ class GameManager : public Component {
   void ButHomeClick();
   // Stops barTimer's countdown (its warning sound pauses where it stands); nothing without a bar.
   void StopTimerBar();
+  // A round runs (the waiting knife's Playable is 1) and has no end yet: its level is not complete and
+  // no game over is on its way or open. Only an open round may cost a life, complete its level or be
+  // lost; a knife still in flight after the round's end changes nothing.
+  bool RoundOpen();
+  // The round has its end: the questions that belong to it (the exit question) close, and a timer the
+  // exit question stopped stays stopped.
+  void CloseRoundQuestions();
+  // The open modal panel the back key went to this frame: the one on top when the key was first asked
+  // about in this frame, so that closing it does not hand the same key to the panel beneath. None
+  // without a back key this frame or without an open panel.
+  GameObject* BackKeyPanel();
   void ShowFirstInter() {}
   void ButPolicyClick() {}
   void Reload() {}
@@ -123,6 +138,10 @@ class GameManager : public Component {
   void PublishToModules();
   const std::vector<AssetRef<Sprite>>& BackgroundsInUse();
   void ShowBackground(const std::vector<AssetRef<Sprite>>& list);
+  void AnswerBackKey();
+
+  int backKeyFrame_ = -1;
+  ObjectRef backKeyPanel_;
 };
 
 }  // namespace orchard

@@ -5,8 +5,10 @@
 #include "platform/core/runtime.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/render/sprite.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/ui_image.hpp"
+#include "platform/ui/ui_tree.hpp"
 
 namespace orchard {
 
@@ -61,6 +63,21 @@ void ModalPanel::OnDisable() {
 
 void ModalPanel::OnDestroy() { Destroy(backdrop_); }
 
+void ModalPanel::Back() {
+  GameObject* object = backButton.get();
+  Button* button = object ? object->GetComponent<Button>() : nullptr;
+  if (button && button->isActiveAndEnabled() && button->interactable) button->Click();
+}
+
 bool ModalPanel::AnyOpen(const Scene& scene) { return scene.FindObjectOfType<ModalPanel>() != nullptr; }
+
+ModalPanel* ModalPanel::Top(const Scene& scene) {
+  if (!AnyOpen(scene)) return nullptr;
+  ModalPanel* top = nullptr;
+  // Drawing order is the order of the shown UI; the last open panel in it is the one on top.
+  for (const UiNode& node : CollectUi(scene))
+    if (ModalPanel* panel = node.object->GetComponent<ModalPanel>(); panel && panel->isActiveAndEnabled()) top = panel;
+  return top;
+}
 
 }  // namespace orchard

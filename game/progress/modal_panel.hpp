@@ -11,7 +11,11 @@
 //  - the place in the game's rules: while any modal panel is open no tap throws and the home button
 //    and the back key do nothing (AnyOpen); when a press closes it, its closing time goes to
 //    GameManager.panelClosedAt, since the presses right after it (a double click on the button that
-//    closed it) do not throw either.
+//    closed it) do not throw either;
+//  - the back key: while it is the top open panel, the back key clicks its `backButton` (its close or
+//    "no" button), when it has one (GameManager answers the key, BackKeyPanel);
+//  - the round's clocks: while it is open during a round, the timer bar, its warning tick and a bomb's
+//    fuse stand still (RoundHeldByPanel, tap_rule.hpp).
 // Boxes shown during play without stopping it (announcements, flash messages, the in-play offer) do
 // not carry it.
 
@@ -26,8 +30,13 @@ class Scene;
 class ModalPanel : public Component {
  public:
   Color dimColor{0, 0, 0, 0.55f};
+  // The button whose click the back key makes while this panel is on top; none: the key does nothing here.
+  ObjectRef backButton;
 
-  void VisitFields(FieldVisitor& v) override { v.field("dimColor", dimColor); }
+  void VisitFields(FieldVisitor& v) override {
+    v.field("dimColor", dimColor);
+    v.field("backButton", backButton);
+  }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -36,8 +45,13 @@ class ModalPanel : public Component {
   // The backdrop object, made at the panel's first opening; absent before.
   ObjectRef backdrop() const { return backdrop_; }
 
+  // The back key on this panel: clicks backButton when it is shown and interactable.
+  void Back();
+
   // A modal panel is open (active in the hierarchy) anywhere in the scene.
   static bool AnyOpen(const Scene& scene);
+  // The open modal panel drawn on top (opened last); none when none is open.
+  static ModalPanel* Top(const Scene& scene);
 
  private:
   void MakeBackdrop();

@@ -35,6 +35,8 @@ class BoxQueue {
   virtual ~BoxQueue() = default;
   // Shows `box` now, or once what holds it back has closed (the level screen's BoxSequence).
   virtual void ShowInTurn(GameObject& box) = 0;
+  // `box` is no longer wanted: taken down if it is up, out of the line if it waits.
+  virtual void Withdraw(GameObject& box) = 0;
 };
 
 }  // namespace orchard

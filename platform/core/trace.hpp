@@ -31,6 +31,8 @@ class Trace {
   explicit Trace(const Time& time) : time_(time) {}
 
   void SetSink(TraceSink* sink) { sink_ = sink; }
+  // The sink events go to now (none: nullptr), so a recorder can pass them on to it.
+  TraceSink* sink() const { return sink_; }
   bool enabled() const { return sink_ != nullptr; }
   void Emit(std::string kind, nlohmann::json fields);
 

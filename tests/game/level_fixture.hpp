@@ -3,11 +3,15 @@
 // a fixed seed, a fresh data directory per test (or one a test prepared, as a store left by an earlier
 // process), and frame-by-frame control: taps are fed in the input phase like a player's, and RunUntil
 // steps frames until a predicate holds or a frame limit is reached. The fixture also counts throws
-// (knives seen thrown) and keeps the trace's log lines.
+// (knives seen thrown) and keeps the trace's log lines; a test fails on any error logged that it did not
+// name with ExpectError. With ORCHARD_SCENARIO_SHOTS=DIR set, Shot(name) writes a screenshot into DIR
+// (else it does nothing).
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -26,33 +30,18 @@
 #include "platform/app/app_loop.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/app/app_session.hpp"
+#include "platform/app/presenter.hpp"
 #include "platform/app/frame_clock.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/trace.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/input/key.hpp"
 #include "platform/store/settings_store.hpp"
+#include "tests/game/log_lines.hpp"
 
 namespace orchard {
 
 inline constexpr double kFrameSeconds = 1.0 / 60;
-
-// Keeps the text of every "log" trace event, and apart the errors.
-class LogLines : public TraceSink {
- public:
-  void Write(const TraceEvent& event) override {
-    if (event.kind != "log") return;
-    lines_.push_back(event.fields.value("text", ""));
-    if (event.fields.value("level", "") == "error") errors_.push_back(lines_.back());
-  }
-  int Count(const std::string& text) const { return static_cast<int>(std::count(lines_.begin(), lines_.end(), text)); }
-  const std::vector<std::string>& errors() const { return errors_; }
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  std::vector<std::string> lines_;
-  std::vector<std::string> errors_;
-};
 
 class LevelScene : public ::testing::Test {
  protected:
@@ -84,9 +73,15 @@ class LevelScene : public ::testing::Test {
     options.deviceId = "scenario-test";
     options.date = date;
     options.scene = "scenes/level.json";
+    if (const char* shots = std::getenv("ORCHARD_SCENARIO_SHOTS")) {
+      shotsDir_ = shots;
+      // A screenshot in the script gives the headless run its offscreen presenter.
+      std::ofstream(DataDir() / "shots.txt") << "86400 screenshot unused.png\n";
+      options.script = DataDir() / "shots.txt";
+    }
     session_ = std::make_unique<AppSession>(options, MakeGamePlugins(game));
     runtime().log().SetEchoToStderr(false);
-    runtime().trace().SetSink(&logLines_);
+    logLines_.Install(runtime().trace());
     session_->hooks().Add(FramePhase::Input, [this](double) {
       for (Key key : keysNext_) session_->input().PressKey(key);
       keysNext_.clear();
@@ -110,6 +105,7 @@ class LevelScene : public ::testing::Test {
     loop_.reset();
     session_.reset();
     Modules::RestoreStartValues();
+    logLines_.CheckErrors();
   }
 
   Runtime& runtime() { return session_->runtime(); }
@@ -158,6 +154,12 @@ class LevelScene : public ::testing::Test {
       EXPECT_EQ(sound.isPlaying(), visible);
     }
   }
+  // A screenshot of the screen as it stands into ORCHARD_SCENARIO_SHOTS/<name>.png, when that is set.
+  void Shot(const std::string& name) {
+    if (shotsDir_.empty()) return;
+    std::filesystem::create_directories(shotsDir_);
+    if (Presenter* presenter = runtime().services().get<Presenter>()) presenter->Screenshot(shotsDir_ / (name + ".png"));
+  }
   // Work of the test at a fixed phase of every frame (after the fixture's own).
   void AddFrameHook(FramePhase phase, FrameHooks::Hook hook) { session_->hooks().Add(phase, std::move(hook)); }
   // Knives thrown since the start (each counted in the frame of its throw).
@@ -168,6 +170,8 @@ class LevelScene : public ::testing::Test {
   const std::vector<std::string>& Errors() const { return logLines_.errors(); }
   // Every line logged so far, in order.
   const std::vector<std::string>& LoggedLines() const { return logLines_.lines(); }
+  // The test causes errors containing `part` on purpose (at least one); any other error fails it.
+  void ExpectError(std::string part) { logLines_.ExpectError(std::move(part)); }
 
   GameManager& gm() {
     GameManager* found = runtime().scene().FindObjectOfType<GameManager>();
@@ -201,6 +205,7 @@ class LevelScene : public ::testing::Test {
   std::vector<Key> keysNext_;
   Vec2 tapPoint_;
   bool prepared_ = false;
+  std::filesystem::path shotsDir_;
   LogLines logLines_;
   std::set<const KnifeScript*> thrownKnives_;
   int throws_ = 0;

@@ -125,6 +125,7 @@ TEST_F(LevelScreenScenario, ChangingTheBackgroundNeverShowsThePictureItReplaces)
 TEST_F(LevelScreenScenario, AListOfOnePictureKeepsThePictureInsteadOfDrawingForever) {
   // A background list too short to change: the picture stays and the fault is logged.
   Start();
+  ExpectError("Level: GameManager.RandomBackground: fewer than two pictures; picture kept");
   Frame();
   gm().listBackground.resize(1);
   gm().indexBGNow = 0;

@@ -35,6 +35,7 @@ TEST_F(MissingReferenceScenario, ALevelWithoutItsLifeRowReportsEachMissOnceAndTa
   MissEveryKnife(1);
   const std::string expected =
       knifePath + ": KnifeScript.HandleOver: GameManager.lifeControl has no LifeController; no life is taken";
+  ExpectError(expected);
   EXPECT_EQ(Errors(), std::vector<std::string>{expected});
   MissEveryKnife(3);
   EXPECT_EQ(Errors(), std::vector<std::string>(4, expected)) << "one error a miss, no cascade";
@@ -46,6 +47,7 @@ TEST_F(MissingReferenceScenario, AGameOverWithoutItsPanelReportsOnceAndTheKnifeI
   Start();
   StartPlayWithoutRing();
   gm().GameOver = ObjectRef{};
+  ExpectError(": KnifeScript.gameOv: no game-over panel (GameManager.GameOver)");
   MissEveryKnife(lives().maxLife);
   ASSERT_EQ(Errors().size(), 1u) << ::testing::PrintToString(Errors());
   EXPECT_NE(Errors()[0].find(": KnifeScript.gameOv: no game-over panel (GameManager.GameOver)"), std::string::npos)
@@ -62,6 +64,7 @@ TEST_F(MissingReferenceScenario, APlayStartedWithoutTheMixerReportsOnceAndBuilds
   runtime().scene().Destroy(mixer);
   Frame();
   const std::string knifePath = knife().gameObject().path();
+  ExpectError(knifePath + ": KnifeScript.StartPlay: no MixerScript in the scene; no ring is built");
   Tap();
   Frames(60);
   EXPECT_EQ(Errors(), std::vector<std::string>{knifePath +

@@ -95,14 +95,15 @@ INSTANTIATE_TEST_SUITE_P(EveryPanel, ModalPanelScenario, ::testing::ValuesIn(kMo
 class PanelRules : public RingScene {};
 
 TEST_F(PanelRules, TheHomeButtonAndTheBackKeyDoNothingOverAPanelOrWhileAGameOverIsOnItsWay) {
-  // Level complete open, then game-over panel open, then the last life just lost: the back key and the
-  // home button open neither the exit nor the quit question.
+  // Level complete open, then game-over panel open, then the last life just lost: the home button opens
+  // neither the exit nor the quit question, nor does the back key over the level-complete panel (over
+  // the game-over panel it answers "不用了", see the back key tests).
   Start();
   StartPlayWithoutRing();
   for (const char* open : {"LevComp", "GameOver"}) {
     Ui(open).SetActive(true);
     Frame();
-    KeyFrame(Key::Escape);
+    if (std::string(open) == "LevComp") KeyFrame(Key::Escape);
     gm().ButHomeClick();
     Frame();
     EXPECT_FALSE(Ui("ExitMen").activeSelf()) << open;

@@ -42,23 +42,6 @@ class PresentationScenario : public LevelScene {
     return *source;
   }
   int FramesOf(float seconds) { return static_cast<int>(seconds * 60 + 0.5f); }
-  // Log lines of this run that read exactly `text`.
-  int LogCount(const std::string& text) {
-    return static_cast<int>(std::count(logLines.begin(), logLines.end(), text));
-  }
-  void CaptureLog() {
-    sink_.lines = &logLines;
-    runtime().trace().SetSink(&sink_);
-  }
-  std::vector<std::string> logLines;
-
- private:
-  struct Sink : TraceSink {
-    void Write(const TraceEvent& event) override {
-      if (event.kind == "log") lines->push_back(event.fields.value("text", ""));
-    }
-    std::vector<std::string>* lines = nullptr;
-  } sink_;
 };
 
 TEST_F(PresentationScenario, AFlashHidesItselfItsTimeAfterItWasFirstShown) {
@@ -94,7 +77,6 @@ TEST_F(PresentationScenario, DeactiveMeNowHidesAtOnce) {
 TEST_F(PresentationScenario, TheLoadingCaptionCyclesItsDotsAndClosesItsBoxAfterTwoSeconds) {
   // A box with the caption inside, shown at once: the caption keeps its scene text for a second, then
   // steps every second (through the box's closing at 2 s) in a cycle of three.
-  CaptureLog();
   GameObject& box = Make("LoadingBox", false);
   GameObject& captionObject = *runtime().scene().CreateObject("Caption", &box.transform());
   Text* caption = captionObject.AddComponent<Text>();
@@ -121,7 +103,6 @@ TEST_F(PresentationScenario, TheLoadingCaptionCyclesItsDotsAndClosesItsBoxAfterT
 TEST_F(PresentationScenario, ShowingTheCaptionAgainWithinItsFirstSecondRestartsOneCycleAndOneClose) {
   // Hidden at 0.5 s and shown again: nothing happens at 1 s or 2 s of the first showing; one step a
   // second and one close, counted from the second showing.
-  CaptureLog();
   GameObject& box = Make("LoadingBox");
   GameObject& captionObject = Make("Caption");
   Text* caption = captionObject.AddComponent<Text>();
@@ -201,7 +182,7 @@ TEST_F(PresentationScenario, ThePraiseCheckPlaysAPraiseSoundAfterItsRunOfThrows)
 
 TEST_F(PresentationScenario, AnEmptyClipListIsASceneFaultThatPlaysNothing) {
   // Logged with the object's path and the list's name; the source keeps its clip and stays quiet.
-  CaptureLog();
+  ExpectError("CamShake/Main Camera/Canvas/Cues: RandomWowAudio.listAudioWow: the clip list is empty; nothing plays");
   GameObject& object = Make("Cues");
   AudioSource& source = Source(object);
   source.clip = Clip("coin.wav");

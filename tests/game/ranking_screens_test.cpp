@@ -29,6 +29,7 @@
 #include "tests/game/fixed_reply_server.hpp"
 #include "testing/scratch_directory.hpp"
 #include "tests/game/frames_with_server.hpp"
+#include "tests/game/log_lines.hpp"
 #include "platform/picker/desktop/desktop_gallery_picker.hpp"
 #include "platform/picker/picked_image.hpp"
 #include "platform/picker/desktop/panel_file_chooser.hpp"
@@ -84,6 +85,7 @@ class RankingScreens : public ::testing::Test {
     }
     session_ = std::make_unique<AppSession>(options, MakeGamePlugins({}));
     runtime().log().SetEchoToStderr(false);
+    logLines_.Install(runtime().trace());
     if (progress) progress(session_->store());
     runtime().LoadSceneNow("scenes/level.json");
     loop_ = std::make_unique<AppLoop>(runtime(), session_->input(), clock_, session_->hooks());
@@ -96,6 +98,7 @@ class RankingScreens : public ::testing::Test {
     loop_.reset();
     session_.reset();
     Modules::RestoreStartValues();
+    logLines_.CheckErrors();
   }
 
   // Seeds the board over the server's own protocol, before or while the game runs.
@@ -180,6 +183,7 @@ class RankingScreens : public ::testing::Test {
   std::unique_ptr<AppLoop> loop_;
   FixedFrameClock clock_{1.0 / 60};
   std::filesystem::path shotsDir_;
+  LogLines logLines_;
 };
 
 TEST_F(RankingScreens, TheRankBarAndTheTopPlayerFollowTheBoardAtStartAndAfterAClearedLevel) {

@@ -114,6 +114,7 @@ TEST_F(RoundEndScenario, CoinRevivesCostTenTwentyThirtyInALevelAndTenAgainAfterT
   }, 60 * 30));
   Click("GameOver/NoThanks");
   EXPECT_EQ(Modules::countTimeRebornCoin, 4) << "no thanks keeps the raised price";
+  Click("InterPopup/Close");
   CompleteTheLevel();
   Click("LevComp/NextLevel");
   EXPECT_EQ(Modules::countTimeRebornCoin, 0);
@@ -156,6 +157,9 @@ TEST_F(RoundEndScenario, AVideoReviveComesOnlyWithTheHostsSuccessMessageAndStill
   EXPECT_FALSE(Open("GameOver"));
   EXPECT_EQ(Modules::countTimeRebornCoin, 1);
   EXPECT_GE(timer().timeRun, 0.2f * timer().timeMax - 0.1f);
+  ExpectError("AndroidObj: AndroidTool.AdSuccessCallBack: \"one\" is no advert kind number; no reward");
+  ExpectError("AndroidObj: AndroidTool.AdSuccessCallBack: no advert kind 7; no reward");
+  ExpectError("AndroidObj: AndroidTool.AdSuccessCallBack: \"\" is no advert kind number; no reward");
   for (const char* bad : {"one", "7", ""}) {
     HostSuccess(bad);
     EXPECT_EQ(Modules::countTimeRebornCoin, 1) << "\"" << bad << "\"";

@@ -46,9 +46,11 @@ class RoundScene : public LevelScene {
     }
     return order;
   }
-  // A play started and its level bar full: one more cut opens the level-complete panel.
+  // A play started and its level bar full: one more cut opens the level-complete panel (a level completes
+  // only in a running round).
   void CompleteTheLevel() {
     StartPlayWithoutRing();
+    EXPECT_EQ(knife().Playable, 1) << "no play started to complete";
     gm().LevelSlider->SetValue(1);
     gm().SliderValue = 1;
     gm().SliderSet(1);

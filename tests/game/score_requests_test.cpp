@@ -20,6 +20,7 @@
 #include "platform/store/settings_store.hpp"
 #include "testing/scratch_directory.hpp"
 #include "tests/game/frames_with_server.hpp"
+#include "tests/game/log_lines.hpp"
 
 namespace orchard {
 namespace {
@@ -51,6 +52,7 @@ class ScoreRequests : public ::testing::Test {
     options.trace = dataDir_ / "trace.jsonl";
     session_ = std::make_unique<AppSession>(options, MakeGamePlugins({}));
     runtime().log().SetEchoToStderr(false);
+    logLines_.Install(runtime().trace());
     runtime().registry().add<RequestOwner>("RequestOwner");
     runtime().LoadSceneNow("scenes/level.json");
     // The rank widgets post at their start; these tests count and time their own requests alone.
@@ -65,6 +67,7 @@ class ScoreRequests : public ::testing::Test {
     loop_.reset();
     session_.reset();
     Modules::RestoreStartValues();
+    logLines_.CheckErrors();
   }
 
   Runtime& runtime() { return session_->runtime(); }
@@ -91,6 +94,7 @@ class ScoreRequests : public ::testing::Test {
   std::unique_ptr<AppLoop> loop_;
   FixedFrameClock clock_{1.0 / 60};
   RequestOwner* owner_ = nullptr;
+  LogLines logLines_;
 };
 
 TEST_F(ScoreRequests, PostScoreSendsTheStoredRecordAndReportsDone) {

@@ -32,8 +32,8 @@ class SocialAnalyticsScenario : public RoundScene {
 };
 
 TEST_F(SocialAnalyticsScenario, ALostRoundThenAClearedLevelLogTheirEventsInOrder) {
-  // A round starts and every knife misses until the game over; then the level bar is made full and two
-  // more cuts land on it (the level-complete panel waits), each sending the level's events again.
+  // A round starts and every knife misses until the game over, answered "不用了"; the next round's level
+  // bar is made full and three more cuts land on it: the level's events go out once for the one clear.
   Start();
   StartPlayWithoutRing();
   // One knife in the air at a time (a flight lasts 1.5 s) and no tap once the panel is up: two misses
@@ -43,14 +43,17 @@ TEST_F(SocialAnalyticsScenario, ALostRoundThenAClearedLevelLogTheirEventsInOrder
     if (!knife().cantPlay && runtime().time().frameCount() % 120 == 0) Tap();
     return false;
   }, 60 * 60));
+  Click("GameOver/NoThanks");
+  Click("InterPopup/Close");
+  StartPlayWithoutRing();
   gm().SliderValue = 1.05f;
   Frames(120);
-  gm().SliderSet(1);
-  gm().SliderSet(1);
+  for (int cut = 0; cut < 3; ++cut) gm().SliderSet(1);
   EXPECT_EQ(Logged(), (std::vector<std::string>{
                           "progression game start level 1", "app game_start level 1", "app game_end level 1",
-                          "app game_end_endless level 1", "app game_end level 1", "app game_end_levels level 1",
-                          "app game_end level 1", "app game_end_levels level 1"}));
+                          "app game_end_endless level 1", "progression game complete level 1",
+                          "progression game start level 1", "app game_start level 1", "app game_end level 1",
+                          "app game_end_levels level 1"}));
 }
 
 TEST_F(SocialAnalyticsScenario, AReloadedSceneKeepsTheFirstControllerAndSendsNothingTwice) {

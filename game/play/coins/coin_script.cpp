@@ -45,6 +45,15 @@ void CoinScript::OnTriggerEnter(const TriggerContact& contact) {
   if (checkBuyKnife) OfferKnifeWithin(balance);
 }
 
+void CoinScript::WithdrawOfferOfOwnedKnife() {
+  GameObject* offer = boxBuyKnife.get();
+  if (!offer || SavedProgress(runtime()).GetInt(keys::kKnifeSel + Modules::knifeName, 0) == 0) return;
+  if (BoxQueue* queue = FindObjectOfType<BoxQueue>())
+    queue->Withdraw(*offer);
+  else
+    offer->SetActive(false);
+}
+
 void CoinScript::OfferKnifeWithin(int32_t balance) {
   GameObject* list = containKnife.get();
   GameObject* offer = boxBuyKnife.get();

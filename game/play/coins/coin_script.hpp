@@ -3,7 +3,8 @@
 // object (tagged "Coin") that reaches its trigger adds one coin, plays the pick-up sound and the
 // counter's "CoinCollected" animation, and, when checkBuyKnife is set, the first knife of the shop
 // (entries from the second child of containKnife on) that is not owned and costs at most the new
-// balance is offered in boxBuyKnife, its price written into the box's fifth child's text.
+// balance is offered in boxBuyKnife, its price written into the box's fifth child's text. An offer is
+// for a knife not owned: once the knife is owned another way (the knife shop), the offer is withdrawn.
 
 #include "game/state/round_play_parts.hpp"
 #include "platform/core/component.hpp"
@@ -27,6 +28,8 @@ class CoinScript : public Component, public CoinCounter {
 
   // Shows the stored balance in the count text.
   void cointest() override;
+  // Withdraws the knife offer (up or waiting its turn) when its knife (Modules.knifeName) is owned.
+  void WithdrawOfferOfOwnedKnife();
 
  private:
   void OfferKnifeWithin(int32_t balance);

@@ -153,6 +153,7 @@ void KnifeScript::Update() {
 
 void KnifeScript::StartPlay(GameManager& gm) {
   Playable = 1;
+  gm.levelCompleted = false;
   runtime().log().Info("此处有广告");
   AndroidTool::single(runtime()).Ad2Func();
   runtime().log().Info("Start game");
@@ -217,7 +218,8 @@ void KnifeScript::OnTriggerEnter(const TriggerContact& contact) {
     MarkStruck(*other);
   } else if (tag == "Boom" || tag == "BoomGold") {
     if (tag == "BoomGold")
-      if (GameManager* gm = FindObjectOfType<GameManager>()) gm->SliderValue = gm->SliderValue * 0.7f;
+      if (GameManager* gm = FindObjectOfType<GameManager>(); gm && gm->RoundOpen())
+        gm->SliderValue = gm->SliderValue * 0.7f;
     MarkStruck(*other);
     HandleOver(true, 1);
   } else if (tag == "MainCamera") {
@@ -230,6 +232,10 @@ void KnifeScript::OnTriggerEnter(const TriggerContact& contact) {
 
 void KnifeScript::HandleOver(bool boom, int32_t numLife) {
   canCheck = false;
+  GameManager* gm = RequiredObjectOfType<GameManager>(*this, "HandleOver", "no GameManager; no life is taken");
+  // One end per round: a knife still in flight once the level is complete, the game over is on its way or
+  // the round was closed costs nothing and shows nothing.
+  if (gm && !gm->RoundOpen()) return;
   if (CameraShake* shake = FindObjectOfType<CameraShake>()) shake->ShakeOnce(2.0f, 30.0f, 0.0f, 0.5f);
   Vibrate(runtime());
   if (GameObject* overlay = Vignette.get()) {
@@ -237,7 +243,6 @@ void KnifeScript::HandleOver(bool boom, int32_t numLife) {
     overlay->SetActive(true);
   }
   Modules::CheckPlayWow(runtime(), true);
-  GameManager* gm = RequiredObjectOfType<GameManager>(*this, "HandleOver", "no GameManager; no life is taken");
   if (!gm) return;
   LifeController* lives = Required(*this, gm->lifeControl ? gm->lifeControl->GetComponent<LifeController>() : nullptr,
                                    "HandleOver", "GameManager.lifeControl has no LifeController; no life is taken");
@@ -254,10 +259,13 @@ bool KnifeScript::Strikes(const GameObject& target) const {
 
 void KnifeScript::SetGameOver() {
   GameManager* level = FindObjectOfType<GameManager>();
-  // A play ends in one game over: a second knife's miss, or the time running out, while one is on its
-  // way or its panel is open adds nothing.
-  if (level && (level->gameOverPending || (level->GameOver && level->GameOver->activeInHierarchy()))) return;
-  if (level) level->gameOverPending = true;
+  // A play ends in one game over, and a round whose level is complete in none: a second knife's miss, or
+  // the time running out, while one is on its way or its panel is open adds nothing.
+  if (level && !level->RoundOpen()) return;
+  if (level) {
+    level->gameOverPending = true;
+    level->CloseRoundQuestions();
+  }
   cantPlay = true;
   Invoke("gameOv", kGameOverDelay);
   if (KnifeScript* waiting = FindObjectOfType<KnifeScript>())

@@ -80,11 +80,12 @@ class KnifeScript : public Component, public RevivableKnife {
   // game over is on its way.
   void Inst();
   // The penalty of a miss (boom false) or a bomb: shake, vibration, overlay text, praise streak reset,
-  // numLife lives; the game over when none is left.
+  // numLife lives; the game over when none is left. Nothing at all once the round has its end
+  // (GameManager::RoundOpen): the knife of the cut that completed the level flies on.
   void HandleOver(bool boom, int32_t numLife);
-  // Blocks this knife, marks the level's game over pending (no tap throws until the panel is up),
-  // schedules gameOv in 0.5 s and hides the waiting knife. Does nothing while a game over is pending
-  // or its panel is open: a play ends in one game over.
+  // Blocks this knife, marks the level's game over pending (no tap throws until the panel is up), closes
+  // the round's questions, schedules gameOv in 0.5 s and hides the waiting knife. Does nothing once the
+  // round has its end (a game over pending or open, the level complete): one end per round.
   void SetGameOver();
   // Opens the game-over panel with its revive offers; the game over is no longer pending.
   void gameOv();

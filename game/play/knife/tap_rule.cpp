@@ -13,6 +13,12 @@ bool PlayHeldByPanelOrGameOver(Runtime& runtime) {
   return level && level->gameOverPending;
 }
 
+bool RoundHeldByPanel(Runtime& runtime) {
+  if (!ModalPanel::AnyOpen(runtime.scene())) return false;
+  const KnifeScript* knife = runtime.scene().FindObjectOfType<KnifeScript>();
+  return knife && knife->Playable == 1;
+}
+
 TapRefusal RefusalOfTap(const KnifeScript& knife) {
   Runtime& runtime = knife.runtime();
   if (runtime.time().gameClockPaused()) return TapRefusal::GamePaused;

@@ -32,4 +32,9 @@ TapRefusal RefusalOfTap(const KnifeScript& knife);
 // button nor the back key acts on it.
 bool PlayHeldByPanelOrGameOver(Runtime& runtime);
 
+// A round runs (the waiting knife's Playable is 1) and a modal panel is open over it: the round's clocks,
+// which the player cannot mind behind the panel (the timer bar and its warning tick, a bomb's fuse),
+// stand still until the panels close.
+bool RoundHeldByPanel(Runtime& runtime);
+
 }  // namespace orchard

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/play/knife/knife_script.hpp"
+#include "game/play/knife/tap_rule.hpp"
 #include "game/state/requirements.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/runtime.hpp"
@@ -31,22 +32,27 @@ void TimerController::CallStart(float percentTime) {
   ShowFill();
   timeStart = true;
   playAudio = false;
+  // A warning a panel's hold paused now waits for its turn like one StopProcess paused.
+  warningHold_.Forget();
   if (AudioSource* warning = GetComponent<AudioSource>()) warning->SetTimeSamples(timePause);
 }
 
 void TimerController::StopProcess() {
   timeStart = false;
   AudioSource* warning = GetComponent<AudioSource>();
-  if (warning && warning->isPlaying()) {
+  if (warning && (warning->isPlaying() || warningHold_.holding())) {
     warning->Pause();
     timePause = warning->timeSamples();
   } else {
     timePause = 0;
   }
+  warningHold_.Forget();
 }
 
 void TimerController::Update() {
-  if (!timeStart) return;
+  const bool held = timeStart && RoundHeldByPanel(runtime());
+  if (AudioSource* warning = GetComponent<AudioSource>()) warningHold_.Follow(*warning, held);
+  if (!timeStart || held) return;
   timeRun -= runtime().time().deltaTime();
   if (timeRun <= timePlayAudio && !playAudio) {
     if (AudioSource* warning = GetComponent<AudioSource>()) warning->Play();

@@ -2,9 +2,12 @@
 // The timer bar: counts the seconds left in a round down from a full bar (timeProcess's fill amount
 // shows timeRun / timeMax), starts the warning sound (the audio source on the same object) when
 // timePlayAudio seconds are left, and when the time is up stops it and calls SetGameOver on the knife.
+// While a panel holds the round (RoundHeldByPanel) the countdown and the warning sound stand still and go
+// on where they were when it closes; a start or stop meanwhile keeps its meaning.
 
 #include <cstdint>
 
+#include "game/play/lives/held_sound.hpp"
 #include "game/state/round_play_parts.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/component_registry.hpp"
@@ -36,6 +39,8 @@ class TimerController : public Component, public RevivableTimer {
 
  private:
   void ShowFill();
+
+  SoundHold warningHold_;
 };
 
 }  // namespace orchard
