@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the build in $1 (both packages' files) into a throwaway root, plays the installed game headless
-# by itself, starts the installed server from its unit file's command line and asks /healthz, posts a
-# player's record to it, then removes every installed file and checks that the players' data stays.
-# The root is a folder, not a system: the server runs as this user, on a free port, its data directory
-# below the root; everything else is as the unit says.
+# Installs the build in $1 (both packages' files; $2 is the cmake to install with) into a throwaway root,
+# plays the installed game headless by itself, starts the installed server from its unit file's command
+# line and asks /healthz, posts a player's record to it, then removes every installed file and checks
+# that the players' data stays. The root is a folder, not a system: the server runs as this user, on a
+# free port, its data directory below the root; everything else is as the unit says.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+cmake=${2:-cmake}
 root=$(mktemp -d "${TMPDIR:-/tmp}/orchard-installed.XXXXXX")
 server_pid=""
 cleanup() {
@@ -15,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "installed_test: $*" >&2; exit 1; }
 
-DESTDIR=$root cmake --install "$build" >"$root/install.log"
+DESTDIR=$root "$cmake" --install "$build" >"$root/install.log"
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 game=$root$prefix/games/orchard-rush
 [[ -L $game ]] || fail "no link $game"
