@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=${ORCHARD_JOBS:-$(nproc)}
 build=build/packages
-# CMake reads no CPPFLAGS: the preprocessor's part (the fortified functions) joins the compilers' flags.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# Debian's hardening; no debug information, as the packages ship stripped programs. CMake reads no
+# CPPFLAGS: the preprocessor's part (the fortified functions) joins the compilers' flags.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g
 CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
