@@ -8,6 +8,7 @@
 #include "platform/app/demo/demo_components.hpp"
 #include "platform/app/frame_clock.hpp"
 #include "platform/app/input_script.hpp"
+#include "platform/app/program_folder.hpp"
 #include "platform/app/script_player.hpp"
 #include "platform/trace/trace_events.hpp"
 #include "platform/trace/trace_writer.hpp"
@@ -25,6 +26,9 @@
 
 #ifndef ORCHARD_SOURCE_ASSETS
 #define ORCHARD_SOURCE_ASSETS "assets"
+#endif
+#ifndef ORCHARD_INSTALLED_ASSETS
+#define ORCHARD_INSTALLED_ASSETS "assets"
 #endif
 
 namespace orchard {
@@ -45,6 +49,8 @@ uint64_t FreshSeed() {
 
 std::filesystem::path FindAssetRoot() {
   std::error_code error;
+  const std::filesystem::path installed = (ThisProgramFolder() / ORCHARD_INSTALLED_ASSETS).lexically_normal();
+  if (std::filesystem::is_directory(installed / "scenes", error)) return installed;
   if (std::filesystem::is_directory("assets/scenes", error)) return "assets";
   return ORCHARD_SOURCE_ASSETS;
 }

@@ -139,7 +139,8 @@ class AppSession {
   bool shutDown_ = false;
 };
 
-// The asset folder: ./assets when it holds scenes/, else the source tree's (a build run from anywhere).
+// The asset folder: an installed program's own (at a fixed place from its folder) when it holds scenes/,
+// else ./assets when that does, else the source tree's (a build run from anywhere).
 std::filesystem::path FindAssetRoot();
 // The scene to load as a path below `assetRoot`: `given` as it is when it names no existing file, else
 // that file made relative to the asset root. Throws UsageError when the file lies outside it.

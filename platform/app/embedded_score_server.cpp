@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/app/program_folder.hpp"
 #include "platform/store/store_file_aside.hpp"
 
 extern char** environ;
@@ -46,11 +47,7 @@ std::string ExitText(int status) {
 
 }  // namespace
 
-std::filesystem::path ScoreServerBesideThisProgram() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (error ? std::filesystem::path(".") : self.parent_path()) / kScoreServerProgram;
-}
+std::filesystem::path ScoreServerBesideThisProgram() { return ThisProgramFolder() / kScoreServerProgram; }
 
 EmbeddedScoreServer::EmbeddedScoreServer(LogSink log) : log_(std::move(log)) {
   socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
