@@ -9,6 +9,8 @@
 // for one; the writer's checkpoint still bounds the log, which passive ones alone cannot under steady load.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -43,6 +45,7 @@ class SqliteStore final : public ScoreStore {
   std::optional<RemovedPlayer> RemovePlayer(std::string_view device) override;
   std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) override;
   std::unique_ptr<EventStore> OpenEventStore() override;
+  std::optional<std::string> FileFault() const override;
 
   // Counts the syncs of the score database (and can make them fail), for tests and `/healthz`.
   SyncProbe& ScoreSyncs() { return scoreProbe_; }
@@ -55,7 +58,16 @@ class SqliteStore final : public ScoreStore {
 
   std::string NewPhotoNameSecret();
 
+  // A database file and the identity (device, inode) it had when it was opened.
+  struct OpenedFile {
+    std::filesystem::path path;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  static OpenedFile IdentityOf(const std::filesystem::path& path);
+
   std::filesystem::path directory_;
+  std::vector<OpenedFile> opened_;
   bool acceptNewPhotoNames_ = false;
   SyncProbe scoreProbe_;
   SyncProbe photoProbe_;
