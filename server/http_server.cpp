@@ -479,9 +479,13 @@ class HttpServer::Impl {
                                     ? static_cast<std::size_t>(limit.rlim_cur) - kDescriptorsBesideConnections
                                     : 0;
     if (shared_.settings.maxConnections <= allowed) return;
-    std::cerr << "orchard-score-server: warning: --max-connections " << shared_.settings.maxConnections
-              << " exceeds what the descriptor limit of " << limit.rlim_cur << " allows (about " << allowed
-              << " connections); raise it (ulimit -n, LimitNOFILE=) or lower --max-connections" << std::endl;
+    const std::string warning = "orchard-score-server: warning: --max-connections " +
+                                std::to_string(shared_.settings.maxConnections) +
+                                " exceeds what the descriptor limit of " + std::to_string(limit.rlim_cur) +
+                                " allows (about " + std::to_string(allowed) +
+                                " connections); raise it (ulimit -n, LimitNOFILE=) or lower --max-connections";
+    if (shared_.settings.tellOperator) return shared_.settings.tellOperator(warning);
+    std::cerr << warning << std::endl;
   }
 
   // The socket is already bound and listening; connections in its backlog are accepted first.

@@ -38,7 +38,8 @@ struct HttpSettings {
   // is given a /64 and may rotate through it. 128 counts each address.
   int ipv6PrefixLength = 64;
   std::vector<std::string> trustedProxies;
-  // Where the operator is told of timeouts and of running out of descriptors; null: standard error.
+  // Where the operator is told of timeouts, of running out of descriptors and of too few of them at start;
+  // null: standard error.
   std::function<void(const std::string& line)> tellOperator;
 };
 

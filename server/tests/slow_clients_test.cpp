@@ -2,6 +2,7 @@
 // is bounded, a peer that never reads is reset, and the operator is told about the timeouts.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <future>
 #include <sstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "server/tests/server_fixture.hpp"
@@ -45,6 +47,8 @@ class NonReader {
   NonReader(std::uint16_t port, const std::string& bytes) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
     const int small = 4096;
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const timeval bound{20, 0};  // a read that waits longer ends with EAGAIN
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -53,7 +57,8 @@ class NonReader {
     ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   }
   ~NonReader() { ::close(fd_); }
-  // Reads until the connection ends; the errno it ended with (0 for an orderly close).
+  // Reads until the connection ends; the errno it ended with (0 for an orderly close, EAGAIN when nothing
+  // came for a while).
   int ReadToEnd() {
     char chunk[65536];
     for (;;) {
@@ -70,12 +75,35 @@ class NonReader {
 class SlowClientsTest : public ServerTest {
  protected:
   SlowClientsTest() { startInSetUp_ = false; }
+  // Settings whose operator lines land in told_.
+  ServerSettings TellingSettings() {
+    ServerSettings settings = DefaultSettings();
+    settings.http.tellOperator = [this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      told_.push_back(line);
+    };
+    return settings;
+  }
+  // Waits (bounded) for the operator to have been told something; what it was told.
+  std::vector<std::string> Told() {
+    for (int wait = 0; wait < 20'000; ++wait) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!told_.empty()) return told_;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return {};
+  }
 
   // Stops the server on another thread; true when the stop ended within a bound far under the timeouts.
   bool StopsPromptly() {
     auto stopped = std::async(std::launch::async, [this] { StopServer(); });
     return stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
   }
+
+  std::mutex mutex_;
+  std::vector<std::string> told_;
 
   std::string PhotoRequests(int count) {
     std::string requests;
@@ -152,27 +180,52 @@ TEST_P(SlowClientsTest, APeerThatReadsNothingHoldsABoundedQueueAndIsReset) {
 }
 
 TEST_P(SlowClientsTest, TimeoutsAreToldToTheOperator) {
-  std::mutex mutex;
-  std::vector<std::string> told;
-  ServerSettings settings = DefaultSettings();
+  ServerSettings settings = TellingSettings();
   settings.http.headerTimeout = std::chrono::milliseconds(200);
-  settings.http.tellOperator = [&](const std::string& line) {
-    std::lock_guard lock(mutex);
-    told.push_back(line);
-  };
   StartServer(settings);
   HttpConnection slowHeader(port_);
   slowHeader.SendRaw("POST " + Path("GetScore.php") + " HTTP/1.1\r\nHost:");
   EXPECT_TRUE(slowHeader.ServerClosed());
-  for (int wait = 0; wait < 20'000; ++wait) {
-    {
-      std::lock_guard lock(mutex);
-      if (!told.empty()) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(Told(), std::vector<std::string>{"orchard-score-server: connections timed out (a plain close): 1"});
+}
+
+// The descriptor limit of this process is lowered so that one descriptor is left: the client's socket
+// takes it, and the server has none for the connection.
+TEST_P(SlowClientsTest, RunningOutOfDescriptorsIsToldToTheOperator) {
+  ServerSettings settings = TellingSettings();
+  settings.http.maxConnections = 1;
+  StartServer(settings);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = ::dup(0);
+  ::close(lowestFree);
+  rlimit lowered = saved;
+  lowered.rlim_cur = static_cast<rlim_t>(lowestFree) + 1;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  std::optional<HttpConnection> client;
+  try {
+    client.emplace(port_);
+  } catch (const std::exception&) {
   }
-  StopServer();  // before `told` goes
-  EXPECT_EQ(told, std::vector<std::string>{"orchard-score-server: connections timed out (a plain close): 1"});
+  const std::vector<std::string> told = Told();
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  ASSERT_TRUE(client);
+  EXPECT_EQ(told, std::vector<std::string>{"orchard-score-server: connections not accepted: no file descriptor left: 1"});
+  EXPECT_EQ(client->Get("/healthz")->status, 200) << "accepted once a descriptor is free";
+}
+
+TEST_P(SlowClientsTest, AtStartTheOperatorIsWarnedOfTooFewDescriptorsForTheConnections) {
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  ServerSettings settings = TellingSettings();
+  settings.http.maxConnections = static_cast<std::size_t>(limit.rlim_cur);
+  StartServer(settings);
+  const std::vector<std::string> told = Told();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("warning: --max-connections " + std::to_string(limit.rlim_cur) +
+                         " exceeds what the descriptor limit of " + std::to_string(limit.rlim_cur) + " allows"),
+            std::string::npos)
+      << told[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, SlowClientsTest, ::testing::Values(TestStores().front()),

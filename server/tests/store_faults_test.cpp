@@ -2,6 +2,7 @@
 // server says so (503, "fault"), and its replies tell clients only what they can act on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "server/postgres_connection.hpp"
@@ -38,7 +39,7 @@ TEST_P(DeletedFilesTest, AReplacedDatabaseFileIsAFault) {
 INSTANTIATE_TEST_SUITE_P(Sqlite, DeletedFilesTest, ::testing::Values(TestStores().front()),
                          [](const auto& info) { return info.param.name; });
 
-// PostgreSQL drops the server's connections: each path that needs the store answers 503 with a reason the
+// The server's PostgreSQL database is dropped under it: each path that needs the store answers 503 with a reason the
 // client can act on, never the database's address or the driver's words.
 TEST(StoreDownTest, RepliesCarryNoDetailOfTheStore) {
   const std::optional<std::string> url = FreshPostgresDatabaseUrl();
@@ -55,9 +56,9 @@ TEST(StoreDownTest, RepliesCarryNoDetailOfTheStore) {
   const std::string prefix = "/Brackenfold/Pulpwing/";
   ASSERT_EQ(PostOnce(port, prefix + "PostScore.php", ScoreForm("down-1", "Ann", 5)).body, "Done");
 
-  PostgresConnection admin(*url, "test admin");
-  admin.Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  // Gone for good: a connection made anew finds no database either.
+  PostgresConnection admin(std::getenv("ORCHARD_TEST_PG_URL"), "test admin");
+  admin.Execute("DROP DATABASE " + url->substr(url->rfind("dbname=") + 7) + " WITH (FORCE)");
 
   const auto [upload, uploadType] = UploadBody("fileUpload", "down-1.jpg", TestJpeg());
   const std::string events = "{\"device\":\"down-1\",\"events\":[{\"id\":\"" + std::string(32, 'a') +
