@@ -191,6 +191,12 @@ class Session : public std::enable_shared_from_this<Session> {
     if (parser_->is_header_done() && parser_->chunked() && HasBareLineFeed(Buffered())) {
       return Refuse(400, "malformed request body: a chunk line ending in a bare LF");
     }
+    // Body bytes are taken as they come: what stays unparsed is a chunk line or the trailer, held to the
+    // header's bound.
+    if (parser_->is_header_done() && Buffered().size() > shared_.settings.maxHeaderBytes) {
+      return Refuse(400, "malformed request body: a chunk line or trailer over " +
+                             std::to_string(shared_.settings.maxHeaderBytes) + " bytes");
+    }
     stream_.async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this()](beast::error_code error,
                                                                                     std::size_t bytes) {
       if (error || self->closeAfterReply_) return self->OnReadFailed(error);

@@ -35,6 +35,7 @@ TEST_P(HttpConformanceTest, MalformedFramingIsRefusedAndWhatServersMustTakeIsSer
       {"chunk lines ending in a bare LF", GetScoreHead("1.1", chunked) + "7\nlimit=0\n0\n\n", 400, ""},
       {"a later chunk line ending in a bare LF", GetScoreHead("1.1", chunked) + "3\r\nlim\r\n4\nit=0\r\n0\r\n\r\n",
        400, ""},
+      {"a chunk line that never ends", GetScoreHead("1.1", chunked) + "7;" + std::string(9000, 'x'), 400, ""},
       {"chunk lines ending in CRLF", GetScoreHead("1.1", chunked) + "3\r\nlim\r\n4\r\nit=0\r\n0\r\n\r\n", 200, "null"},
       {"an absolute-form target",
        "POST http://scores.example/Brackenfold/Pulpwing/GetScore.php HTTP/1.1\r\nHost: scores.example\r\n"
