@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -28,6 +29,18 @@ std::string CanonicalAddress(std::string_view text) {
     return inet_ntop(AF_INET, &v4, buffer, sizeof buffer);
   }
   return inet_ntop(AF_INET6, &v6, buffer, sizeof buffer);
+}
+
+std::string CountedAs(const std::string& canonicalAddress, int ipv6PrefixLength) {
+  in6_addr v6{};
+  if (ipv6PrefixLength >= 128 || inet_pton(AF_INET6, canonicalAddress.c_str(), &v6) != 1) return canonicalAddress;
+  const int bits = std::max(ipv6PrefixLength, 0);
+  for (int byte = 0; byte < 16; ++byte) {
+    const int kept = std::clamp(bits - byte * 8, 0, 8);
+    v6.s6_addr[byte] &= static_cast<unsigned char>(0xff00 >> kept);
+  }
+  char buffer[INET6_ADDRSTRLEN];
+  return std::string(inet_ntop(AF_INET6, &v6, buffer, sizeof buffer)) + "/" + std::to_string(bits);
 }
 
 TrustedProxies::TrustedProxies(const std::vector<std::string>& addresses) {

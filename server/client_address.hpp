@@ -13,6 +13,11 @@ namespace orchard::server {
 // IPv4-mapped IPv6 addresses ("::ffff:1.2.3.4") become plain IPv4.
 std::string CanonicalAddress(std::string_view text);
 
+// The key a client is counted under (rate limit, upload share): an IPv4 address as it is, an IPv6 address
+// as its network of `ipv6PrefixLength` bits ("2001:db8:0:7::/64"), since a host is given a whole /64.
+// `canonicalAddress` must be canonical; anything else is returned as it is.
+std::string CountedAs(const std::string& canonicalAddress, int ipv6PrefixLength);
+
 class TrustedProxies {
  public:
   // Throws std::invalid_argument naming an entry that is not an IP address.

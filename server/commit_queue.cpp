@@ -69,6 +69,7 @@ void CommitQueue::CommitBatch(std::deque<Pending>& batch) {
   for (const Pending& pending : batch) posts.push_back(pending.post);
   std::vector<PostResult> results;
   try {
+    if (const std::optional<std::string> fault = store_.FileFault()) throw StoreError(*fault + "; restart the server");
     results = store_.CommitPosts(posts, riseLimit_);
   } catch (const std::exception& error) {  // StoreError, or anything else a store lets through
     std::cerr << "orchard-score-server: commit of " << posts.size() << " posts failed: " << error.what() << "\n";

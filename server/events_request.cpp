@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <ctime>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -84,8 +87,20 @@ StoredEvent ParseEvent(const Json& json, std::size_t index, std::string_view lat
 }  // namespace
 
 EventBatch ParseEventBatch(std::string_view body, std::string_view latestTime) {
-  const Json json = Json::parse(body.begin(), body.end(), nullptr, false);
+  // A key given twice would be read as its last value, where forms refuse a repeated field: refused too.
+  std::vector<std::unordered_set<std::string>> keysOfOpenObjects;
+  bool repeatedKey = false;
+  const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) keysOfOpenObjects.emplace_back();
+    if (event == Json::parse_event_t::object_end) keysOfOpenObjects.pop_back();
+    if (event == Json::parse_event_t::key && !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second) {
+      repeatedKey = true;
+    }
+    return true;
+  };
+  const Json json = Json::parse(body.begin(), body.end(), noteKeys, false);
   if (json.is_discarded()) throw BadRequest("the body is not JSON");
+  if (repeatedKey) throw BadRequest("a key appears twice in one object");
   if (!json.is_object()) throw BadRequest("the body is not a JSON object");
   const auto device = json.find("device");
   if (device == json.end() || !device->is_string()) throw BadRequest("device: missing or not a text");

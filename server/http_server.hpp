@@ -20,8 +20,9 @@ class HttpServer {
   // Binds and starts the worker threads; returns the port bound. Throws std::runtime_error naming the
   // address when it cannot bind.
   std::uint16_t Start();
-  // Stops accepting, closes idle connections, lets requests in flight finish and be answered (with
-  // "Connection: close"), then returns once every worker thread has ended. Safe to call more than once.
+  // Stops accepting, closes every connection that is not mid-reply (idle, or a request half received),
+  // lets requests in flight finish and be answered (with "Connection: close"), drops with a reset a reply
+  // still unsent 2 s later, then returns once every worker thread has ended. Safe to call more than once.
   void Shutdown();
 
  private:

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,21 @@ struct HttpSettings {
   std::chrono::milliseconds bodyTimeout{30'000};    // to read the body, and again to write the reply
   std::chrono::milliseconds idleTimeout{30'000};    // a kept-alive connection waiting for its next request
 
+  // The kernel's send queue of one connection (it counts this twice): bounds the memory of a peer that
+  // pipelines requests and reads nothing; a reply larger than this is sent as the peer reads it.
+  std::size_t sendBufferBytes = 128 * 1024;
+
   std::size_t maxConnections = 20'000;
   std::size_t maxConnectionsPerAddress = 256;  // trusted proxies are exempt
   double ratePerSecond = 100;                  // per client address; 0 turns the limit off
   double rateBurst = 400;
+  // IPv6 clients are counted per network of this prefix length (the rate limit, the upload share): a host
+  // is given a /64 and may rotate through it. 128 counts each address.
+  int ipv6PrefixLength = 64;
   std::vector<std::string> trustedProxies;
+  // Where the operator is told of timeouts, of running out of descriptors and of too few of them at start;
+  // null: standard error.
+  std::function<void(const std::string& line)> tellOperator;
 };
 
 }  // namespace orchard::server

@@ -3,6 +3,9 @@
 #include <openssl/crypto.h>
 
 #include <chrono>
+#include <iostream>
+
+#include "server/access_log.hpp"
 
 #include "server/content_type.hpp"
 #include "server/events_request.hpp"
@@ -41,6 +44,15 @@ ServiceReply Refusal(int status, std::string reason, bool isPost) {
 }
 
 std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
+
+// The store's message names its database and the driver's words: for the log, not for clients. Retried
+// later, the request may well succeed.
+ServiceReply StoreFailed(const StoreError& error, std::string_view target, bool isPost) {
+  std::cerr << "orchard-score-server: " << EscapeForLog(PathOf(target)) << ": " << error.what() << std::endl;
+  ServiceReply reply = Refusal(503, isPost ? "not stored, try later" : "not available, try later", isPost);
+  reply.headers.emplace_back("Retry-After", "1");
+  return reply;
+}
 
 // If-None-Match holds "*" or a comma-separated list of tags, possibly weak (W/"..."); the weak
 // comparison applies to it.
@@ -147,9 +159,11 @@ void ScoreService::Handle(const ServiceRequest& request, std::function<void(Serv
   } catch (const RequestError& error) {
     reply(Refusal(error.Status(), error.what(), isPost));
   } catch (const StoreError& error) {
-    reply(Refusal(503, error.what(), isPost));
+    reply(StoreFailed(error, request.target, isPost));
   } catch (const std::exception& error) {  // a fault of ours; the request still gets an answer
-    reply(Refusal(500, std::string("internal error: ") + error.what(), isPost));
+    std::cerr << "orchard-score-server: internal error on " << EscapeForLog(PathOf(request.target)) << ": "
+              << error.what() << std::endl;
+    reply(Refusal(500, "internal error (see the log)", isPost));
   }
 }
 
@@ -159,10 +173,10 @@ void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::
                          route == Route::kEvents;
   if (route == Route::kUnknown) throw RequestError(404, "no such path");
   if (wantsPost && request.method != "POST") throw RequestError(405, "this path takes POST");
-  // A web file may be asked for its headers only (a cache or a download manager checking it); the HTTP layer
-  // sends a HEAD's reply without its body.
-  const bool headOfWebFile = route == Route::kWebFile && request.method == "HEAD";
-  if (!wantsPost && request.method != "GET" && !headOfWebFile) throw RequestError(405, "this path takes GET");
+  // What is fetched may be asked for its headers only (a probe, a cache or a download manager checking it);
+  // the HTTP layer sends a HEAD's reply without its body.
+  const bool head = request.method == "HEAD" && (route == Route::kWebFile || route == Route::kHealth || route == Route::kPhoto);
+  if (!wantsPost && request.method != "GET" && !head) throw RequestError(405, "this path takes GET");
   if (const std::string_view type = DeclaredTypeOf(Classify(request.method, request.target)); !type.empty())
     RequireContentType(request.contentType, type);
   switch (route) {
@@ -221,18 +235,24 @@ void ScoreService::UpAvatar(const ServiceRequest& request, std::function<void(Se
     } catch (const RequestError& error) {
       reply(Refusal(error.Status(), error.what(), true));
     } catch (const StoreError& error) {
-      reply(Refusal(503, error.what(), true));
+      reply(StoreFailed(error, "UpAvatar.php", true));
     } catch (const std::exception& error) {
-      reply(Refusal(500, std::string("photo not stored: ") + error.what(), true));
+      std::cerr << "orchard-score-server: UpAvatar.php: internal error: " << error.what() << std::endl;
+      reply(Refusal(500, "photo not stored: internal error (see the log)", true));
     }
+  };
+  const auto busy = [&reply](std::string reason) {
+    ServiceReply refused = Refusal(503, std::move(reason), true);
+    refused.headers.emplace_back("Retry-After", "1");  // an upload ahead of it is done in about a second
+    reply(std::move(refused));
   };
   switch (photos_.Post(std::string(request.client), std::move(task))) {
     case UploadQueue::Submit::kQueued:
       return;
     case UploadQueue::Submit::kFull:
-      throw RequestError(503, "not stored: too many uploads waiting");
+      return busy("not stored: too many uploads waiting");
     case UploadQueue::Submit::kAddressFull:
-      throw RequestError(503, "not stored: too many uploads waiting from this address");
+      return busy("not stored: too many uploads waiting from this address");
     case UploadQueue::Submit::kStopped:
       throw RequestError(503, "not stored: the server is shutting down");
   }
@@ -295,6 +315,10 @@ ServiceReply ScoreService::PostEvents(const ServiceRequest& request) {
 // logged when the commit failed.
 ServiceReply ScoreService::Health() const {
   if (commits_.Fault()) return ServiceReply{503, std::string(kText), "fault\n", "the last commit failed (see the log)", {}};
+  if (const std::optional<std::string> gone = store_.FileFault()) {
+    std::cerr << "orchard-score-server: " << *gone << "; restart the server\n";
+    return ServiceReply{503, std::string(kText), "fault\n", "a database file is gone (see the log)", {}};
+  }
   return Text("ok\n");
 }
 

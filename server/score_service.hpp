@@ -30,7 +30,9 @@ struct ServiceRequest {
   std::string_view ifNoneMatch;
   std::string_view body;
   std::string_view adminToken;  // the "X-Orchard-Admin-Token" header
-  std::string_view client;      // the client's address (through trusted proxies): whose share of the upload queue
+  // Whose share of the upload queue: the client's address through trusted proxies, an IPv6 one as its
+  // network (client_address.hpp).
+  std::string_view client;
   // The TCP peer is on this machine and no proxy forwarded the request: a proxy on this machine would
   // otherwise pass anyone's request off as local.
   bool local = false;
@@ -75,6 +77,8 @@ class ScoreService {
   BodyKind Classify(std::string_view method, std::string_view target) const;
   // "/<prefix>avatars/": the path under which photos are asked for by name.
   std::string PhotoFolder() const;
+  // True for the paths a game page asks (their replies may be read from any origin).
+  bool AskedByTheGame(std::string_view target) const { return AskedByTheGame(RouteOf(target)); }
 
   // Answers `request` by calling `reply` exactly once, at once or later from another thread (a post waits
   // for its commit, an upload for the photo queue). The request's views need only live until Handle returns.

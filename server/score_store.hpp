@@ -179,6 +179,11 @@ class ScoreStore {
   // nothing for an unknown device.
   virtual std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) = 0;
 
+  // Set when a file the store has open was deleted or replaced under it (an operator's `rm`): what it
+  // commits then goes into a file no one will open again. Checked on each health probe and before each
+  // commit batch; nothing for a store with no files of its own.
+  virtual std::optional<std::string> FileFault() const { return std::nullopt; }
+
   // The store of the game's analytics events that lives beside this one (event_store.hpp), opened anew on
   // each call; nothing for a store that keeps no events (then the events path answers 404).
   virtual std::unique_ptr<EventStore> OpenEventStore() { return nullptr; }

@@ -76,6 +76,11 @@ const std::map<std::string, Setting>& Table() {
                 [](S& s, V v, V w) { s.http.ratePerSecond = ParseNumber<int>(v, w, 0, 1'000'000); }}},
       {"rate-burst", {"requests a client address may send at once (400)",
                       [](S& s, V v, V w) { s.http.rateBurst = ParseNumber<int>(v, w, 1, 1'000'000); }}},
+      {"ipv6-prefix", {"IPv6 clients are counted per network of this many bits, 128 for each address (64)",
+                       [](S& s, V v, V w) { s.http.ipv6PrefixLength = ParseNumber<int>(v, w, 1, 128); }}},
+      {"send-buffer", {"bytes the kernel may queue for one connection's replies (131072)", [](S& s, V v, V w) {
+                         s.http.sendBufferBytes = ParseNumber<std::size_t>(v, w, 4096, 64 * 1024 * 1024);
+                       }}},
       {"trusted-proxy", {"comma-separated addresses whose X-Forwarded-For is believed (none)",
                          [](S& s, V v, V) { s.http.trustedProxies = SplitList(v); }}},
       {"header-timeout", {"seconds to receive a request's header (10)",

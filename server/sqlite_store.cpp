@@ -155,6 +155,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& directory, bool acceptNewP
   attach.Step();
 
   checkpoints_ = std::make_unique<SqliteConnection>(directory / "scores.db", scoreProbe_.VfsName(), false);
+  opened_ = {IdentityOf(directory / "scores.db"), IdentityOf(directory / "photos.db")};
   checkpointer_ = std::thread([this] { RunCheckpoints(); });
 }
 
@@ -178,6 +179,23 @@ void SqliteStore::RunCheckpoints() {
     }
     lock.lock();
   }
+}
+
+SqliteStore::OpenedFile SqliteStore::IdentityOf(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) throw StoreError("sqlite: cannot read " + path.string() + " once opened");
+  return OpenedFile{path, status.st_dev, status.st_ino};
+}
+
+std::optional<std::string> SqliteStore::FileFault() const {
+  for (const OpenedFile& file : opened_) {
+    struct stat status {};
+    if (::stat(file.path.c_str(), &status) != 0) return "sqlite: " + file.path.string() + " was deleted under the running server";
+    if (status.st_dev != file.device || status.st_ino != file.inode) {
+      return "sqlite: " + file.path.string() + " was replaced under the running server";
+    }
+  }
+  return std::nullopt;
 }
 
 std::string SqliteStore::Describe() const { return "sqlite " + (directory_ / "scores.db").string(); }

@@ -9,6 +9,8 @@
 // for one; the writer's checkpoint still bounds the log, which passive ones alone cannot under steady load.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -44,6 +46,7 @@ class SqliteStore final : public ScoreStore {
   std::optional<RemovedPlayer> RemovePlayer(std::string_view device) override;
   std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) override;
   std::unique_ptr<EventStore> OpenEventStore() override;
+  std::optional<std::string> FileFault() const override;
 
   // Counts the syncs of the score database (and can make them fail), for tests and `/healthz`.
   SyncProbe& ScoreSyncs() { return scoreProbe_; }
@@ -58,7 +61,16 @@ class SqliteStore final : public ScoreStore {
   // Starts the device's clock when it has none; the level it may hold now when `post` is above it.
   std::optional<std::int32_t> RefusedByLimit(const ScorePost& post, const RiseLimit& limit);
 
+  // A database file and the identity (device, inode) it had when it was opened.
+  struct OpenedFile {
+    std::filesystem::path path;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  static OpenedFile IdentityOf(const std::filesystem::path& path);
+
   std::filesystem::path directory_;
+  std::vector<OpenedFile> opened_;
   bool acceptNewPhotoNames_ = false;
   SyncProbe scoreProbe_;
   SyncProbe photoProbe_;

@@ -1,10 +1,13 @@
 // Raw request bytes through the same Beast parser settings the server uses, split at a byte the input
-// chooses, as a network would split them.
+// chooses, as a network would split them, and through the server's own checks of raw framing.
 #include <utility>  // Boost 1.74's Asio uses std::exchange without including this
 
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <cstdint>
+#include <string_view>
+
+#include "server/http_framing.hpp"
 
 namespace http = boost::beast::http;
 
@@ -13,6 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t split = data[0] % size;
   const char* bytes = reinterpret_cast<const char*>(data + 1);
   const std::size_t length = size - 1;
+  const std::string_view raw(bytes, length);
+  (void)orchard::server::HasFoldedHeaderLine(raw);
+  (void)orchard::server::HasBareLineFeed(raw);
+  const std::string_view target = orchard::server::RequestTargetOf(raw);
+  const bool inInput =
+      target.empty() || (target.data() >= raw.data() && target.data() + target.size() <= raw.data() + raw.size());
+  if (!inInput && target != "/") __builtin_trap();  // a target views the request line, or is the root
   http::request_parser<http::string_body> parser;
   parser.header_limit(8192);
   parser.body_limit(600 * 1024);

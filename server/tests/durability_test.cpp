@@ -207,10 +207,14 @@ class ServerProcess {
       Exec(arguments);
     }
     ::close(pipeEnds[1]);
-    // The first line says where it listens: "orchard-score-server: serving on 127.0.0.1:PORT (...)".
+    // A line says where it listens: "orchard-score-server: serving on 127.0.0.1:PORT (...)"; warnings may
+    // come before it.
     std::string line;
-    char c;
-    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n') line += c;
+    for (char c; line.find("serving on") == std::string::npos;) {
+      line.clear();
+      while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n') line += c;
+      if (c != '\n') break;
+    }
     output_ = pipeEnds[0];
     const std::size_t colon = line.find(':', line.find("serving on"));
     if (colon == std::string::npos) throw std::runtime_error("server did not start: " + line);

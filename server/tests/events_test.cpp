@@ -108,6 +108,8 @@ TEST_P(EventsTest, BadBatchesAreRefusedWholeAndStoreNothing) {
   hugeScore["score"] = 1LL << 40;
   std::vector<Json> many;
   for (int i = 0; i < 101; ++i) many.push_back(Start(200 + i, 1));
+  std::string twoKinds = Batch("d", {good});
+  twoKinds.insert(twoKinds.find("\"kind\""), "\"kind\":\"purchase\",");
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"not JSON", "{\"device\":"},
       {"a list", "[]"},
@@ -131,6 +133,8 @@ TEST_P(EventsTest, BadBatchesAreRefusedWholeAndStoreNothing) {
       {"the 13th month", Batch("d", {good, Start(11, 1, "2026-13-01T10:00:00.000Z")})},
       {"a time before 2020", Batch("d", {good, Start(12, 1, "2019-12-31T23:59:59.999Z")})},
       {"a time years ahead", Batch("d", {good, Start(13, 1, "2099-01-01T00:00:00.000Z")})},
+      {"a repeated key in the batch", "{\"device\":\"d\",\"device\":\"e\",\"events\":[" + good.dump() + "]}"},
+      {"a repeated key in an event", twoKinds},
   };
   for (const auto& [what, body] : cases) {
     const HttpReply reply = Send(body);

@@ -153,6 +153,7 @@ TEST_P(RateLimitTest, ForwardedForFromAnUntrustedPeerIsIgnored) {
   EXPECT_EQ(third.status, 429);
   EXPECT_EQ(third.body, "");
   EXPECT_EQ(third.Header("retry-after"), "1");
+  EXPECT_EQ(third.Header("access-control-allow-origin"), "*");  // a page on another origin may read it
 }
 
 TEST_P(RateLimitTest, BehindATrustedProxyEachPlayerHasABucket) {
@@ -163,6 +164,15 @@ TEST_P(RateLimitTest, BehindATrustedProxyEachPlayerHasABucket) {
   EXPECT_EQ(StatusFor("10.0.0.2"), 200);
   // A client cannot pick its own bucket by prepending addresses: the proxy's entry (last) counts.
   EXPECT_EQ(StatusFor("10.0.0.9, 10.0.0.1"), 429);
+}
+
+// One IPv6 host is given a /64: rotating through its addresses draws on one bucket.
+TEST_P(RateLimitTest, IPv6ClientsShareABucketPer64) {
+  StartWithProxy(true);
+  EXPECT_EQ(StatusFor("2001:db8:0:7::1"), 200);
+  EXPECT_EQ(StatusFor("2001:db8:0:7:ffff::2"), 200);
+  EXPECT_EQ(StatusFor("2001:db8:0:7::3"), 429);
+  EXPECT_EQ(StatusFor("2001:db8:0:8::1"), 200);
 }
 
 const StoreCase kSqliteOnly = TestStores().front();

@@ -82,6 +82,7 @@ ServerSettings ServerTest::DefaultSettings() const {
   settings.dataDir = dataDir_.Path();
   settings.http.port = 0;
   settings.http.workers = 2;
+  settings.http.maxConnections = 1000;  // within the descriptor limit, so no test server starts with a warning
   settings.http.ratePerSecond = 0;
   settings.accessLog = "off";
   // Most tests build boards at once; the rise limit's own tests switch it on with a simulated clock.

@@ -1,4 +1,5 @@
-// CSV cells, client addresses behind proxies, the rate limiter's buckets, log escaping and settings.
+// CSV cells, client addresses behind proxies and their counting keys, the rate limiter's buckets, log
+// escaping, operator notices, raw request framing and settings.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,6 +8,8 @@
 #include "server/client_address.hpp"
 #include "server/csv_export.hpp"
 #include "server/game_counts.hpp"
+#include "server/http_framing.hpp"
+#include "server/periodic_notice.hpp"
 #include "server/rate_limiter.hpp"
 #include "server/server_settings.hpp"
 
@@ -39,6 +42,49 @@ TEST(ClientAddress, TrustedProxiesAndForwardedFor) {
   EXPECT_EQ(CanonicalAddress("::ffff:10.0.0.1"), "10.0.0.1");
   EXPECT_EQ(CanonicalAddress("not an address"), "");
   EXPECT_THROW(TrustedProxies({"proxy.example"}), std::invalid_argument);
+}
+
+TEST(ClientAddress, IPv6IsCountedPerNetwork) {
+  EXPECT_EQ(CountedAs("203.0.113.7", 64), "203.0.113.7");
+  EXPECT_EQ(CountedAs("2001:db8:0:7:a:b:c:d", 64), "2001:db8:0:7::/64");
+  EXPECT_EQ(CountedAs("2001:db8:0:7:ffff::1", 64), "2001:db8:0:7::/64");
+  EXPECT_EQ(CountedAs("2001:db8:0:7:a:b:c:d", 56), "2001:db8::/56");
+  EXPECT_EQ(CountedAs("2001:db8:0:17:a:b:c:d", 60), "2001:db8:0:10::/60");
+  EXPECT_EQ(CountedAs("2001:db8::1", 128), "2001:db8::1");
+}
+
+TEST(OperatorNotice, OncePerIntervalWithTheCountSinceTheLastLine) {
+  std::vector<std::string> lines;
+  const PeriodicNotice::Clock::time_point start{};
+  {
+    PeriodicNotice notice("connections timed out", std::chrono::seconds(60),
+                          [&](const std::string& line) { lines.push_back(line); });
+    notice.Count(start);
+    for (int i = 1; i <= 5; ++i) notice.Count(start + std::chrono::seconds(i));
+    EXPECT_EQ(lines.size(), 1u) << "counted, told later";
+    notice.Count(start + std::chrono::seconds(61));
+    notice.Count(start + std::chrono::seconds(62));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"orchard-score-server: connections timed out: 1",
+                                             "orchard-score-server: connections timed out: 6 in the last 60 s",
+                                             "orchard-score-server: connections timed out: 1"}));
+}
+
+TEST(HttpFraming, FoldsBareLineFeedsAndTargets) {
+  EXPECT_TRUE(HasFoldedHeaderLine("GET / HTTP/1.1\r\nX: a\r\n b\r\n\r\n"));
+  EXPECT_TRUE(HasFoldedHeaderLine("GET / HTTP/1.1\r\nX: a\r\n\tb"));
+  EXPECT_FALSE(HasFoldedHeaderLine("GET / HTTP/1.1\r\nX: a b\r\n\r\n body\r\n more"));
+  EXPECT_TRUE(HasBareLineFeed("5\nhello"));
+  EXPECT_TRUE(HasBareLineFeed("\r\n5\n"));
+  EXPECT_FALSE(HasBareLineFeed("\r\n5\r\nhel"));
+  EXPECT_FALSE(HasBareLineFeed("\r\n5\r"));
+  EXPECT_EQ(RequestTargetOf("GET /a?b HTTP/1.1\r\nHost"), "/a?b");
+  EXPECT_EQ(RequestTargetOf("GET http://h/a HTTP/1.1\r\n"), "/a");
+  EXPECT_EQ(RequestTargetOf("GET /a HTTP/1.1"), "");
+  EXPECT_EQ(OriginFormOf("HTTP://h:80/p?q"), "/p?q");
+  EXPECT_EQ(OriginFormOf("https://h"), "/");
+  EXPECT_EQ(OriginFormOf("/plain"), "/plain");
+  EXPECT_EQ(OriginFormOf("*"), "*");
 }
 
 TEST(RateLimiter, BurstThenRefillPerAddress) {

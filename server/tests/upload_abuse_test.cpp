@@ -66,6 +66,47 @@ TEST_P(UploadAbuseTest, AnHonestUploadIsServedBeforeTheAbusersQueuedFiles) {
   for (std::size_t i = 2; i < answered.size(); ++i) EXPECT_EQ(answered[i].substr(answered[i].size() - 3), "503");
 }
 
+// One IPv6 host rotating through its /64 has one share of the queue; a refusal for a full queue says when
+// to try again.
+TEST_P(UploadAbuseTest, AnIPv6HostHasOneShareAndAFullQueueSaysWhenToRetry) {
+  ServerSettings settings = DefaultSettings();
+  settings.http.trustedProxies = {"127.0.0.1"};
+  settings.uploads.threads = 1;
+  settings.uploads.maxQueued = 2;
+  settings.uploads.maxQueuedPerAddress = 1;
+  settings.service.photoLimits.maxScans = 1'000'000;
+  settings.service.photoLimits.maxDecodeCpu = std::chrono::seconds(3600);
+  StartServer(settings);
+  const std::string costly = CostlyJpeg(3000);
+  auto upload = [&](const std::string& who, const std::string& jpeg) {
+    const auto [body, type] = UploadBody("fileUpload", "p.jpg", jpeg);
+    return PostOnce(port_, Path("UpAvatar.php"), body, type, "X-Forwarded-For: " + who + "\r\n");
+  };
+  const auto waitFor = [&](std::size_t queued) {
+    for (int wait = 0; wait < 60'000; ++wait) {
+      const UploadQueue::Load load = server_->PhotoChecks().Now();
+      if (load.queued == queued && load.running == 1) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "the photo queue never held " << queued << " waiting";
+  };
+  std::vector<std::thread> held;
+  held.emplace_back(upload, "2001:db8:0:7::1", costly);
+  waitFor(0);
+  held.emplace_back(upload, "2001:db8:0:7::2", costly);
+  waitFor(1);
+  const HttpReply sameHost = upload("2001:db8:0:7::3", TestJpeg());
+  held.emplace_back(upload, "2001:db8:0:8::1", costly);
+  waitFor(2);
+  const HttpReply queueFull = upload("198.51.100.9", TestJpeg());
+  StopServer();
+  for (std::thread& client : held) client.join();
+  for (const HttpReply& refused : {sameHost, queueFull}) {
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.Header("retry-after"), "1");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, UploadAbuseTest, ::testing::Values(TestStores().front()),
                          [](const auto& info) { return info.param.name; });
 
