@@ -259,7 +259,7 @@ TEST_F(ScoreRequests, TheEmbeddedServerTakesAnExistingPlayersHighFirstPostAtOnce
   session_->store().SetInt("LevCount", 300);
   PostOutcome outcome;
   Post(outcome);
-  ASSERT_TRUE(RunUntil([&] { return outcome.calls > 0; }, 600, true));
+  ASSERT_TRUE(RunUntilAnswered([&] { return outcome.calls > 0; }, 600));
   EXPECT_TRUE(outcome.result) << "\"Done\"";
 
   CurlHttpClient client(nullptr);
