@@ -1,6 +1,7 @@
 #include "game/app/game_plugins.hpp"
 
 #include <memory>
+#include <optional>
 
 #include "game/autoplay/autoplay.hpp"
 #include "game/app/presenter_avatar_scaler.hpp"
@@ -52,10 +53,10 @@ AppPlugins MakeGamePlugins(GameOptions options) {
   plugins.setUp = [options](AppSession& session) {
     SetUpAnimation(session);
     registerGameComponents(session.runtime().registry());
-    SetUpScoreServer(session);
+    const std::optional<ScoreEndpoints> scoreServer = SetUpScoreServer(session);
     SetUpGalleryPicker(session);
-    // After the score server: its events path is the default collector.
-    SetUpSocialAndAnalytics(session, options.eventCollector);
+    // The score server's events path is the default collector.
+    SetUpSocialAndAnalytics(session, options.eventCollector, scoreServer);
     SetUpAvatarScaler(session);
     AddUnsavedProgressNotice(session);
     if (options.autoplay) AddAutoplay(session);

@@ -4,8 +4,6 @@
 #include <memory>
 
 #include "game/app/short_notice.hpp"
-#include "game/ranking/score_links.hpp"
-#include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
 
 #include "platform/analytics/desktop_analytics.hpp"
@@ -26,14 +24,6 @@ namespace orchard {
 namespace {
 
 constexpr const char* kProfilePicture = "art/avatars/avatar_1.svg";
-
-// The run's score server takes the events beside its posts; nothing when the run is offline.
-std::optional<std::string> ScoreServerCollector() {
-  constexpr std::string_view kPostPath = "PostScore.php";
-  const std::string& post = Modules::linkPostScore;
-  if (!HasScoreServer() || !post.ends_with(kPostPath)) return std::nullopt;
-  return post.substr(0, post.size() - kPostPath.size()) + "events";
-}
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -57,8 +47,10 @@ struct SocialAnalyticsModules {
 
 }  // namespace
 
-void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::string>& givenCollector) {
-  const std::optional<std::string> collectorUrl = givenCollector ? givenCollector : ScoreServerCollector();
+void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::string>& givenCollector,
+                             const std::optional<ScoreEndpoints>& scoreServer) {
+  const std::optional<std::string> collectorUrl =
+      givenCollector ? givenCollector : scoreServer ? std::optional(scoreServer->Events()) : std::nullopt;
   if (collectorUrl && collectorUrl->rfind("http://", 0) != 0 && collectorUrl->rfind("https://", 0) != 0)
     throw UsageError("--event-collector: " + *collectorUrl + " is not an http:// or https:// address");
   Runtime& runtime = session.runtime();

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "game/state/score_endpoints.hpp"
+
 namespace orchard {
 
 class AppSession;
@@ -16,9 +18,9 @@ inline constexpr const char* kEventQueueFile = "events-queue.sqlite";
 inline constexpr const char* kSocialLoginFile = "social-login";
 
 // `givenCollector`: http:// or https:// address of the event collector (--event-collector); when not given,
-// the events path of the run's score server ("Brackenfold/Pulpwing/events" beside "PostScore.php", the
-// embedded server included), and none for an offline run (events stay on this machine). Call after the
-// score server is set up. Throws UsageError for another scheme.
-void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::string>& givenCollector);
+// the events path of the run's score server `scoreServer` (the embedded server included), and none for an
+// offline run (events stay on this machine). Throws UsageError for another scheme.
+void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::string>& givenCollector,
+                             const std::optional<ScoreEndpoints>& scoreServer);
 
 }  // namespace orchard

@@ -1,18 +1,31 @@
 #include "game/ranking/score_links.hpp"
 
+#include <string>
+
 #include "game/state/modules.hpp"
 
 namespace orchard {
+namespace {
 
-void UseScoreServer(const std::string& baseUrl) {
-  auto link = [&](const char* path) { return baseUrl.empty() ? std::string() : baseUrl + path; };
-  Modules::linkPostScore = link("Brackenfold/Pulpwing/PostScore.php");
-  Modules::linkGetMyScore = link("Brackenfold/Pulpwing/GetMyScore.php");
-  Modules::linkGetScores = link("Brackenfold/Pulpwing/GetScore.php");
-  Modules::linkPostAvatar = link("Brackenfold/Pulpwing/UpAvatar.php");
-  Modules::linkGetAvatar = link("Brackenfold/Pulpwing/avatars/");
+std::optional<ScoreEndpoints>& Endpoints() {
+  static std::optional<ScoreEndpoints> endpoints;
+  return endpoints;
 }
 
-bool HasScoreServer() { return !Modules::linkPostScore.empty(); }
+}  // namespace
+
+void UseScoreServer(const std::optional<ScoreEndpoints>& endpoints) {
+  Endpoints() = endpoints;
+  auto link = [&](std::string (ScoreEndpoints::*path)() const) {
+    return endpoints ? ((*endpoints).*path)() : std::string();
+  };
+  Modules::linkPostScore = link(&ScoreEndpoints::PostScore);
+  Modules::linkGetMyScore = link(&ScoreEndpoints::GetMyScore);
+  Modules::linkGetScores = link(&ScoreEndpoints::GetScores);
+  Modules::linkPostAvatar = link(&ScoreEndpoints::UpAvatar);
+  Modules::linkGetAvatar = link(&ScoreEndpoints::Avatars);
+}
+
+bool HasScoreServer() { return Endpoints().has_value(); }
 
 }  // namespace orchard

@@ -1,15 +1,16 @@
 #pragma once
-// The score server's addresses in Modules (linkPostScore ... linkGetAvatar), set once when the game loads
-// from the run's score server: its base URL followed by the fixed paths, or all empty when the run is
-// offline.
+// The run's score server, set once when the game loads: its endpoints, and the record's five links to it
+// (Modules.linkPostScore ... linkGetAvatar), all empty when the run is offline.
 
-#include <string>
+#include <optional>
+
+#include "game/state/score_endpoints.hpp"
 
 namespace orchard {
 
-// `baseUrl` ends in "/"; empty: offline.
-void UseScoreServer(const std::string& baseUrl);
-// False when the run is offline: the ranking requests are then never sent.
+// `endpoints`: none when the run is offline.
+void UseScoreServer(const std::optional<ScoreEndpoints>& endpoints);
+// False before UseScoreServer and when the run is offline: the ranking requests are then never sent.
 bool HasScoreServer();
 
 }  // namespace orchard

@@ -7,6 +7,7 @@
 #include "game/play/knife/knife_script.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/ranking/score_links.hpp"
+#include "game/ranking/score_requests.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/app/embedded_score_server.hpp"
 #include "platform/app/score_server_plan.hpp"
@@ -33,25 +34,23 @@ std::vector<std::string> EmbeddedServerSettings(Runtime& runtime) {
   return settings;
 }
 
-void StartEmbedded(AppSession& session) {
+// The embedded server's endpoints; none when it cannot be started.
+std::optional<ScoreEndpoints> StartEmbedded(AppSession& session) {
   Runtime& runtime = session.runtime();
   auto log = [&runtime](const std::string& line) { runtime.log().Info(line); };
   // The server keeps its board only in files: with no folder to keep them, there is no local board.
   if (!session.dataDirectoryFailure().empty()) {
     log("score server: not started, its data directory " + Quoted((session.dataDirectory() / "score-server").string()) +
         " cannot be written (" + session.dataDirectoryFailure() + "); playing with no local board");
-    UseScoreServer("");
-    return;
+    return std::nullopt;
   }
   std::shared_ptr<EmbeddedScoreServer> server;
   try {
     server = std::make_shared<EmbeddedScoreServer>(log);
   } catch (const std::system_error& error) {
     log(std::string(error.what()) + "; playing offline");
-    UseScoreServer("");
-    return;
+    return std::nullopt;
   }
-  UseScoreServer(server->baseUrl());
   session.KeepUntilShutdown(server);
   const std::filesystem::path dataDirectory = session.dataDirectory() / "score-server";
   session.hooks().Add(FramePhase::Input, [server = server.get(), &runtime, dataDirectory, frame = 0](double) mutable {
@@ -60,23 +59,29 @@ void StartEmbedded(AppSession& session) {
     else if (frame % kFramesBetweenChecks == 0)
       server->Check();
   });
+  return ScoreEndpoints{server->baseUrl()};
+}
+
+std::optional<ScoreEndpoints> RunEndpoints(AppSession& session) {
+  const ScoreServerPlan plan = PlanScoreServer(session.options());
+  switch (plan.kind) {
+    case ScoreServerPlan::Kind::Offline:
+      return std::nullopt;
+    case ScoreServerPlan::Kind::Url:
+      return ScoreEndpoints{plan.url};
+    case ScoreServerPlan::Kind::Embedded:
+      return StartEmbedded(session);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-void SetUpScoreServer(AppSession& session) {
-  const ScoreServerPlan plan = PlanScoreServer(session.options());
-  switch (plan.kind) {
-    case ScoreServerPlan::Kind::Offline:
-      UseScoreServer("");
-      break;
-    case ScoreServerPlan::Kind::Url:
-      UseScoreServer(plan.url);
-      break;
-    case ScoreServerPlan::Kind::Embedded:
-      StartEmbedded(session);
-      break;
-  }
+std::optional<ScoreEndpoints> SetUpScoreServer(AppSession& session) {
+  InstallScoreRequests();
+  const std::optional<ScoreEndpoints> endpoints = RunEndpoints(session);
+  UseScoreServer(endpoints);
+  return endpoints;
 }
 
 }  // namespace orchard

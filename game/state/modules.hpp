@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/state/level_records.hpp"
+#include "game/state/score_endpoints.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/fields.hpp"
@@ -29,8 +30,8 @@ namespace orchard {
 
 class Runtime;
 
-// The score server every score-server link starts with (plain HTTP, ending in "/").
-inline constexpr const char* kScoreServerBase = "http://127.0.0.1:8080/";
+// The score server the record's score-server links start on.
+inline ScoreEndpoints DefaultScoreEndpoints() { return {kScoreServerBase}; }
 
 using SpriteList = std::vector<AssetRef<Sprite>>;
 using ObjectList = std::vector<ObjectRef>;
@@ -99,12 +100,12 @@ inline constexpr int32_t kVideoCoinReward = 200;
   X(float, requestTime, 0.1f)                                                                          \
   X(float, maxTime, 10.0f)                                                                             \
   X(int32_t, maxScoreGet, 30)                                                                          \
-  X(std::string, linkGetMyScore, std::string(kScoreServerBase) + "Brackenfold/Pulpwing/GetMyScore.php") \
-  X(std::string, linkGetScores, std::string(kScoreServerBase) + "Brackenfold/Pulpwing/GetScore.php")    \
-  X(std::string, linkPostScore, std::string(kScoreServerBase) + "Brackenfold/Pulpwing/PostScore.php")   \
-  X(std::string, linkPostAvatar, std::string(kScoreServerBase) + "Brackenfold/Pulpwing/UpAvatar.php")   \
-  X(std::string, linkGetAvatar, std::string(kScoreServerBase) + "Brackenfold/Pulpwing/avatars/")        \
-  X(std::string, linkOldWGL, std::string(kScoreServerBase) + "Brackenfold/")                           \
+  X(std::string, linkGetMyScore, DefaultScoreEndpoints().GetMyScore())                            \
+  X(std::string, linkGetScores, DefaultScoreEndpoints().GetScores())                              \
+  X(std::string, linkPostScore, DefaultScoreEndpoints().PostScore())                              \
+  X(std::string, linkPostAvatar, DefaultScoreEndpoints().UpAvatar())                              \
+  X(std::string, linkGetAvatar, DefaultScoreEndpoints().Avatars())                                \
+  X(std::string, linkOldWGL, DefaultScoreEndpoints().Studio())                                    \
   X(std::string, linkNewWGL, "http://127.0.0.1:8080/")                                                 \
   X(std::string, linkIconGame, "http://127.0.0.1:8080/Brackenfold/icon.png")                           \
   X(std::string, linkStoreNow, "http://127.0.0.1:8080/Brackenfold/store.html")
@@ -126,13 +127,20 @@ class Modules : public Component {
   // The record as JSON, for the trace's "Modules" dump section.
   static nlohmann::json Dump();
 
-  // --- the score server (defined in game/ranking/modules_score_requests.cpp) ---
+  // --- the score server ---
+  // The two requests every ranking component shares. The ranking owns them and installs them with
+  // InstallScoreRequests when a run sets up its score server (game/ranking/score_server_setup.hpp).
+  using PostScoreRoutine = std::function<Routine(Runtime&, std::function<void(bool)>)>;
+  using UpAvatarRoutine = std::function<Routine(Runtime&, std::shared_ptr<const Image>)>;
+  static void InstallScoreRequests(PostScoreRoutine postScore, UpAvatarRoutine upAvatar);
   // Posts the player's record (settings keys read now) and calls CallBack once with true when the server
   // answered exactly "Done", else with false (no server, a failure, no reply within maxTime); never when
-  // the routine's owner is deactivated first. Start it on the calling component.
+  // the routine's owner is deactivated first. Start it on the calling component. With no requests
+  // installed, an error is logged and CallBack has false at once.
   static Routine PostScore(Runtime& runtime, std::function<void(bool)> CallBack);
   // Uploads `tex` as the player's photo (JPEG, quality 75, "<device id>.jpg"); the reply is ignored, and
-  // the routine gives up after the photo wait (request_wait.hpp).
+  // the routine gives up after the photo wait (game/ranking/request_wait.hpp). With no requests
+  // installed, an error is logged and nothing is sent.
   static Routine UpAvatar(Runtime& runtime, std::shared_ptr<const Image> tex);
 
   // --- unlocks and the praise streak ---

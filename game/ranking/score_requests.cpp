@@ -1,4 +1,4 @@
-// Modules.PostScore and Modules.UpAvatar: the two requests every ranking component shares.
+#include "game/ranking/score_requests.hpp"
 
 #include "game/ranking/player_name.hpp"
 #include "game/ranking/record_grammar.hpp"
@@ -38,27 +38,29 @@ std::vector<FormField> MyRecord(Runtime& runtime, const std::string& identifier)
           {"indexAvatar", std::to_string(avatar)}};
 }
 
-}  // namespace
-
-Routine Modules::PostScore(Runtime& runtime, std::function<void(bool)> CallBack) {
+Routine PostMyScore(Runtime& runtime, std::function<void(bool)> CallBack) {
   const std::string identifier = DeviceIdentifier(runtime);
   runtime.log().Info("PostScore: device " + Abridged(identifier));
   if (!HasScoreServer()) {
     CallBack(false);
     co_return;
   }
-  RequestWait wait = RequestWait::PostForm(runtime, linkPostScore, MyRecord(runtime, identifier));
+  RequestWait wait = RequestWait::PostForm(runtime, Modules::linkPostScore, MyRecord(runtime, identifier));
   while (wait.Waiting()) co_await wait.Next();
   CallBack(IsPostConfirmed(wait.Text()));
 }
 
-Routine Modules::UpAvatar(Runtime& runtime, std::shared_ptr<const Image> tex) {
+Routine UploadMyPhoto(Runtime& runtime, std::shared_ptr<const Image> tex) {
   if (!HasScoreServer() || !tex || tex->empty()) co_return;
   UploadFile photo{"fileUpload", DeviceIdentifier(runtime) + ".jpg", "application/octet-stream",
                    EncodeJpeg(*tex, kPhotoJpegQuality)};
-  RequestWait wait = RequestWait::PostPhoto(runtime, linkPostAvatar, photo);
+  RequestWait wait = RequestWait::PostPhoto(runtime, Modules::linkPostAvatar, photo);
   while (wait.Waiting()) co_await wait.Next();
   wait.Text();
 }
+
+}  // namespace
+
+void InstallScoreRequests() { Modules::InstallScoreRequests(PostMyScore, UploadMyPhoto); }
 
 }  // namespace orchard
