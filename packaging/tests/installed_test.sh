@@ -73,8 +73,9 @@ request() {
   exec 3<&-
 }
 [[ $(request GET healthz) == ok ]] || fail "/healthz did not answer ok"
+# A first post within what the rise limit takes at once (the unit runs the server with it on).
 [[ $(request POST Brackenfold/Pulpwing/PostScore.php \
-      'idDevice=installed-test&name=Tester&score=7&weapon=0&indexAvatar=1') == Done ]] || fail "the post was not stored"
+      'idDevice=installed-test&name=Tester&score=5&weapon=0&indexAvatar=1') == Done ]] || fail "the post was not stored"
 kill "$server_pid"
 wait "$server_pid" || fail "the server did not stop cleanly: $(cat "$root/server.log")"
 server_pid=""
@@ -87,6 +88,6 @@ left=$(cd "$root" && find ".$prefix" "./${settings#/}" -type f -print 2>/dev/nul
 [[ -z $left ]] || fail "files the install left behind: $(head -n 5 <<<"$left")"
 after=$(cd "$root" && find player "${data#$root/}" -type f -exec sha256sum {} + | sort)
 [[ $before == "$after" ]] || fail "the removal changed the players' data"
-"$build/bin/orchard-score-server" export-csv --data-dir "$data" | grep -q '"Tester","7"' \
+"$build/bin/orchard-score-server" export-csv --data-dir "$data" | grep -q '"Tester","5"' \
   || fail "the player's record is not in the data left behind"
 echo "installed_test: the installed game played, the server answered from its unit, the data stayed"
