@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The browser build: installs what is missing (Debian's emscripten and Chromium, the source packages of the
 # libraries the game links), builds those libraries for the browser into the user's cache (one folder per
-# library and source version, so later runs skip them), builds the browser build's unit tests and runs them
-# under Node, builds the game for the browser, and serves it from the score server.
+# compiler and recipe, in it one per library and source version, so later runs skip them), builds the
+# browser build's unit tests and runs them under Node, builds the game for the browser, and serves it from
+# the score server. The step is checked before anything is installed or built.
 #
 #   scripts/web.sh [tests]        the libraries and the unit tests under Node
 #   scripts/web.sh game           the game: build/web/bin (index.html, orchard-rush.js/.wasm/.data and their
@@ -26,6 +27,10 @@ export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}
 sources=(libsdl2 libsdl2-image freetype libsdl2-ttf box2d libogg libvorbis sqlite3 nlohmann-json3)
 
 say() { echo "web: $*" >&2; }
+case $what in
+  libs|tests|game|browser-tests|check|serve) ;;
+  *) say "unknown step '$what' (libs, tests, game, browser-tests, check or serve)"; exit 2 ;;
+esac
 as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
 
 install_packages() {
@@ -121,12 +126,16 @@ build_library() {
   esac
 }
 
+# The recipe of every library as written here (the build functions and their flags): a change to it builds
+# the libraries again rather than reuse ones made another way.
+recipe=$(declare -f cmake_library build_library | sha256sum | cut -c1-10)
+
 # Builds (or finds in the cache) every library; fills prefixes with their folders.
 prefixes=()
 build_libraries() {
   local emver pkg version prefix
   emver=$(emcc -dumpversion)
-  mkdir -p "$cache/emscripten-$emver"
+  mkdir -p "$cache/emscripten-$emver-$recipe"
   for pkg in "${sources[@]}" googletest; do
     if [[ $pkg == googletest ]]; then
       version=$(dpkg-query -W -f='${Version}' googletest)
@@ -134,7 +143,7 @@ build_libraries() {
       version=$(source_version "$pkg")
     fi
     [[ -n $version ]] || { say "the archive offers no source of $pkg"; exit 1; }
-    prefix=$cache/emscripten-$emver/${pkg}_$version
+    prefix=$cache/emscripten-$emver-$recipe/${pkg}_$version
     if [[ ! -e $prefix/.built ]]; then
       local started=$SECONDS src
       say "building $pkg $version for the browser"
@@ -274,6 +283,4 @@ case $what in
     port=${ORCHARD_WEB_PORT:-8642}
     say "open http://127.0.0.1:$port/ (Ctrl-C stops the server)"
     exec "$score_server" --listen 127.0.0.1 --port "$port" --web-root "$web_root" ;;
-  *)
-    say "unknown step '$what' (libs, tests, game, browser-tests, check or serve)"; exit 2 ;;
 esac
