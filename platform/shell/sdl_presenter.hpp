@@ -31,6 +31,7 @@ class SdlPresenter final : public Presenter {
   std::unique_ptr<FrameRenderer> renderer_;
   WindowState state_;
   bool textInput_ = false;
+  int textTaps_ = 0;
   std::chrono::steady_clock::time_point lastPresent_;
 };
 

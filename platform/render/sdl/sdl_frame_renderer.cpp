@@ -7,6 +7,9 @@
 
 #include "platform/core/log.hpp"
 #include "platform/render/view.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/render/sdl/page_text_entry.hpp"
+#endif
 
 namespace orchard {
 namespace {
@@ -394,10 +397,16 @@ WindowEvents SdlFrameRenderer::PollEvents() {
       case SDL_TEXTINPUT:
         events.text.emplace_back(event.text.text);
         break;
+      case SDL_TEXTEDITING:
+        events.composition = event.edit.text;
+        break;
       default:
         break;
     }
   }
+#ifdef __EMSCRIPTEN__
+  TakePageTextEntry(events);
+#endif
   return events;
 }
 
@@ -407,12 +416,18 @@ void SdlFrameRenderer::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void SdlFrameRenderer::SetTextInput(bool on) {
+void SdlFrameRenderer::SetTextInput(bool on, [[maybe_unused]] const std::string& text) {
   if (!windowed_) return;
+#ifdef __EMSCRIPTEN__
+  // The page's text entry brings the phone's keyboard and the input methods; SDL's key-press text would
+  // only add a second copy.
+  OpenPageTextEntry(on, text);
+#else
   if (on)
     SDL_StartTextInput();
   else
     SDL_StopTextInput();
+#endif
 }
 
 }  // namespace orchard

@@ -31,7 +31,7 @@ class SdlFrameRenderer final : public FrameRenderer {
   void Present() override;
   WindowEvents PollEvents() override;
   void ToggleFullscreen() override;
-  void SetTextInput(bool on) override;
+  void SetTextInput(bool on, const std::string& text) override;
 
  private:
   struct Viewport {
