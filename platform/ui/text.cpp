@@ -22,10 +22,12 @@ void Text::VisitFields(FieldVisitor& v) {
 const RenderedText& Text::renderedFor(TextRasterizer& rasterizer, int wrapWidth) {
   TextLayout layout{std::clamp(fontSize, 1, 512), std::clamp(outlineWidth, 0, 32), wrapWidth,
                     std::clamp(alignment, 0, 8) % 3};
-  if (!rendered_ || layout != renderedLayout_ || text != renderedText_) {
+  if (!rendered_ || layout != renderedLayout_ || text != renderedText_ ||
+      rasterizer.fontGeneration() != renderedGeneration_) {
     cache_ = rasterizer.Render(text, layout);
     renderedText_ = text;
     renderedLayout_ = layout;
+    renderedGeneration_ = rasterizer.fontGeneration();
     rendered_ = true;
   }
   return cache_;

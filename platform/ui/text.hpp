@@ -34,6 +34,7 @@ class Text : public Graphic {
 
   std::string renderedText_;
   TextLayout renderedLayout_;
+  int renderedGeneration_ = 0;
   bool rendered_ = false;
   RenderedText cache_;
   LocalRect lastBounds_;
