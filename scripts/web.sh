@@ -6,8 +6,8 @@
 # the score server. The step is checked before anything is installed or built.
 #
 #   scripts/web.sh [tests]        the libraries and the unit tests under Node
-#   scripts/web.sh game           the game: build/web/bin (index.html, orchard-rush.js/.wasm/.data and their
-#                                 precompressed .br/.gz variants)
+#   scripts/web.sh game           the game: build/web/site, the served folder (index.html, the content-hashed
+#                                 orchard-rush.js/.wasm/.data and names font, and their .br/.gz variants)
 #   scripts/web.sh browser-tests  the game played in headless Chromium from the real score server
 #                                 (tests/web/play_test.mjs; screenshots in build/web/shots)
 #   scripts/web.sh check          the unit tests under Node, then the browser tests
@@ -35,7 +35,7 @@ as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
 
 install_packages() {
   local wanted=(emscripten chromium dpkg-dev tcl python3-fonttools fonts-wqy-microhei brotli nodejs
-                imagemagick librsvg2-bin) missing=() pkg
+                imagemagick librsvg2-bin vorbis-tools) missing=() pkg
   for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
@@ -195,16 +195,18 @@ configure_game() {
   configure_web "$repo/build/web" "${game_modules[@]}" -- -DORCHARD_TESTS=ON
 }
 
-# The game for the browser in build/web/bin. The script, the wasm and the packed files get content-hashed
-# names (so the server lets them be cached for good and the service worker keeps them), which our page
-# (platform/web/page, copied beside them) is told; every file sits beside its brotli and gzip variants.
-web_root=$repo/build/web/bin
+# The game for the browser in build/web/site, the served folder, which holds only what the page loads (not the
+# unit tests' programs of build/web/bin). The script, the wasm, the packed files and the names font get
+# content-hashed names (so the server lets them be cached for good and the service worker keeps them), which
+# our page (platform/web/page, copied beside them) is told; every file sits beside its brotli and gzip variants.
+web_root=$repo/build/web/site
 build_game() {
   configure_game
   cmake --build "$repo/build/web" -j "$jobs" --target orchard-rush
   local file hash name names=() served=()
-  rm -f "$web_root"/*.br "$web_root"/*.gz "$web_root"/orchard-rush.*.{js,wasm,data}
-  for file in "$web_root"/orchard-rush.{js,wasm,data}; do
+  rm -rf "$web_root"
+  mkdir -p "$web_root"
+  for file in "$repo"/build/web/bin/orchard-rush.{js,wasm,data} "$repo/build/web/web-font/orchard-names.ttf"; do
     hash=$(sha256sum "$file" | cut -c1-12)
     name=$(basename "$file")
     name=${name%.*}.$hash.${name##*.}
@@ -228,7 +230,7 @@ build_game() {
   say "the game for the browser is in $web_root: a first visit downloads" \
       "$(cat "$web_root"/{index.html,manifest.webmanifest,service_worker.js,settings.json,icon.svg}.br "${served[@]/%/.br}" \
          "$web_root/icon-192.png" | wc -c)" \
-      "bytes (brotli)"
+      "bytes (brotli), the names font after the first frame included"
 }
 
 # The native score server, without the tests; with `game` also the native game, whose headless screenshot the

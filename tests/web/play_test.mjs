@@ -1,7 +1,7 @@
 // The browser build played in headless Chromium: the real score server serves the page (--web-root) and the
 // game's requests from one origin; the game's trace comes to the console as JSON lines.
 //
-//   ORCHARD_SCORE_SERVER=<orchard-score-server> ORCHARD_WEB_ROOT=<build/web/bin> \
+//   ORCHARD_SCORE_SERVER=<orchard-score-server> ORCHARD_WEB_ROOT=<build/web/site> \
 //   [ORCHARD_WEB_SHOTS=<folder for the screenshots>] [ORCHARD_GAME=<native orchard-rush>] \
 //   node --test tests/web/play_test.mjs
 // With ORCHARD_GAME, the level screen before the first tap is compared with the native headless screenshot of
@@ -18,6 +18,8 @@ const serverProgram = process.env.ORCHARD_SCORE_SERVER;
 const webRoot = process.env.ORCHARD_WEB_ROOT;
 const shots = process.env.ORCHARD_WEB_SHOTS || mkdtempSync(join(tmpdir(), 'orchard-web-shots-'));
 const portrait = { width: 450, height: 800 };
+// A mid-range phone: 360 × 740 CSS pixels at device scale 3, by touch.
+const phone = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const loadLimitMs = 60_000;  // a first visit on a busy 2-core machine; the figures are in the report
 
 let servers = [];
@@ -484,4 +486,56 @@ test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and upl
   assert.deepEqual(game.problems, []);
   await fresh.close();
   rmSync(files, { recursive: true, force: true });
+});
+
+// Opens the leaderboard's name editor of a fresh page; resolves to the page's tap at a share of the canvas.
+async function openNameEditor(game) {
+  await game.page.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
+                                  null, { timeout: loadLimitMs });
+  const box = await game.page.locator('#canvas').boundingBox();
+  const tap = (x, y) => game.page.touchscreen.tap(box.x + box.width * x, box.y + box.height * y);
+  const shown = (path) => (line) => line.kind === 'active' && line.path.endsWith(path) && line.active;
+  await tap(0.82, 0.888);  // the rank bar opens the leaderboard
+  await waitForTrace(game, 'the leaderboard', shown('/Canvas/LeadBoard/Lists'));
+  await tap(0.5, 0.82);  // "编辑名字和头像"
+  await waitForTrace(game, 'the avatar panel', shown('/Canvas/AvatarPanel'));
+  await game.page.waitForTimeout(1000);
+  return tap;
+}
+
+test('a name typed on the phone\'s keyboard and composed by an input method is saved and posted', async () => {
+  // A phone player taps the name field, composes "小明" with an input method, types it again as inserted text
+  // after clearing the field, and saves.
+  const fresh = await browser.newContext(phone);
+  const game = await openGame(fresh);
+  const tap = await openNameEditor(game);
+  const entryFocused = () => game.page.waitForFunction(() => document.activeElement?.id === 'orchard-text-entry',
+                                                       null, { timeout: loadLimitMs });
+  await tap(0.5, 0.328);  // the name field
+  await entryFocused();
+  const clear = async () => {
+    await game.page.keyboard.press('Control+A');
+    await game.page.keyboard.press('Backspace');
+  };
+  await clear();
+  const ime = await fresh.newCDPSession(game.page);
+  await ime.send('Input.imeSetComposition', { text: 'xiao ming', selectionStart: 9, selectionEnd: 9 });
+  await game.page.waitForTimeout(500);
+  await game.page.screenshot({ path: join(shots, 'name-composing.png') });
+  await ime.send('Input.insertText', { text: '小明' });  // the input method commits its choice
+  await game.page.waitForTimeout(500);
+  await clear();
+  await game.page.keyboard.insertText('小明');
+  await game.page.waitForTimeout(500);
+  await game.page.screenshot({ path: join(shots, 'name-typed.png') });
+
+  await tap(0.296, 0.744);  // "保存"
+  await waitForTrace(game, 'the saved name', (line) => line.kind === 'store' && line.key === 'yourName' &&
+                     line.value === '小明');
+  await waitForTrace(game, 'the name posted', (line) => line.kind === 'http' && line.url.endsWith('/PostScore.php') &&
+                     line.fields.name === '小明');
+  assert.notEqual(await game.page.evaluate(() => document.activeElement?.id), 'orchard-text-entry',
+                  'the page\'s input kept the keyboard after the editing ended');
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
 });

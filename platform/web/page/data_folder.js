@@ -3,8 +3,10 @@
 // once the save has finished. Saves never overlap: one asked for during another runs after it, and a failed
 // one is logged and tried again a second later.
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
-  // The build packs its cut-down UI font here (cmake/web/game_page.cmake).
+  // The build packs the first frame's cut-down UI font here (cmake/web/game_page.cmake); the page writes the
+  // names font beside it after the first frame (index.html), and the game takes it from then on.
   ENV['ORCHARD_FONT'] = '/fonts/orchard-ui.ttf';
+  ENV['ORCHARD_FONT_LATER'] = '/fonts/orchard-names.ttf';
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('orchard-data');
