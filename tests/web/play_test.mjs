@@ -59,6 +59,10 @@ async function openGame(browsing = context, query = '', from = origin) {
   return { page, trace, problems, started };
 }
 
+// A sound line of `clip` (its file name without the extension: the browser's sounds are Ogg, the desktop's WAV).
+const playsClip = (clip) => (line) => line.kind === 'audio' && line.action === 'play' &&
+  line.clip.replace(/^.*\//, '').replace(/\.\w+$/, '') === clip;
+
 async function waitForTrace(game, what, predicate) {
   const deadline = Date.now() + loadLimitMs;
   while (Date.now() < deadline) {
@@ -83,7 +87,7 @@ async function playUntilAKnifeIsThrown(game) {
   await waitForTrace(game, 'the start of a play', (line) => line.kind === 'analytics' && line.status === 'start');
   await waitForTrace(game, 'the fruits of the play', (line) => line.kind === 'spawn' && /Slot\d+\//.test(line.path));
   // The start shows the host's stand-in advert for a moment; taps while it covers the game are not throws.
-  const thrown = (line) => line.kind === 'audio' && line.action === 'play' && line.clip.endsWith('knife_throw.wav');
+  const thrown = playsClip('knife_throw');
   for (let i = 0; i < 20 && !game.trace.some(thrown); ++i) {
     await game.page.waitForTimeout(500);
     await tap();
@@ -118,7 +122,7 @@ test('the first tap starts a play and the next throws the knife', async () => {
   await game.page.screenshot({ path: join(shots, 'level-before-tap.png') });
 
   await playUntilAKnifeIsThrown(game);
-  await waitForTrace(game, 'a cut fruit', (line) => line.kind === 'audio' && line.clip.endsWith('fruit_cut.wav'));
+  await waitForTrace(game, 'a cut fruit', (line) => playsClip('fruit_cut')(line) || playsClip('fruit_cut_soft')(line));
   // A figure, not a limit: the script time of each frame of play, over two seconds.
   const frameMs = await game.page.evaluate(() => new Promise((resolve) => {
     const times = [];
@@ -155,7 +159,7 @@ test('a level completed in the page starts the next level', async () => {
   await waitForTrace(game, 'the next level\'s play', (line) => line.kind === 'analytics' && line.status === 'start' &&
                      line.frame > nextLevel.frame);
   await waitForTrace(game, 'a fruit cut in the next level', (line) => line.frame > nextLevel.frame &&
-                     line.kind === 'audio' && line.clip.endsWith('fruit_cut.wav'));
+                     (playsClip('fruit_cut')(line) || playsClip('fruit_cut_soft')(line)));
   assert.deepEqual(game.problems, []);
   await fresh.close();
 });
@@ -534,8 +538,227 @@ test('a name typed on the phone\'s keyboard and composed by an input method is s
                      line.value === '小明');
   await waitForTrace(game, 'the name posted', (line) => line.kind === 'http' && line.url.endsWith('/PostScore.php') &&
                      line.fields.name === '小明');
-  assert.notEqual(await game.page.evaluate(() => document.activeElement?.id), 'orchard-text-entry',
-                  'the page\'s input kept the keyboard after the editing ended');
+  // The frame after the save lets the page's input go, and the phone's keyboard with it.
+  await game.page.waitForFunction(() => document.activeElement?.id !== 'orchard-text-entry', null,
+                                  { timeout: loadLimitMs });
   assert.deepEqual(game.problems, []);
   await fresh.close();
+});
+
+// The phone's network and processor, by Chromium's own throttles (CDP).
+async function throttle(browsing, page, network) {
+  const cdp = await browsing.newCDPSession(page);
+  if (network) {
+    await cdp.send('Network.enable');
+    const bytesPerSecond = network.megabitsPerSecond * 1e6 / 8;
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: network.roundTripMs,
+      downloadThroughput: bytesPerSecond, uploadThroughput: bytesPerSecond });
+  }
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+}
+
+test('a first visit on a phone\'s network: its bytes and the time to the first game frame (figures)', async () => {
+  // A phone with an empty cache opens the page on Fast 3G and on 4G, its processor slowed 4×, and waits until
+  // every file is kept; the figures are printed, not checked against a limit.
+  const networks = [{ name: 'Fast 3G', megabitsPerSecond: 1.6, roundTripMs: 150 },
+                    { name: '4G', megabitsPerSecond: 9, roundTripMs: 60 }];
+  for (const network of networks) {
+    const fresh = await browser.newContext(phone);
+    const page = await fresh.newPage();
+    await throttle(fresh, page, network);
+    await page.goto(origin + '/');
+    await page.waitForFunction(() => window.orchardKept === true, null, { timeout: 3 * loadLimitMs });
+    const visit = await page.evaluate(() => {
+      const firstFrame = window.orchardFirstFrameAt;
+      let before = 0;
+      let all = 0;
+      for (const entry of [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]) {
+        all += entry.transferSize;
+        if (entry.responseEnd <= firstFrame) before += entry.transferSize;
+      }
+      return { firstFrame, before, all };
+    });
+    console.log(`# ${network.name} (${network.megabitsPerSecond} Mb/s, ${network.roundTripMs} ms), CPU 4×, empty cache: ` +
+                `first game frame after ${(visit.firstFrame / 1000).toFixed(1)} s, ${(visit.before / 1e6).toFixed(2)} MB ` +
+                `transferred before it, ${(visit.all / 1e6).toFixed(2)} MB in all`);
+    await fresh.close();
+  }
+});
+
+test('the worst frames at a level complete, the next level and a bomb, CPU 4× (figures)', async () => {
+  // The game plays by itself on a phone slowed 4× until the second level plays; the longest frame (script time)
+  // within half a second of each moment is printed.
+  const fresh = await browser.newContext(phone);
+  const page = await fresh.newPage();
+  await page.addInitScript(() => {
+    window.orchardFrames = [];
+    const watch = () => {
+      if (typeof Browser !== 'object' || !Browser.mainLoop.runIter) return setTimeout(watch, 50);
+      const run = Browser.mainLoop.runIter;
+      Browser.mainLoop.runIter = function (iteration) {
+        const start = performance.now();
+        run.call(this, iteration);
+        window.orchardFrames.push([start, performance.now() - start]);
+      };
+    };
+    watch();
+  });
+  const game = { page, trace: [], problems: [], started: Date.now() };
+  page.on('console', (message) => {
+    if (message.type() === 'log' && message.text().startsWith('{'))
+      game.trace.push(JSON.parse(message.text()));
+  });
+  page.on('pageerror', (error) => game.problems.push(String(error)));
+  await throttle(fresh, page, null);
+  await page.goto(origin + '/?autoplay&seed=1&date=2026-12-24');
+  const moments = {
+    'level complete': (line) => line.kind === 'active' && line.path.endsWith('/Canvas/LevComp') && line.active,
+    'next level': (line) => line.kind === 'store' && line.key === 'LevCount' && line.value === 2,
+  };
+  const frameAt = {};
+  for (const [name, predicate] of Object.entries(moments)) frameAt[name] = (await waitForTrace(game, name, predicate)).frame;
+  await page.waitForTimeout(1000);
+  const bomb = game.trace.find(playsClip('bomb_blast'));
+  if (bomb) frameAt.bomb = bomb.frame;
+  const worst = await page.evaluate((at) => {
+    const frames = window.orchardFrames;
+    const first = Browser.mainLoop.currentFrameNumber - frames.length;  // the frames before the watch began
+    const result = {};
+    for (const [name, frame] of Object.entries(at)) {
+      const index = frame - first;
+      const near = frames.slice(Math.max(0, index - 30), index + 30).map(([, ms]) => ms);
+      result[name] = near.length ? Math.max(...near) : null;
+    }
+    return result;
+  }, frameAt);
+  console.log('# worst frame, CPU 4×, device scale 3: ' + Object.entries(worst).map(([name, ms]) =>
+    `${name} ${ms === null ? 'not seen' : ms.toFixed(0) + ' ms'}`).join(', ') + (bomb ? '' : ', no bomb in this play'));
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
+});
+
+// The console lines of `page` at warning level and above, kept as they come.
+function consoleProblems(page) {
+  const lines = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') lines.push(`${message.type()}: ${message.text()}`);
+  });
+  return lines;
+}
+
+test('storage cleared mid-play and storage blocked: the play goes on, one log line, the failure told once', async () => {
+  // The game plays by itself (it writes its settings as it goes) while the browser clears the site's storage,
+  // and in a page whose storage is blocked from the start.
+  const frameNow = (page) => page.evaluate(() => Browser.mainLoop.currentFrameNumber);
+  const cases = [
+    ['cleared mid-play', async () => {}, async (browsing, page) => {
+      const cdp = await browsing.newCDPSession(page);
+      await cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+    }],
+    ['blocked', (page) => page.addInitScript(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('storage is blocked for this site', 'SecurityError'); };
+    }), async () => {}],
+  ];
+  for (const [name, before, during] of cases) {
+    const fresh = await browser.newContext({ viewport: portrait });
+    const page = await fresh.newPage();
+    await before(page);
+    await page.addInitScript(() => {
+      window.orchardNotices = [];
+      window.addEventListener('orchardstoragefailed', (event) => window.orchardNotices.push(event.detail));
+    });
+    const problems = consoleProblems(page);
+    const pageErrors = [];
+    page.on('pageerror', (error) => pageErrors.push(String(error)));
+    await page.goto(origin + '/?autoplay&seed=3');
+    await page.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
+                               null, { timeout: loadLimitMs });
+    const savesBefore = await page.evaluate(() => Module.orchardSaves || 0);
+    await during(fresh, page);
+    if (name === 'blocked') {
+      // Five hundred frames of play, with their saves, after the store failed.
+      const frame = await frameNow(page);
+      await page.waitForFunction((from) => Browser.mainLoop.currentFrameNumber > from + 500, frame,
+                                 { timeout: 2 * loadLimitMs });
+      await page.screenshot({ path: join(shots, 'storage-blocked-play.png') });
+    } else {
+      await page.waitForFunction((from) => (Module.orchardSaves || 0) > from, savesBefore, { timeout: 2 * loadLimitMs });
+    }
+    const failed = await page.evaluate(() => Module.orchardStorageFailed);
+    const notices = await page.evaluate(() => window.orchardNotices);
+    const saveLines = problems.filter((line) => /sav/i.test(line));
+    console.log(`# storage ${name}: store failure ${failed ?? 'none'}; ${notices.length} notice(s); ` +
+                `console problems about saving: ${saveLines.join(' | ') || 'none'}`);
+    if (name === 'blocked') {
+      assert.ok(failed, 'a blocked store was not told as failed');
+      assert.equal(notices.length, 1, `the failure was told ${notices.length} times`);
+      assert.equal(saveLines.length, 1, `not one line about saving: ${saveLines}`);
+    } else {
+      assert.equal(failed, null, 'the store cleared under the page did not save again on a new connection');
+      assert.deepEqual(notices, []);
+      assert.deepEqual(saveLines, [], 'a cleared store that saves again logged a problem');
+    }
+    assert.deepEqual(pageErrors, []);
+    await fresh.close();
+  }
+});
+
+test('a second visit on a stalled network shows the game from the kept files', async () => {
+  // A player comes back while the network takes connections and answers nothing (the server is stopped).
+  const stalled = await startServer(webRoot);
+  const { server } = servers[servers.length - 1];
+  const visits = await browser.newContext({ viewport: portrait });
+  const first = await openGame(visits, '', stalled);
+  await first.page.waitForFunction(() => window.orchardKept === true, null, { timeout: loadLimitMs });
+  server.kill('SIGSTOP');
+  try {
+    const started = Date.now();
+    await first.page.reload({ waitUntil: 'commit' });
+    // The browser gives up on a stalled page after about a minute; the kept page starts well before that.
+    await first.page.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
+                                     null, { timeout: loadLimitMs / 2 });
+    console.log(`# stalled network: the fifth frame of the second visit ${Date.now() - started} ms after the reload`);
+    await first.page.screenshot({ path: join(shots, 'stalled-second-visit.png') });
+  } finally {
+    server.kill('SIGCONT');
+  }
+  await visits.close();
+});
+
+test('a phone turned sideways is asked to turn back; upright it is not', async () => {
+  // A phone player opens the page in landscape, then in portrait.
+  for (const [name, viewport, shown] of [['landscape', { width: 740, height: 360 }, true],
+                                          ['portrait', phone.viewport, false]]) {
+    const fresh = await browser.newContext({ ...phone, viewport });
+    const game = await openGame(fresh);
+    await game.page.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
+                                    null, { timeout: loadLimitMs });
+    const hint = game.page.locator('#turn');
+    assert.equal(await hint.isVisible(), shown, `${name}: the hint is ${shown ? 'not ' : ''}shown`);
+    if (shown) {
+      assert.equal(await hint.textContent(), '请竖屏游玩');
+      await game.page.screenshot({ path: join(shots, 'landscape-hint.png') });
+    }
+    await fresh.close();
+  }
+});
+
+test('embedded in a frame, the game leaves the back button to the page around it', async () => {
+  // A portal page shows the game in an <iframe>; its visitor presses the browser's back button.
+  const root = mkdtempSync(join(tmpdir(), 'orchard-web-embed-'));
+  cpSync(webRoot, root, { recursive: true });
+  writeFileSync(join(root, 'portal.html'),
+                '<!doctype html><title>portal</title><iframe src="/" width="450" height="800"></iframe>');
+  const portal = await startServer(root);
+  const fresh = await browser.newContext({ viewport: { width: 500, height: 850 } });
+  const page = await fresh.newPage();
+  await page.goto(portal + '/manifest.webmanifest');
+  await page.goto(portal + '/portal.html');
+  const frame = page.frames().find((each) => each !== page.mainFrame());
+  await frame.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
+                              null, { timeout: loadLimitMs });
+  await page.goBack({ waitUntil: 'commit' });
+  await page.waitForURL(portal + '/manifest.webmanifest', { timeout: loadLimitMs });
+  await fresh.close();
+  rmSync(root, { recursive: true, force: true });
 });
