@@ -82,6 +82,8 @@ class FrameRenderer {
   virtual Image RenderScaled(const Image& picture, int width, int height) = 0;
   // Shows the drawn frame in the window (nothing headless).
   virtual void Present() = 0;
+  // Rasterises `picture` after a later Draw, at the scale `sizedLike` was drawn at (PictureWarmUp); one a Draw.
+  virtual void PrepareAhead(std::shared_ptr<const SpritePicture> picture, std::shared_ptr<const SpritePicture> sizedLike) = 0;
 
   // Window only (headless: nothing happens, nothing arrives).
   virtual WindowEvents PollEvents() = 0;

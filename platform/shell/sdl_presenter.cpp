@@ -16,6 +16,13 @@ SdlPresenter::SdlPresenter(Runtime& runtime, PresenterMode mode, const RendererO
     : runtime_(runtime), mode_(mode), options_(options) {
   options_.window = mode == PresenterMode::Window;
   if (options_.window) renderer();
+  runtime_.services().add<PictureWarmUp>(this);
+}
+
+SdlPresenter::~SdlPresenter() { runtime_.services().remove<PictureWarmUp>(); }
+
+void SdlPresenter::Ahead(const Sprite& picture, const Sprite& sizedLike) {
+  if (mode_ == PresenterMode::Window) renderer().PrepareAhead(picture.picture(), sizedLike.picture());
 }
 
 FrameRenderer& SdlPresenter::renderer() {

@@ -249,6 +249,31 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
   }
   flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
+  prepareOneAhead();
+}
+
+void SdlFrameRenderer::PrepareAhead(std::shared_ptr<const SpritePicture> picture,
+                                    std::shared_ptr<const SpritePicture> sizedLike) {
+  if (picture && sizedLike && picture != sizedLike) ahead_.push_back({picture, sizedLike});
+}
+
+void SdlFrameRenderer::prepareOneAhead() {
+  for (std::size_t i = 0; i < ahead_.size();) {
+    std::shared_ptr<const SpritePicture> picture = ahead_[i].picture.lock(), model = ahead_[i].sizedLike.lock();
+    auto drawn = std::find_if(textures_.begin(), textures_.end(), [&](const auto& entry) {
+      return model && entry.first.first == model->id();
+    });
+    if (picture && model && drawn == textures_.end()) {
+      ++i;  // its model is not on screen yet
+      continue;
+    }
+    ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!picture || !model) continue;
+    const int step = picture->isVector() ? drawn->first.second : 0;
+    if (textures_.count({picture->id(), step}) != 0) continue;
+    textureFor(picture, ScaleOfStep(step));
+    return;
+  }
 }
 
 float SdlFrameRenderer::screenScale(const DrawItem& item, float pxPerUnit) {
