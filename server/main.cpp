@@ -151,6 +151,9 @@ int main(int argc, char** argv) {
     if (command == "events-summary" && positional.size() == 1) return EventsSummary(settings);
     std::cerr << kUsage << SettingsHelp();
     return 2;
+  } catch (const StoreDamaged& error) {
+    std::cerr << "orchard-score-server: the store is damaged: " << error.what() << std::endl;
+    return kExitStoreDamaged;
   } catch (const std::exception& error) {
     std::cerr << "orchard-score-server: " << error.what() << std::endl;
     return 1;

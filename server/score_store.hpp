@@ -70,6 +70,15 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A store file that SQLite reports damaged (not a database, malformed): the server exits with
+// kExitStoreDamaged, so that the game that started it can set the files aside and start it afresh.
+class StoreDamaged : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
+
+inline constexpr int kExitStoreDamaged = 3;
+
 // What other server processes changed on a shared store since a cursor (see ScoreStore::ChangesSince).
 struct BoardChanges {
   std::vector<PlayerRecord> changed;  // records as they stand now, created or changed

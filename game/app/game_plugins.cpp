@@ -6,6 +6,7 @@
 #include "game/app/presenter_avatar_scaler.hpp"
 #include "game/app/register.hpp"
 #include "game/app/social_analytics_setup.hpp"
+#include "game/app/unsaved_progress_notice.hpp"
 #include "game/ranking/gallery_picker_setup.hpp"
 #include "game/ranking/score_server_setup.hpp"
 #include "platform/anim/animator_system.hpp"
@@ -56,6 +57,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
     // After the score server: its events path is the default collector.
     SetUpSocialAndAnalytics(session, options.eventCollector);
     SetUpAvatarScaler(session);
+    AddUnsavedProgressNotice(session);
     if (options.autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);

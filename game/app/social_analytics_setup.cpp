@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-#include "game/app/copied_notice.hpp"
+#include "game/app/short_notice.hpp"
 #include "game/ranking/score_links.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
@@ -68,12 +68,15 @@ void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::strin
 
   auto modules = std::make_shared<SocialAnalyticsModules>();
   modules->runtime = &runtime;
-  if (collectorUrl) modules->queue = std::make_unique<EventQueue>(dataDirectory / kEventQueueFile, log);
+  if (collectorUrl)
+    modules->queue = std::make_unique<EventQueue>(dataDirectory / kEventQueueFile, log, kEventQueueCapacity,
+                                                  session.dataDirectoryFailure());
   EventLogOptions eventOptions;
   eventOptions.file = dataDirectory / kEventLogFile;
   eventOptions.levelNow = [&store]() -> std::optional<std::int32_t> { return store.GetInt(keys::kLevCount, 0); };
   eventOptions.queue = modules->queue.get();
   eventOptions.log = log;
+  eventOptions.folderCannotBeWritten = session.dataDirectoryFailure();
   modules->events = std::make_unique<EventLog>(std::move(eventOptions));
   if (collectorUrl) {
     log("analytics: events go to " + *collectorUrl);
@@ -104,7 +107,7 @@ void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::strin
     return modules->profilePicture;
   };
   social.copyToClipboard = [](const std::string& text) { CopyToSystemClipboard(text); };
-  social.showNotice = [&runtime](const std::string& text) { ShowCopiedNotice(runtime, text); };
+  social.showNotice = [&runtime](const std::string& text) { ShowShortNotice(runtime, kCopiedNotice, text); };
   social.recordAppEvent = [events = modules->events.get()](const std::string& name) {
     events->Record(kAppEventKind, name, std::nullopt, std::nullopt);
   };

@@ -95,6 +95,7 @@ void AvatarChoose::OnCancel() {
 Routine AvatarChoose::LoadImage(std::string path) {
   RequestWait wait = RequestWait::GetPhoto(runtime(), "file://" + path);
   while (wait.Waiting()) co_await wait.Next();
+  if (GalleryPicker* picker = runtime().services().get<GalleryPicker>()) picker->PictureRead(path);
   const std::shared_ptr<const Image> picture = wait.Picture();
   if (!picture) co_return;
   const std::shared_ptr<const Image> photo = Resize(*picture);

@@ -32,6 +32,13 @@ std::vector<std::string> SceneLimits(Runtime& runtime) {
 void StartEmbedded(AppSession& session) {
   Runtime& runtime = session.runtime();
   auto log = [&runtime](const std::string& line) { runtime.log().Info(line); };
+  // The server keeps its board only in files: with no folder to keep them, there is no local board.
+  if (!session.dataDirectoryFailure().empty()) {
+    log("score server: not started, its data directory " + Quoted((session.dataDirectory() / "score-server").string()) +
+        " cannot be written (" + session.dataDirectoryFailure() + "); playing with no local board");
+    UseScoreServer("");
+    return;
+  }
   std::shared_ptr<EmbeddedScoreServer> server;
   try {
     server = std::make_shared<EmbeddedScoreServer>(log);

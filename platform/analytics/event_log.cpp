@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <stdexcept>
 
 #include "platform/analytics/event_queue.hpp"
 
@@ -32,7 +31,7 @@ bool WriteAll(int fd, const std::string& text) {
 
 // A line cut short by a crash is closed, so the next event starts a line of its own.
 bool EndsMidLine(int fd) {
-  struct stat info{};
+  struct stat info {};
   if (::fstat(fd, &info) != 0 || info.st_size == 0) return false;
   char last = '\n';
   return ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n';
@@ -43,11 +42,16 @@ bool EndsMidLine(int fd) {
 EventLog::EventLog(EventLogOptions options) : options_(std::move(options)) {
   if (!options_.clock) options_.clock = SystemMilliseconds;
   if (!options_.log) options_.log = StderrLogSink();
-  fd_ = ::open(options_.file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd_ < 0)
-    throw std::runtime_error("analytics: cannot open the event log " + Quoted(options_.file.string()) + ": " +
-                             std::strerror(errno));
-  if (EndsMidLine(fd_)) WriteAll(fd_, "\n");
+  failing_ = true;  // until the file is open, lines are held
+  if (options_.folderCannotBeWritten.empty()) {
+    fd_ = ::open(options_.file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0)
+      options_.log("analytics: cannot open the event log " + Quoted(options_.file.string()) + " (" +
+                   std::strerror(errno) + "); this run's events are kept in memory");
+    else
+      failing_ = false;
+  }
+  if (fd_ >= 0 && EndsMidLine(fd_)) WriteAll(fd_, "\n");
   std::random_device seed;
   ids_.seed((static_cast<std::uint64_t>(seed()) << 32) ^ seed());
 }
@@ -63,13 +67,34 @@ std::string EventLog::freshId() {
   return text;
 }
 
+void EventLog::append(std::string line) {
+  held_.push_back(std::move(line));
+  if (held_.size() > kHeldEventLines) held_.pop_front();
+  if (fd_ < 0) return;
+  if (failing_ && EndsMidLine(fd_)) WriteAll(fd_, "\n");  // a line a failed write cut short
+  while (!held_.empty()) {
+    if (!WriteAll(fd_, held_.front()) || ::fdatasync(fd_) != 0) {
+      if (!failing_)
+        options_.log("analytics: could not write to the event log " + Quoted(options_.file.string()) + " (" +
+                     std::strerror(errno) + "); its lines are kept in memory and written at the next event");
+      failing_ = true;
+      return;
+    }
+    held_.pop_front();
+  }
+  failing_ = false;
+}
+
 EventRecord EventLog::Record(std::string kind, std::string name, std::optional<std::string> status,
                              std::optional<std::int32_t> score) {
-  EventRecord event{freshId(), EventTimeText(options_.clock()), std::move(kind), std::move(name), std::move(status),
-                    score, options_.levelNow ? options_.levelNow() : std::nullopt};
-  if (!WriteAll(fd_, EventJson(event).dump() + "\n") || ::fdatasync(fd_) != 0)
-    options_.log("analytics: could not write event " + event.id + " to " + Quoted(options_.file.string()) + ": " +
-                 std::strerror(errno));
+  EventRecord event{freshId(),
+                    EventTimeText(options_.clock()),
+                    std::move(kind),
+                    std::move(name),
+                    std::move(status),
+                    score,
+                    options_.levelNow ? options_.levelNow() : std::nullopt};
+  append(EventJson(event).dump() + "\n");
   if (options_.queue) {
     try {
       options_.queue->Push(event);

@@ -5,6 +5,7 @@
 // retry queue (event_queue.hpp).
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@ namespace orchard {
 class EventQueue;
 
 inline constexpr const char* kEventLogFile = "events.jsonl";
+inline constexpr std::size_t kHeldEventLines = 10'000;
 
 struct EventLogOptions {
   std::filesystem::path file;
@@ -28,11 +30,16 @@ struct EventLogOptions {
   std::function<std::int64_t()> clock;
   EventQueue* queue = nullptr;  // not owned; null: nothing is delivered
   LogSink log;
+  // Set when the caller knows (and has logged) that the folder cannot be written: the lines are kept in memory
+  // from the start, quietly.
+  std::string folderCannotBeWritten{};
 };
 
 class EventLog {
  public:
-  // Throws std::runtime_error naming the file when it cannot be opened for appending.
+  // Opens the file for appending. When it cannot be opened, or a line cannot be written (a read-only or full
+  // folder), the lines are held in memory (the newest kHeldEventLines), logged once, and written before the next
+  // line once the file takes writes again.
   explicit EventLog(EventLogOptions options);
   ~EventLog();
   EventLog(const EventLog&) = delete;
@@ -44,12 +51,17 @@ class EventLog {
                      std::optional<std::int32_t> score);
 
   const std::filesystem::path& file() const { return options_.file; }
+  // Lines not yet in the file.
+  std::size_t heldLines() const { return held_.size(); }
 
  private:
   std::string freshId();
+  void append(std::string line);
 
   EventLogOptions options_;
   int fd_ = -1;
+  std::deque<std::string> held_;
+  bool failing_ = false;
   std::mt19937_64 ids_;
 };
 

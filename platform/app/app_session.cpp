@@ -78,9 +78,14 @@ AppSession::AppSession(const AppOptions& options, AppPlugins plugins) : options_
   hooks_.Add(FramePhase::Physics, [this](double) { physics_->RunFixedSteps(); });
 
   dataDirectory_ = ResolveDataDirectory(DataDirectorySourcesFromEnvironment(options_.dataDir));
-  EnsureDirectory(dataDirectory_);
+  dataDirectoryFailure_ = DataDirectoryWriteFailure(dataDirectory_);
+  if (!dataDirectoryFailure_.empty())
+    runtimeLog()("data directory " + Quoted(dataDirectory_.string()) + " cannot be written (" + dataDirectoryFailure_ +
+                 "); the game plays from what it holds and keeps this run's progress and events in memory");
   setUpStore(dataDirectory_);
-  device_ = std::make_unique<Device>(dataDirectory_, DeviceOverrides{options_.deviceId, options_.date}, runtimeLog());
+  // The identifier is then kept for the run only, which the line above already says.
+  const LogSink deviceLog = dataDirectoryFailure_.empty() ? runtimeLog() : [](const std::string&) {};
+  device_ = std::make_unique<Device>(dataDirectory_, DeviceOverrides{options_.deviceId, options_.date}, deviceLog);
   runtime_->services().add(device_.get());
   net_ = MakeHttpClient(&runtime_->trace());
   runtime_->services().add(net_.get());
@@ -121,6 +126,7 @@ std::function<void(const std::string&)> AppSession::runtimeLog() {
 void AppSession::setUpStore(const std::filesystem::path& dataDirectory) {
   SettingsStoreOptions storeOptions;
   storeOptions.log = runtimeLog();
+  storeOptions.folderCannotBeWritten = dataDirectoryFailure_;
   store_ = std::make_unique<SettingsStore>(dataDirectory, storeOptions);
   store_->SetWriteObserver([this](const std::string& key, const SettingsStore::Value& value) {
     TraceStoreWrite(runtime_->trace(), key, value);

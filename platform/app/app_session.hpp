@@ -67,8 +67,9 @@ struct AppPlugins {
 
 class AppSession {
  public:
-  // Throws ScriptError for a bad or unrunnable script, std::runtime_error for a trace file or data
-  // directory that cannot be used, UsageError for a --scene outside the asset folder.
+  // Throws ScriptError for a bad or unrunnable script, std::runtime_error for a trace file that cannot be
+  // used or when no rule gives a data directory, UsageError for a --scene outside the asset folder. A data
+  // directory that cannot be written does not stop the run (dataDirectoryFailure).
   AppSession(const AppOptions& options, AppPlugins plugins = {});
   ~AppSession();
   AppSession(const AppSession&) = delete;
@@ -77,6 +78,10 @@ class AppSession {
   const AppOptions& options() const { return options_; }
   // The data directory in use (--data-dir, else the XDG rules).
   const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
+  // Why the data directory cannot be written (a read-only or full file system), or empty when it can. When it
+  // cannot, the session logs one line naming the folder and the failure, and every store of the platform keeps
+  // in memory what it cannot write; the plugins' stores should do the same, quietly.
+  const std::string& dataDirectoryFailure() const { return dataDirectoryFailure_; }
   Runtime& runtime() { return *runtime_; }
   InputState& input() { return *input_; }
   SettingsStore& store() { return *store_; }
@@ -111,6 +116,7 @@ class AppSession {
   AppOptions options_;
   std::string scenePath_;
   std::filesystem::path dataDirectory_;
+  std::string dataDirectoryFailure_;
   std::unique_ptr<TraceFile> traceFile_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<InputState> input_;

@@ -10,8 +10,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 #include <thread>
+
+#include "platform/store/store_file_aside.hpp"
 
 extern char** environ;
 
@@ -80,6 +83,7 @@ void EmbeddedScoreServer::closeSocket() {
 
 bool EmbeddedScoreServer::Launch(const EmbeddedScoreServerLaunch& launch) {
   if (pid_ > 0 || socket_ < 0) return false;
+  launch_ = launch;
 #ifdef __EMSCRIPTEN__
   // A page starts no processes: the browser's score server is the one that serves the page.
   log_("score server: a browser page cannot start " + launch.program.string() + "; playing offline");
@@ -148,12 +152,11 @@ bool EmbeddedScoreServer::Launch(const EmbeddedScoreServerLaunch& launch) {
   do got = read(report[0], &failure, sizeof failure);
   while (got < 0 && errno == EINTR);
   close(report[0]);
-  // The server holds the socket now; the game's copy would keep connections waiting after the server ends.
-  closeSocket();
   pid_ = child;
   if (got == static_cast<ssize_t>(sizeof failure)) {
     waitpid(child, nullptr, 0);
     ended_ = true;
+    closeSocket();
     log_("score server: cannot run " + launch.program.string() + ": " + std::strerror(failure) + "; playing offline");
     return false;
   }
@@ -168,7 +171,31 @@ void EmbeddedScoreServer::Check() {
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) != pid_) return;
   ended_ = true;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kScoreServerStoreDamagedExit && !restarted_ && startOnFreshStore())
+    return;
+  closeSocket();  // the requests still waiting fail now
   log_("score server: ended by itself (" + ExitText(status) + "); the leaderboard has no data from now on");
+}
+
+bool EmbeddedScoreServer::startOnFreshStore() {
+  restarted_ = true;
+  std::string moved;
+  try {
+    for (const char* name : {"scores.db", "photos.db"}) {
+      const std::filesystem::path file = launch_.dataDirectory / name;
+      std::error_code ignored;
+      if (!std::filesystem::exists(file, ignored)) continue;
+      const std::filesystem::path aside = MoveStoreFileAside(file, std::time(nullptr));
+      moved += (moved.empty() ? "" : ", ") + Quoted(file.string()) + " to " + Quoted(aside.string());
+    }
+  } catch (const std::runtime_error& error) {
+    log_(std::string("score server: its store is damaged and cannot be set aside (") + error.what() + ")");
+    return false;
+  }
+  log_("score server: refused its damaged store; moved " + moved + " and starts again on a fresh store");
+  pid_ = -1;
+  ended_ = false;
+  return Launch(launch_);
 }
 
 void EmbeddedScoreServer::Stop(std::chrono::milliseconds grace) {
@@ -186,6 +213,7 @@ void EmbeddedScoreServer::Stop(std::chrono::milliseconds grace) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ended_ = true;
+  closeSocket();
 }
 
 }  // namespace orchard

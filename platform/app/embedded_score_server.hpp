@@ -4,10 +4,15 @@
 //
 // The constructor opens the listening socket on 127.0.0.1 (a free port) at once, so the base URL is known
 // and requests can be made before the server runs: they wait in the socket's backlog. Launch hands the
-// socket to the server (LISTEN_FDS, as socket activation does) and then closes the game's copy, so once
-// the server is gone requests fail at once instead of waiting. The server is told to stop when the game
-// ends (--exit-with-parent), also when the game is killed; Stop (and the destructor) ends it with SIGTERM,
-// then SIGKILL after a grace time.
+// socket to the server (LISTEN_FDS, as socket activation does); the game keeps its copy until the server has
+// ended for good (seen by Check), so that a server started again finds the requests still waiting, and
+// closes it then, so that from then on requests fail at once instead of waiting. The server is told to stop
+// when the game ends (--exit-with-parent), also when the game is killed; Stop (and the destructor) ends it
+// with SIGTERM, then SIGKILL after a grace time.
+//
+// The store is the game's own: when the server refuses it because SQLite reports a file damaged (its exit
+// code 3), Check moves scores.db and photos.db aside (kept as "<file>.corrupt-<time>", named in one log
+// line) and starts the server again, once, on the fresh store. Every other end is logged and final.
 
 #include <sys/types.h>
 
@@ -22,6 +27,8 @@
 namespace orchard {
 
 inline constexpr const char* kScoreServerProgram = "orchard-score-server";
+// The server's exit code for a store file SQLite reports damaged (server/README.md).
+inline constexpr int kScoreServerStoreDamagedExit = 3;
 
 struct EmbeddedScoreServerLaunch {
   std::filesystem::path program;        // the server's program file
@@ -47,7 +54,8 @@ class EmbeddedScoreServer {
   bool launched() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
 
-  // Without waiting: logs once, with its exit status, when the server has ended by itself.
+  // Without waiting: logs once, with its exit status, when the server has ended by itself; starts it again
+  // on a fresh store when it refused a damaged one (see above).
   void Check();
 
   // Ends the server (SIGTERM; SIGKILL after `grace`) and reaps it. Safe to call more than once.
@@ -55,12 +63,15 @@ class EmbeddedScoreServer {
 
  private:
   void closeSocket();
+  bool startOnFreshStore();
 
   LogSink log_;
   int socket_ = -1;
   std::uint16_t port_ = 0;
   pid_t pid_ = -1;
   bool ended_ = false;
+  bool restarted_ = false;
+  EmbeddedScoreServerLaunch launch_;
 };
 
 // The server's program file: orchard-score-server in the folder of this process's own program file.

@@ -1,9 +1,12 @@
 #include "platform/device/data_directory.hpp"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -61,6 +64,24 @@ void EnsureDirectory(const std::filesystem::path& directory) {
   if (!std::filesystem::is_directory(directory, error)) {
     throw std::runtime_error("data directory \"" + directory.string() + "\" exists but is not a directory");
   }
+}
+
+std::string DataDirectoryWriteFailure(const std::filesystem::path& directory) {
+  try {
+    EnsureDirectory(directory);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  const std::string probe = (directory / ".write-check").string();
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return std::strerror(errno);
+  // A page, since a disk with room for a name but not for data is as full as one with no room at all.
+  const std::string page(4096, '\0');
+  const bool written = ::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size()) && ::fsync(fd) == 0;
+  const int failure = written ? 0 : (errno != 0 ? errno : ENOSPC);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return written ? std::string() : std::strerror(failure);
 }
 
 }  // namespace orchard

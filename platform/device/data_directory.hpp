@@ -30,4 +30,9 @@ std::filesystem::path ResolveDataDirectory(const DataDirectorySources& sources);
 // or when the path exists and is not a directory.
 void EnsureDirectory(const std::filesystem::path& directory);
 
+// Why the game cannot keep files in `directory` ("Read-only file system", "No space left on device"), or empty
+// when it can: makes the directory when missing, then writes a page to a scratch file there, flushes it and
+// removes it.
+std::string DataDirectoryWriteFailure(const std::filesystem::path& directory);
+
 }  // namespace orchard

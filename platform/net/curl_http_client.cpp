@@ -49,6 +49,7 @@ struct CurlHttpClient::Core {
     curl_slist* headers = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
     bool tooLarge = false;
+    int redirects = 0;
   };
 
   CurlHttpClientOptions options;
@@ -100,9 +101,8 @@ struct CurlHttpClient::Core {
     CURL* easy = transfer->easy;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects are followed by Finish, within the request's own origin only.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -132,6 +132,47 @@ struct CurlHttpClient::Core {
     curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDS, transfer.postBody.c_str());
   }
 
+  // Sends the request again to `location` when it has the origin (scheme, host and port) of the address in use,
+  // so that a form, its device identifier included, never goes to another server nor from https to http. A 303,
+  // and a 301 or 302 after a POST, continue as a GET, as browsers do.
+  bool FollowWithinOrigin(Active& transfer, const std::string& location) {
+    constexpr int kMostRedirects = 5;
+    char* current = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &current);
+    if (current == nullptr || transfer.redirects >= kMostRedirects || Origin(current) != Origin(location) ||
+        Origin(location).empty())
+      return false;
+    ++transfer.redirects;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi, transfer.easy);
+    curl_easy_setopt(transfer.easy, CURLOPT_URL, location.c_str());
+    if (status == 303 || ((status == 301 || status == 302) && transfer.transfer->method == "POST"))
+      curl_easy_setopt(transfer.easy, CURLOPT_HTTPGET, 1L);
+    transfer.transfer->body.clear();
+    return curl_multi_add_handle(multi, transfer.easy) == CURLM_OK;
+  }
+
+  // "scheme://host:port" of `url` (the port spelled out), or empty when it does not parse.
+  static std::string Origin(const std::string& url) {
+    CURLU* parsed = curl_url();
+    std::string origin;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+      char* scheme = nullptr;
+      char* host = nullptr;
+      char* port = nullptr;
+      if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+          curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+          curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+        origin = std::string(scheme) + "://" + host + ":" + port;
+      curl_free(scheme);
+      curl_free(host);
+      curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return origin;
+  }
+
   void Finish(CURL* easy, CURLcode result) {
     void* privateData = nullptr;
     curl_easy_getinfo(easy, CURLINFO_PRIVATE, &privateData);
@@ -142,6 +183,13 @@ struct CurlHttpClient::Core {
     HttpTransfer& outcome = *transfer.transfer;
     if (result == CURLE_OK) {
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
+      if (char* location = nullptr; curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+        if (FollowWithinOrigin(transfer, location)) return;
+        outcome.error = "the reply redirects to " + std::string(location) +
+                        ", which is not this request's origin (or one redirect too many); not followed";
+        outcome.status = 0;
+        outcome.body.clear();
+      }
     } else {
       outcome.error = transfer.tooLarge ? "the reply is larger than " + std::to_string(transfer.maxBodyBytes) + " bytes"
                       : transfer.errorText[0] != '\0' ? std::string(transfer.errorText)

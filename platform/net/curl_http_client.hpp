@@ -1,8 +1,9 @@
 #pragma once
 // The desktop HttpClient over one libcurl multi handle. Poll runs curl_multi_perform, which never blocks
 // (name lookups run on curl's resolver thread). https:// verifies the peer and host name against the system
-// trust store. Redirects are followed (at most 5, to http:// and https:// only); file:// is served to GET
-// only. A reply body larger than maxBodyBytes fails the transfer, so a wrong server cannot fill memory.
+// trust store. A redirect is followed only within the request's origin (scheme, host and port: never to another
+// server, never from https to http; at most 5); any other is a failed request with an empty reply. file:// is
+// served to GET only. A reply body larger than maxBodyBytes fails the transfer, so a wrong server cannot fill memory.
 // The wall-clock limits are only a backstop: the game gives up on requests by its own clock, polled.
 
 #include <cstddef>

@@ -39,6 +39,9 @@ class GalleryPicker {
   // A listener receives every event from Subscribe until Unsubscribe (call it before the listener dies).
   virtual void Subscribe(GalleryPickerListener* listener) = 0;
   virtual void Unsubscribe(GalleryPickerListener* listener) = 0;
+  // The game has read the picture OnImageLoad named (or given up reading it): a picker that wrote it there for
+  // the game removes it, since the photo lives in memory only.
+  virtual void PictureRead(const std::string& imgPath) { (void)imgPath; }
 };
 
 }  // namespace orchard

@@ -9,10 +9,16 @@
 //   is flushed to disk, so neither a killed process nor a power cut loses a write that returned; writes are a
 //   few per level, so the flush costs nothing the player sees). Reads in the same run see every write at once.
 // - Reads are served from memory (a map kept in step with every write), so they are cheap enough for every frame.
-// - Opening never fails the game: a corrupt or unreadable file is moved aside (see MoveStoreFileAside), logged,
-//   and a fresh store starts; when no file can be used at all, the store lives in memory for this run and the log
-//   says progress will not be kept. A write that cannot reach the file (disk full, file locked by another
-//   process) is logged, holds in memory for the run, and is written again by the next Save().
+// - Opening never fails the game, and only damage costs the player progress: a file SQLite reports damaged (not a
+//   database, malformed) is moved aside (see MoveStoreFileAside, never deleted), logged, and a fresh store starts.
+//   A good file that cannot be written (read-only file or folder, another user's file, a full disk) is read and
+//   played from; new values then hold in memory, nothing is written over the file, and the log says so once.
+//   When no file can be read at all, the store lives in memory for this run and the log says progress will not
+//   be kept.
+// - A write that cannot reach the file (disk full, file locked by another process) leaves the file as it was,
+//   is logged once, holds in memory and is tried again at the next write and by Save(). A store that could not be
+//   opened for writing for want of space tries to open it again at each write.
+// - SavesProgress() tells whether everything written so far is in the file; the "cannot save" notice reads it.
 // - One game thread: no call may run concurrently with another. One process per file: another process writing
 //   the same file is not seen by this one's reads.
 
@@ -38,6 +44,9 @@ class SqliteStatement;
 
 struct SettingsStoreOptions {
   LogSink log = StderrLogSink();
+  // Set when the caller already knows (and has logged) that the folder cannot be written: the store then reads
+  // the file it finds there, writes nothing and logs nothing of its own.
+  std::string folderCannotBeWritten{};
   // How long a write waits for a lock held by another connection before it counts as failed.
   std::chrono::milliseconds busyTimeout{2000};
 };
@@ -64,8 +73,13 @@ class SettingsStore {
   void SetString(const std::string& key, std::string value);
 
   // Writes again every value whose write failed. Returns true when every write so far is in the file (false for
-  // a store living in memory).
+  // a store living in memory or reading a file it cannot write).
   bool Save();
+
+  // False while some value of this run is not in the file, or the file cannot be written at all; then
+  // SaveFailure() says why, in one line.
+  bool SavesProgress() const { return failure_.empty(); }
+  const std::string& SaveFailure() const { return failure_; }
 
   // Every key with its value, in key order (the trace's dumps list them).
   std::vector<std::pair<std::string, Value>> Entries() const;
@@ -77,11 +91,15 @@ class SettingsStore {
 
  private:
   void open(const std::filesystem::path& dataDirectory);
-  void openConnection(const std::string& location);
+  void openWritable(const std::filesystem::path& file);
+  void replaceDamaged(const std::filesystem::path& file, const std::string& damage);
+  void readWithoutWriting(const std::filesystem::path& file, const std::string& failure, bool retryAtWrites);
+  void keepInMemory(const std::string& failure, bool logIt);
   void close();
-  void loadEntries();
+  void loadEntries(SqliteConnection& connection);
   void write(const std::string& key, Value value);
-  bool writeToFile(const std::string& key, const Value& value);
+  bool flush();
+  void noteFailure(const std::string& line, const std::string& failure);
 
   SettingsStoreOptions options_;
   std::filesystem::path file_;
@@ -89,6 +107,8 @@ class SettingsStore {
   std::unique_ptr<SqliteStatement> upsert_;
   std::map<std::string, Value, std::less<>> entries_;
   std::set<std::string> unsavedKeys_;
+  bool reopenAtWrites_ = false;  // no writable connection yet, but one may open at a later write (disk full)
+  std::string failure_;
   WriteObserver observer_;
 };
 

@@ -28,8 +28,14 @@ class SqliteStatement;
 
 class SqliteConnection {
  public:
-  // Opens (creating when missing) the database at `file`, or a private in-memory database for ":memory:".
-  explicit SqliteConnection(const std::string& file);
+  enum class Access {
+    ReadWrite,  // creates the file when missing; SQLite falls back to reading when the file cannot be written
+    ReadOnly,   // never writes: neither the file nor a journal beside it
+  };
+  // Opens the database at `file`, or a private in-memory database for ":memory:". A read-only open makes no
+  // file: with no journal beside the database it reads it as a file nobody changes meanwhile, and so it does
+  // when the journal there cannot be read (a read-only folder).
+  explicit SqliteConnection(const std::string& file, Access access = Access::ReadWrite);
   // Statements keep a pointer to their connection, so it stays where it was made.
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -43,6 +49,8 @@ class SqliteConnection {
   // Whether closing the last connection checkpoints the journal into the file and deletes it (SQLite's default).
   void setCheckpointOnClose(bool enabled);
   bool isReadOnly() const;
+  // Throws SqliteError (SQLITE_READONLY) when SQLite could open the file for reading only.
+  void requireWritable() const;
 
   const std::string& file() const { return file_; }
   // "\"FILE\": DOING: SQLite's last message", and the same thrown as SqliteError.
@@ -53,9 +61,15 @@ class SqliteConnection {
   struct Closer {
     void operator()(sqlite3* database) const;
   };
+  void openAt(const std::string& location, int flags);
+
   std::string file_;
   std::unique_ptr<sqlite3, Closer> database_;
 };
+
+// Whether SQLite's result code says the file itself is damaged (not a database, malformed), the one case where
+// setting the file aside helps; anything else (read-only, full, locked, an I/O error) leaves a good file behind.
+bool SqliteReportsDamage(int code);
 
 // One prepared statement, reset after each run so it can be run again; finalized before its connection closes
 // (keep it declared after the connection it came from).

@@ -437,5 +437,26 @@ TEST_F(ProcessTest, TheAccessLogHasOneEscapedLinePerRequest) {
 INSTANTIATE_TEST_SUITE_P(Sqlite, DurabilityTest, ::testing::Values(TestStores().front()),
                          [](const auto& info) { return info.param.name; });
 
+TEST(SqliteStoreDamage, AFileSqliteReportsDamagedIsToldApartAndSaidInOneLine) {
+  // The game moves a damaged store aside on the server's word, so damage must be told from every other refusal;
+  // and its reason is one line of the log.
+  const std::pair<const char*, const char*> damagedFiles[] = {{"scores.db", "not a database"},
+                                                               {"photos.db", "not a database"}};
+  for (const auto& [name, what] : damagedFiles) {
+    SCOPED_TRACE(name);
+    TemporaryDirectory dir;
+    std::ofstream(dir.Path() / name, std::ios::binary) << std::string(5000, '\x5a');
+    try {
+      SqliteStore store(dir.Path());
+      ADD_FAILURE() << "the damaged store opened";
+    } catch (const StoreDamaged& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+      EXPECT_NE(message.find(what), std::string::npos) << message;
+      EXPECT_NE(message.find(name), std::string::npos) << message;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orchard::server::testing

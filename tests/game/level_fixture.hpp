@@ -47,6 +47,7 @@ class LogLines : public TraceSink {
   }
   int Count(const std::string& text) const { return static_cast<int>(std::count(lines_.begin(), lines_.end(), text)); }
   const std::vector<std::string>& errors() const { return errors_; }
+  const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   std::vector<std::string> lines_;
@@ -69,6 +70,9 @@ class LevelScene : public ::testing::Test {
     return dir;
   }
 
+  // The run's data directory, when not this test's own (a read-only or full file system).
+  std::optional<std::filesystem::path> dataDirElsewhere_;
+
   // Starts the run: the record as a new process has it, the scene loaded, no frame run yet.
   void Start(uint64_t seed = 7, GameOptions game = {}, CalendarDate date = {2026, 6, 15}) {
     Modules::RestoreStartValues();
@@ -76,7 +80,7 @@ class LevelScene : public ::testing::Test {
     options.headless = true;
     options.seed = seed;
     options.frames = 1;
-    options.dataDir = DataDir();
+    options.dataDir = dataDirElsewhere_ ? *dataDirElsewhere_ : DataDir();
     options.deviceId = "scenario-test";
     options.date = date;
     options.scene = "scenes/level.json";
@@ -162,6 +166,8 @@ class LevelScene : public ::testing::Test {
   int LogCount(const std::string& text) const { return logLines_.Count(text); }
   // Every error logged so far, in order.
   const std::vector<std::string>& Errors() const { return logLines_.errors(); }
+  // Every line logged so far, in order.
+  const std::vector<std::string>& LoggedLines() const { return logLines_.lines(); }
 
   GameManager& gm() {
     GameManager* found = runtime().scene().FindObjectOfType<GameManager>();

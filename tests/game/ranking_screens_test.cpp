@@ -28,6 +28,7 @@
 #include "platform/net/tests/score_server_process.hpp"
 #include "tests/game/fixed_reply_server.hpp"
 #include "platform/picker/desktop/desktop_gallery_picker.hpp"
+#include "platform/picker/picked_image.hpp"
 #include "platform/picker/desktop/panel_file_chooser.hpp"
 #include "platform/picker/desktop/picker_browser_panel.hpp"
 #include "platform/store/settings_store.hpp"
@@ -402,6 +403,8 @@ TEST_F(RankingScreens, AnOwnPhotoDroppedAsAFileIsUploadedServedBackAndShown) {
   EXPECT_EQ(Modules::imageAvatar->height(), 128);
   EXPECT_EQ(Modules::useMyAvatar, 1);
   EXPECT_EQ(upload.GetComponent<UiImage>()->sprite->rect().width, 128);
+  EXPECT_FALSE(std::filesystem::exists(dataDir_ / kPickedAvatarFileName)) << "the photo lives in memory only";
+  EXPECT_TRUE(std::filesystem::exists(dropped));
   // Every cell was subscribed as a copy of the upload cell; only the upload cell loaded the photo.
   RunFrames(10);
   const std::shared_ptr<const Image> loaded = Modules::imageAvatar;

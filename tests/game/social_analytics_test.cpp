@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "game/app/copied_notice.hpp"
+#include "game/app/short_notice.hpp"
 #include "game/bridges/facebook_controller.hpp"
 #include "platform/analytics/event_log.hpp"
 #include "platform/analytics/event_record.hpp"

@@ -79,7 +79,7 @@ TEST_F(EventQueueTest, ADamagedQueueFileIsKeptAsideAndAFreshQueueStarts) {
   queue->Push(Numbered(1));
   EXPECT_EQ(queue->size(), 1u);
   ASSERT_EQ(logs_.size(), 1u);
-  EXPECT_NE(logs_[0].find("could not be read"), std::string::npos) << logs_[0];
+  EXPECT_NE(logs_[0].find("is damaged"), std::string::npos) << logs_[0];
   int kept = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     kept += entry.path().filename().string().find(".corrupt-") != std::string::npos;

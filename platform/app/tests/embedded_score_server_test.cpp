@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -66,6 +68,75 @@ TEST(EmbeddedScoreServer, TheServerEndsWhenTheGameThatStartedItIsKilled) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(ProcessEnded(serverPid));
   if (!ProcessEnded(serverPid)) kill(serverPid, SIGKILL);
+}
+
+std::string ReadWhole(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// Checks the server until `done` holds (the client polled meanwhile), for at most 15 s.
+bool CheckUntil(EmbeddedScoreServer& server, HttpClient& client, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    server.Check();
+    client.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+TEST(EmbeddedScoreServer, ADamagedStoreIsSetAsideKeptAndTheServerStartsAgainOnAFreshOne) {
+  // A scores.db that is not a database and a photos.db beside it: the server refuses them, the game moves both
+  // aside, byte for byte, names them in one line, and a request made before all that is answered by the fresh
+  // server.
+  const testing::ScratchDirectory dir("orchard_embedded");
+  std::filesystem::create_directories(dir / "data");
+  const std::string damaged(5000, '\x5a');
+  std::ofstream(dir / "data" / "scores.db", std::ios::binary) << damaged;
+  std::ofstream(dir / "data" / "photos.db", std::ios::binary) << "photos";
+  std::vector<std::string> log;
+  EmbeddedScoreServer server([&](const std::string& line) { log.push_back(line); });
+  CurlHttpClient client(nullptr);
+  auto early = client.Get(server.baseUrl() + "healthz");
+  ASSERT_TRUE(server.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}));
+  ASSERT_TRUE(CheckUntil(server, client, [&] { return early->isDone(); }));
+  EXPECT_EQ(early->error(), "");
+  EXPECT_EQ(early->status(), 200);
+  std::vector<std::filesystem::path> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))
+    if (entry.path().filename().string().find(".corrupt-") != std::string::npos) aside.push_back(entry.path());
+  std::sort(aside.begin(), aside.end());
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_EQ(ReadWhole(aside[1]), damaged);  // scores.db.corrupt-… sorts after photos.db.corrupt-…
+  std::vector<std::string> moved;
+  for (const std::string& line : log)
+    if (line.find("damaged") != std::string::npos) moved.push_back(line);
+  ASSERT_EQ(moved.size(), 1u) << ::testing::PrintToString(log);
+  EXPECT_NE(moved[0].find(aside[0].string()), std::string::npos) << moved[0];
+  EXPECT_NE(moved[0].find(aside[1].string()), std::string::npos) << moved[0];
+  server.Stop();
+}
+
+TEST(EmbeddedScoreServer, AnyOtherRefusalEndsTheBoardAndMovesNothing) {
+  // Another server holds the data directory: the game's own server refuses it, is not started again, and the
+  // requests then fail at once.
+  const testing::ScratchDirectory dir("orchard_embedded");
+  EmbeddedScoreServer holder([](const std::string&) {});
+  ASSERT_TRUE(holder.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}));
+  CurlHttpClient client(nullptr);
+  auto ready = client.Get(holder.baseUrl() + "healthz");
+  ASSERT_TRUE(testing::PollUntilDone(client, *ready));
+  std::vector<std::string> log;
+  EmbeddedScoreServer server([&](const std::string& line) { log.push_back(line); });
+  ASSERT_TRUE(server.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}));
+  ASSERT_TRUE(CheckUntil(server, client, [&] { return log.size() >= 2; }));
+  EXPECT_NE(log.back().find("ended by itself (exit code 1)"), std::string::npos) << log.back();
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+  auto late = client.Get(server.baseUrl() + "healthz");
+  ASSERT_TRUE(testing::PollUntilDone(client, *late, std::chrono::milliseconds(3000)));
+  EXPECT_NE(late->error(), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/image/image_codec.hpp"
 #include "platform/net/tests/score_server_process.hpp"
+#include "platform/net/tests/tiny_http_server.hpp"
 
 namespace orchard {
 namespace {
@@ -134,6 +135,47 @@ TEST(CurlBeforeServer, RequestsMadeBeforeTheServerRunsWaitInTheBacklogAndSucceed
   ASSERT_TRUE(PollUntilDone(client, *request));
   EXPECT_EQ(request->error(), "");
   EXPECT_EQ(request->text(), "Done");
+}
+
+TEST(CurlRedirects, ARedirectToAnotherOriginIsAFailedRequestAndNothingReachesIt) {
+  // A score post, an upload and a picture request each answered by a 307 to another server (a port of its own)
+  // fail with an empty reply; the other server sees none of them, so the device identifier stays where it was sent.
+  testing::TinyHttpServer other([](const std::string&) { return testing::TinyHttpServer::Ok("taken"); });
+  testing::TinyHttpServer origin(
+      [&](const std::string&) { return testing::TinyHttpServer::Redirect(307, other.url("/PostScore.php")); });
+  CurlHttpClient client(nullptr);
+  const UploadFile photo{"file", "avatar.jpg", "image/jpeg", {0xff, 0xd8, 0xff, 0xd9}};
+  std::unique_ptr<HttpRequest> requests[] = {client.PostForm(origin.url("/PostScore.php"), Record("dev-1", "A", 4)),
+                                             client.PostFile(origin.url("/UpAvatar.php?idDevice=dev-1"), photo),
+                                             client.Get(origin.url("/avatars/dev-1.jpg"))};
+  for (const auto& request : requests) {
+    ASSERT_TRUE(PollUntilDone(client, *request)) << request->url();
+    EXPECT_NE(request->error(), "") << request->url();
+    EXPECT_EQ(request->text(), "") << request->url();
+    EXPECT_EQ(request->status(), 0) << request->url();
+  }
+  EXPECT_EQ(origin.requests().size(), 3u);
+  EXPECT_TRUE(other.requests().empty());
+}
+
+TEST(CurlRedirects, ARedirectWithinTheOriginIsFollowed) {
+  // A 307 keeps the form; a 303 continues as a GET, as browsers do.
+  testing::TinyHttpServer server([](const std::string& line) {
+    if (line.starts_with("POST /keep ")) return testing::TinyHttpServer::Redirect(307, "/landed");
+    if (line.starts_with("POST /see-other ")) return testing::TinyHttpServer::Redirect(303, "/landed");
+    return testing::TinyHttpServer::Ok(line.substr(0, line.find(' ')) + " landed");
+  });
+  CurlHttpClient client(nullptr);
+  std::unique_ptr<HttpRequest> kept = client.PostForm(server.url("/keep"), Record("dev-2", "B", 5));
+  ASSERT_TRUE(PollUntilDone(client, *kept));
+  EXPECT_EQ(kept->error(), "");
+  EXPECT_EQ(kept->text(), "POST landed");
+  std::unique_ptr<HttpRequest> seen = client.PostForm(server.url("/see-other"), Record("dev-2", "B", 5));
+  ASSERT_TRUE(PollUntilDone(client, *seen));
+  EXPECT_EQ(seen->text(), "GET landed");
+  const std::vector<std::string> requests = server.requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_NE(requests[1].find("idDevice=dev-2"), std::string::npos) << "the 307 sent the form again, to its origin";
 }
 
 TEST(CurlFiles, FileAddressesGivePicturesAndMissingFilesAnError) {

@@ -37,9 +37,18 @@ DesktopGalleryPicker::DesktopGalleryPicker(std::unique_ptr<FileChooser> chooser,
                                            LogSink log)
     : chooser_(std::move(chooser)), target_(std::move(dataDirectory) / kPickedAvatarFileName), log_(std::move(log)) {
   dropWatch_ = std::make_unique<DropWatch>(*this);
+  PictureRead(target_.string());  // one an earlier version of the game left behind
 }
 
-DesktopGalleryPicker::~DesktopGalleryPicker() = default;
+DesktopGalleryPicker::~DesktopGalleryPicker() { PictureRead(target_.string()); }
+
+void DesktopGalleryPicker::PictureRead(const std::string& imgPath) {
+  std::error_code error;
+  // Asked first: a read-only folder refuses even the removal of a file it does not hold.
+  if (imgPath != target_.string() || !std::filesystem::exists(target_, error)) return;
+  if (std::filesystem::remove(target_, error) || !error) return;
+  log_("picker: cannot remove " + target_.string() + ": " + error.message());
+}
 
 void DesktopGalleryPicker::BrowseImage(bool cropping, float aspectRatio) {
   square_ = cropping && std::fabs(aspectRatio - 1.0f) < 1e-6f;

@@ -38,6 +38,9 @@ class DesktopGalleryPicker : public GalleryPicker {
   void RequestPermissions() override {}
   void Subscribe(GalleryPickerListener* listener) override { listeners_.Add(listener); }
   void Unsubscribe(GalleryPickerListener* listener) override { listeners_.Remove(listener); }
+  // Removes the picture written for the game (also one an earlier run left, at construction, and one still
+  // unread, at destruction).
+  void PictureRead(const std::string& imgPath) override;
 
   // A file the player chose; handled at the next Pump. Safe from any thread (the window's drop events).
   void Choose(const std::filesystem::path& file);

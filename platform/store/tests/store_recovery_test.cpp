@@ -67,7 +67,7 @@ TEST_F(StoreRecoveryTest, CorruptFilesAreMovedAsideKeptAndAFreshStoreStarts) {
       store.SetInt("LevCount", 1);
     }
     ASSERT_EQ(logLines.size(), 1u);
-    EXPECT_THAT(logLines[0], HasSubstr("is unreadable or corrupt"));
+    EXPECT_THAT(logLines[0], HasSubstr("is damaged"));
     EXPECT_THAT(logLines[0], HasSubstr("moved it aside"));
     const auto aside = AsideFiles(dataDirectory.path());
     ASSERT_EQ(aside.size(), 1u);

@@ -108,6 +108,28 @@ TEST_F(DesktopPicker, TheBrowserOpensAtPicturesAndHomeAndAPictureChosenInItIsLoa
   EXPECT_EQ(cell.picture->width(), 10);
 }
 
+TEST_F(DesktopPicker, ThePictureWrittenForTheGameGoesOnceReadAndOneLeftByAnEarlierRunGoesAtStart) {
+  // The photo lives in memory only: the file the game reads it from is removed once read, and a picker made
+  // where an earlier version left one removes that.
+  WritePng(dir / "photo.png", 30, 30);
+  testing::PickerEventLog cell;
+  picker->Subscribe(&cell);
+  picker->Choose(dir / "photo.png");
+  picker->Pump();
+  ASSERT_EQ(cell.events.size(), 2u);
+  ASSERT_TRUE(std::filesystem::exists(Written())) << "the game reads it after the load event";
+  picker->PictureRead((dir / "photo.png").string());
+  EXPECT_TRUE(std::filesystem::exists(Written())) << "another path is not the picker's";
+  picker->PictureRead(Written());
+  EXPECT_FALSE(std::filesystem::exists(Written()));
+  EXPECT_TRUE(std::filesystem::exists(dir / "photo.png")) << "the player's own file stays";
+  picker->Unsubscribe(&cell);
+
+  WritePng(Written(), 8, 8);  // as an earlier version left it
+  DesktopGalleryPicker next(std::make_unique<PanelFileChooser>(runtime), dir, [](const std::string&) {});
+  EXPECT_FALSE(std::filesystem::exists(Written()));
+}
+
 TEST_F(DesktopPicker, CancellingTheBrowserRaisesCancelAndWritesNothing) {
   testing::PickerEventLog cell;
   picker->Subscribe(&cell);
