@@ -5,7 +5,8 @@
 function(orchard_web_page target)
   set(fonts ${PROJECT_BINARY_DIR}/web-font)
   set(font ${fonts}/orchard-ui.ttf)
-  file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*.json ${PROJECT_SOURCE_DIR}/game/*.cpp)
+  file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*.json ${PROJECT_SOURCE_DIR}/game/*.[ch]pp
+       ${PROJECT_SOURCE_DIR}/platform/*.[ch]pp)
   add_custom_command(OUTPUT ${font} ${fonts}/orchard-names.ttf
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/web/font_subset.py /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ${font}
             ${fonts}/orchard-names.ttf ${PROJECT_SOURCE_DIR}

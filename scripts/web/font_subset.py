@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Cuts the UI font down to what the browser build shows, in two fonts: the first frame's, with every
 character of the game's own texts (the scene, template and animation files, and the text literals of the
-game's code) and Latin; and the names font the page loads after the first frame, which adds the common Chinese
+game's and the platform's code, such as the stand-in adverts) and Latin; and the names font the page loads after the first frame, which adds the common Chinese
 characters and symbols (GB 2312) for players' names. A game text whose glyph the font lacks fails the build,
 so a new text never ships as boxes; rarer characters in a name show the font's missing-glyph box.
 
@@ -15,7 +15,9 @@ from fontTools.ttLib import TTFont
 
 
 def game_characters(repository: pathlib.Path) -> set[str]:
-    files = list((repository / "assets").rglob("*.json")) + list((repository / "game").rglob("*.cpp"))
+    files = list((repository / "assets").rglob("*.json"))
+    for folder in ("game", "platform"):
+        files += list((repository / folder).rglob("*.[ch]pp"))
     characters = set()
     for path in files:
         if "/tests/" in path.as_posix():

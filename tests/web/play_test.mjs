@@ -63,6 +63,13 @@ async function openGame(browsing = context, query = '', from = origin) {
 const playsClip = (clip) => (line) => line.kind === 'audio' && line.action === 'play' &&
   line.clip.replace(/^.*\//, '').replace(/\.\w+$/, '') === clip;
 
+// The fifth frame of the page (or frame) `where`, by the main loop's own count: a quiet level screen may trace
+// nothing for a while.
+function waitForFifthFrame(where) {
+  return where.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
+                               null, { timeout: loadLimitMs });
+}
+
 async function waitForTrace(game, what, predicate) {
   const deadline = Date.now() + loadLimitMs;
   while (Date.now() < deadline) {
@@ -116,7 +123,7 @@ after(async () => {
 
 test('the first tap starts a play and the next throws the knife', async () => {
   const game = await openGame();
-  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  await waitForFifthFrame(game.page);
   const waited = Date.now() - game.started;
   const before = await canvasPixels(game.page);
   await game.page.screenshot({ path: join(shots, 'level-before-tap.png') });
@@ -245,7 +252,7 @@ test('a second visit starts from the kept files, drops an earlier version\'s and
   await visits.setOffline(true);
   first.trace.length = 0;
   await first.page.reload();
-  await waitForTrace(first, 'a frame of the offline visit', (line) => line.frame >= 5);
+  await waitForFifthFrame(first.page);
   const failed = await waitForTrace(first, 'a failed score request', (line) => line.kind === 'log' &&
                                     /GetScore|GetMyScore|PostScore/.test(line.text) && /fail|error|no reply/i.test(line.text));
   assert.ok(failed);
@@ -308,7 +315,7 @@ test('a touch and the space bar start a play as a click does', async () => {
   for (const [name, press] of starts) {
     const fresh = await browser.newContext({ viewport: portrait, hasTouch: true });
     const game = await openGame(fresh);
-    await waitForTrace(game, `the fifth frame (${name})`, (line) => line.frame >= 5);
+    await waitForFifthFrame(game.page);
     await game.page.locator('#canvas').focus();
     await press(game.page, await game.page.locator('#canvas').boundingBox());
     await waitForTrace(game, `a play started by the ${name}`,
@@ -327,7 +334,7 @@ test('the rank bar opens the leaderboard with the page origin\'s records', async
   }
   const fresh = await browser.newContext({ viewport: portrait });
   const game = await openGame(fresh);
-  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  await waitForFifthFrame(game.page);
   const box = await game.page.locator('#canvas').boundingBox();
   const bands = () => game.trace.filter((line) => line.kind === 'http' && line.url.endsWith('/GetScore.php')).length;
   const before = bands();
@@ -352,7 +359,7 @@ async function setPageHidden(page, hidden) {
 test('a hidden page pauses the play: the timer bar stands still until it is shown again', async () => {
   const fresh = await browser.newContext({ viewport: portrait });
   const game = await openGame(fresh);
-  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  await waitForFifthFrame(game.page);
   await playUntilAKnifeIsThrown(game);
   await setPageHidden(game.page, true);
   const hiddenAt = await game.page.evaluate(() => Browser.mainLoop.currentFrameNumber);
@@ -378,7 +385,7 @@ test('the back key, as the Escape key and as the browser\'s back, asks whether t
   for (const [name, back] of backs) {
     const fresh = await browser.newContext({ viewport: portrait });
     const game = await openGame(fresh);
-    await waitForTrace(game, `the fifth frame (${name})`, (line) => line.frame >= 5);
+    await waitForFifthFrame(game.page);
     await playUntilAKnifeIsThrown(game);
     assert.ok(!game.trace.some(exitQuestion), 'the exit question showed before the back key');
     const url = game.page.url();
@@ -400,7 +407,7 @@ async function pageFile(page, path) {
 test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and uploaded, bad files refused', async () => {
   const fresh = await browser.newContext({ viewport: portrait });
   const game = await openGame(fresh);
-  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  await waitForFifthFrame(game.page);
   const box = await game.page.locator('#canvas').boundingBox();
   const click = (x, y) => game.page.mouse.click(box.x + box.width * x, box.y + box.height * y);
   const shown = (path) => (line) => line.kind === 'active' && line.path.endsWith(path) && line.active;
@@ -494,8 +501,7 @@ test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and upl
 
 // Opens the leaderboard's name editor of a fresh page; resolves to the page's tap at a share of the canvas.
 async function openNameEditor(game) {
-  await game.page.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
-                                  null, { timeout: loadLimitMs });
+  await waitForFifthFrame(game.page);
   const box = await game.page.locator('#canvas').boundingBox();
   const tap = (x, y) => game.page.touchscreen.tap(box.x + box.width * x, box.y + box.height * y);
   const shown = (path) => (line) => line.kind === 'active' && line.path.endsWith(path) && line.active;
@@ -668,14 +674,19 @@ test('storage cleared mid-play and storage blocked: the play goes on, one log li
       window.addEventListener('orchardstoragefailed', (event) => window.orchardNotices.push(event.detail));
     });
     const problems = consoleProblems(page);
-    const pageErrors = [];
-    page.on('pageerror', (error) => pageErrors.push(String(error)));
+    const game = { page, trace: [], problems: [], started: Date.now() };
+    page.on('console', (message) => {
+      if (message.type() === 'log' && message.text().startsWith('{')) game.trace.push(JSON.parse(message.text()));
+    });
+    page.on('pageerror', (error) => game.problems.push(String(error)));
     await page.goto(origin + '/?autoplay&seed=3');
-    await page.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
-                               null, { timeout: loadLimitMs });
+    await waitForFifthFrame(page);
     const savesBefore = await page.evaluate(() => Module.orchardSaves || 0);
     await during(fresh, page);
     if (name === 'blocked') {
+      // The store failed before the first frame: the game's notice shows for its first three seconds.
+      await page.waitForTimeout(500);
+      await page.screenshot({ path: join(shots, 'storage-blocked-notice.png') });
       // Five hundred frames of play, with their saves, after the store failed.
       const frame = await frameNow(page);
       await page.waitForFunction((from) => Browser.mainLoop.currentFrameNumber > from + 500, frame,
@@ -698,7 +709,7 @@ test('storage cleared mid-play and storage blocked: the play goes on, one log li
       assert.deepEqual(notices, []);
       assert.deepEqual(saveLines, [], 'a cleared store that saves again logged a problem');
     }
-    assert.deepEqual(pageErrors, []);
+    assert.deepEqual(game.problems, []);
     await fresh.close();
   }
 });
@@ -731,8 +742,7 @@ test('a phone turned sideways is asked to turn back; upright it is not', async (
                                           ['portrait', phone.viewport, false]]) {
     const fresh = await browser.newContext({ ...phone, viewport });
     const game = await openGame(fresh);
-    await game.page.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
-                                    null, { timeout: loadLimitMs });
+    await waitForFifthFrame(game.page);
     const hint = game.page.locator('#turn');
     assert.equal(await hint.isVisible(), shown, `${name}: the hint is ${shown ? 'not ' : ''}shown`);
     if (shown) {
@@ -755,8 +765,7 @@ test('embedded in a frame, the game leaves the back button to the page around it
   await page.goto(portal + '/manifest.webmanifest');
   await page.goto(portal + '/portal.html');
   const frame = page.frames().find((each) => each !== page.mainFrame());
-  await frame.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
-                              null, { timeout: loadLimitMs });
+  await waitForFifthFrame(frame);
   await page.goBack({ waitUntil: 'commit' });
   await page.waitForURL(portal + '/manifest.webmanifest', { timeout: loadLimitMs });
   await fresh.close();
