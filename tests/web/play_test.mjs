@@ -453,8 +453,8 @@ test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and upl
                      line.url === `file://${picked}`);
   await game.page.waitForTimeout(1000);
   await game.page.screenshot({ path: join(shots, 'avatar-picked.png') });
-  const written = await pageFile(game.page, picked);
-  assert.ok(written?.startsWith('89504e47'), 'the picked picture was not kept as a PNG');
+  // The photo lives in memory only: the file written for the game is gone once the game has read it.
+  assert.equal(await pageFile(game.page, picked), null, 'the picked picture stayed in the data folder once read');
   const problem = game.trace.find((line) => line.kind === 'log' &&
                                   (line.text.startsWith('Error') || line.text.includes(`file://${picked}`)));
   assert.equal(problem, undefined, 'the picked PNG was refused or not read back');
@@ -464,7 +464,7 @@ test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and upl
   const refused = await waitForTrace(game, 'the refusal of the text file', (line) => line.kind === 'log' &&
                                      line.text.startsWith('Error : '));
   assert.match(refused.text, /not a usable picture/);
-  assert.equal(await pageFile(game.page, picked), written, 'the refused file changed the kept picture');
+  assert.equal(await pageFile(game.page, picked), null, 'the refused file wrote a picture');
 
   // A file over the picker's 32 MB is refused by its size, before the page copies a byte of it.
   const copied = await pageFile(game.page, '/tmp/picker/chosen-file');
@@ -477,7 +477,7 @@ test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and upl
                                       line.text.startsWith('Error : ') && line !== refused);
   assert.match(tooLarge.text, /too large \(32 MB; at most 32 MB\)/);
   assert.equal(await pageFile(game.page, '/tmp/picker/chosen-file'), copied, 'the huge file was copied');
-  assert.equal(await pageFile(game.page, picked), written, 'the huge file changed the kept picture');
+  assert.equal(await pageFile(game.page, picked), null, 'the huge file wrote a picture');
 
   const device = (await waitForTrace(game, 'a posted score', (line) => line.kind === 'http' &&
                                      line.url.endsWith('/PostScore.php'))).fields.idDevice;
