@@ -421,6 +421,7 @@ WindowEvents SdlFrameRenderer::PollEvents() {
         break;
       case SDL_TEXTINPUT:
         events.text.emplace_back(event.text.text);
+        events.composition = "";  // the text committed ends the composition it came from
         break;
       case SDL_TEXTEDITING:
         events.composition = event.edit.text;
