@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The browser build: installs what is missing (Debian's emscripten and Chromium, the source packages of the
 # libraries the game links), builds those libraries for the browser into the user's cache (one folder per
-# library and source version, so later runs skip them), builds the browser build's unit tests and runs them
-# under Node, builds the game for the browser, and serves it from the score server.
+# compiler and recipe, in it one per library and source version, so later runs skip them), builds the
+# browser build's unit tests and runs them under Node, builds the game for the browser, and serves it from
+# the score server. The step is checked before anything is installed or built.
 #
 #   scripts/web.sh [tests]        the libraries and the unit tests under Node
-#   scripts/web.sh game           the game: build/web/bin (index.html, orchard-rush.js/.wasm/.data and their
-#                                 precompressed .br/.gz variants)
+#   scripts/web.sh game           the game: build/web/site, the served folder (index.html, the content-hashed
+#                                 orchard-rush.js/.wasm/.data and names font, and their .br/.gz variants)
 #   scripts/web.sh browser-tests  the game played in headless Chromium from the real score server
 #                                 (tests/web/play_test.mjs; screenshots in build/web/shots)
 #   scripts/web.sh check          the unit tests under Node, then the browser tests
@@ -26,11 +27,15 @@ export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}
 sources=(libsdl2 libsdl2-image freetype libsdl2-ttf box2d libogg libvorbis sqlite3 nlohmann-json3)
 
 say() { echo "web: $*" >&2; }
+case $what in
+  libs|tests|game|browser-tests|check|serve) ;;
+  *) say "unknown step '$what' (libs, tests, game, browser-tests, check or serve)"; exit 2 ;;
+esac
 as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
 
 install_packages() {
   local wanted=(emscripten chromium dpkg-dev tcl python3-fonttools fonts-wqy-microhei brotli nodejs
-                imagemagick librsvg2-bin) missing=() pkg
+                imagemagick librsvg2-bin vorbis-tools) missing=() pkg
   for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
@@ -121,12 +126,16 @@ build_library() {
   esac
 }
 
+# The recipe of every library as written here (the build functions and their flags): a change to it builds
+# the libraries again rather than reuse ones made another way.
+recipe=$(declare -f cmake_library build_library | sha256sum | cut -c1-10)
+
 # Builds (or finds in the cache) every library; fills prefixes with their folders.
 prefixes=()
 build_libraries() {
   local emver pkg version prefix
   emver=$(emcc -dumpversion)
-  mkdir -p "$cache/emscripten-$emver"
+  mkdir -p "$cache/emscripten-$emver-$recipe"
   for pkg in "${sources[@]}" googletest; do
     if [[ $pkg == googletest ]]; then
       version=$(dpkg-query -W -f='${Version}' googletest)
@@ -134,7 +143,7 @@ build_libraries() {
       version=$(source_version "$pkg")
     fi
     [[ -n $version ]] || { say "the archive offers no source of $pkg"; exit 1; }
-    prefix=$cache/emscripten-$emver/${pkg}_$version
+    prefix=$cache/emscripten-$emver-$recipe/${pkg}_$version
     if [[ ! -e $prefix/.built ]]; then
       local started=$SECONDS src
       say "building $pkg $version for the browser"
@@ -187,16 +196,18 @@ configure_game() {
   configure_web "$repo/build/web" "${game_modules[@]}" -- -DORCHARD_TESTS=ON
 }
 
-# The game for the browser in build/web/bin. The script, the wasm and the packed files get content-hashed
-# names (so the server lets them be cached for good and the service worker keeps them), which our page
-# (platform/web/page, copied beside them) is told; every file sits beside its brotli and gzip variants.
-web_root=$repo/build/web/bin
+# The game for the browser in build/web/site, the served folder, which holds only what the page loads (not the
+# unit tests' programs of build/web/bin). The script, the wasm, the packed files and the names font get
+# content-hashed names (so the server lets them be cached for good and the service worker keeps them), which
+# our page (platform/web/page, copied beside them) is told; every file sits beside its brotli and gzip variants.
+web_root=$repo/build/web/site
 build_game() {
   configure_game
   cmake --build "$repo/build/web" -j "$jobs" --target orchard-rush
   local file hash name names=() served=()
-  rm -f "$web_root"/*.br "$web_root"/*.gz "$web_root"/orchard-rush.*.{js,wasm,data}
-  for file in "$web_root"/orchard-rush.{js,wasm,data}; do
+  rm -rf "$web_root"
+  mkdir -p "$web_root"
+  for file in "$repo"/build/web/bin/orchard-rush.{js,wasm,data} "$repo/build/web/web-font/orchard-names.ttf"; do
     hash=$(sha256sum "$file" | cut -c1-12)
     name=$(basename "$file")
     name=${name%.*}.$hash.${name##*.}
@@ -220,7 +231,7 @@ build_game() {
   say "the game for the browser is in $web_root: a first visit downloads" \
       "$(cat "$web_root"/{index.html,manifest.webmanifest,service_worker.js,settings.json,icon.svg}.br "${served[@]/%/.br}" \
          "$web_root/icon-192.png" | wc -c)" \
-      "bytes (brotli)"
+      "bytes (brotli), the names font after the first frame included"
 }
 
 # The native score server, without the tests; with `game` also the native game, whose headless screenshot the
@@ -275,6 +286,4 @@ case $what in
     port=${ORCHARD_WEB_PORT:-8642}
     say "open http://127.0.0.1:$port/ (Ctrl-C stops the server)"
     exec "$score_server" --listen 127.0.0.1 --port "$port" --web-root "$web_root" ;;
-  *)
-    say "unknown step '$what' (libs, tests, game, browser-tests, check or serve)"; exit 2 ;;
 esac

@@ -30,6 +30,7 @@ constexpr std::array kTypes{
     FileType{".css", "text/css; charset=utf-8"},
     FileType{".png", "image/png"},
     FileType{".svg", "image/svg+xml"},
+    FileType{".ttf", "font/ttf"},
 };
 
 std::optional<std::string_view> TypeOf(std::string_view name) {

@@ -1,23 +1,34 @@
-# The game for the browser: orchard-rush.js/.wasm and its packed files (orchard-rush.data: the asset folder
-# and the cut-down UI font) in the build's bin/ folder. scripts/web.sh then gives them content-hashed names
-# and puts our page (platform/web/page) beside them.
+# The game for the browser: orchard-rush.js/.wasm and its packed files (orchard-rush.data: the game's assets
+# as scripts/web/stage_assets.py puts them, sounds in Ogg Vorbis, and the first frame's cut-down UI font) in
+# the build's bin/ folder, and the names font the page loads after the first frame (web-font/orchard-names.ttf).
+# scripts/web.sh then gives them content-hashed names and puts our page (platform/web/page) beside them.
 function(orchard_web_page target)
-  set(font ${PROJECT_BINARY_DIR}/web-font/orchard-ui.ttf)
-  add_custom_command(OUTPUT ${font}
+  set(fonts ${PROJECT_BINARY_DIR}/web-font)
+  set(font ${fonts}/orchard-ui.ttf)
+  file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*.json ${PROJECT_SOURCE_DIR}/game/*.[ch]pp
+       ${PROJECT_SOURCE_DIR}/platform/*.[ch]pp)
+  add_custom_command(OUTPUT ${font} ${fonts}/orchard-names.ttf
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/web/font_subset.py /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ${font}
-            ${PROJECT_SOURCE_DIR}
-    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/web/font_subset.py
-    COMMENT "Cutting the UI font down to the game's texts, GB 2312 and Latin")
-  add_custom_target(${target}_font DEPENDS ${font})
-  add_dependencies(${target} ${target}_font)
+            ${fonts}/orchard-names.ttf ${PROJECT_SOURCE_DIR}
+    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/web/font_subset.py ${texts}
+    COMMENT "Cutting the UI font down to the game's texts and Latin, and for names to GB 2312 too")
+
+  set(staged ${PROJECT_BINARY_DIR}/web-assets)
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+  file(GLOB_RECURSE code CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.[ch]pp ${PROJECT_SOURCE_DIR}/platform/*.[ch]pp)
+  add_custom_command(OUTPUT ${staged}.stamp
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/web/stage_assets.py ${PROJECT_SOURCE_DIR} ${staged}
+    COMMAND ${CMAKE_COMMAND} -E touch ${staged}.stamp
+    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/web/stage_assets.py ${assets} ${code}
+    COMMENT "Putting the game's assets in the web data (sounds in Ogg Vorbis); an asset nothing refers to fails")
+  add_custom_target(${target}_web_data DEPENDS ${font} ${staged}.stamp)
+  add_dependencies(${target} ${target}_web_data)
 
   set(page ${PROJECT_SOURCE_DIR}/platform/web/page)
-  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
   target_link_options(${target} PRIVATE
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
-    "SHELL:--exclude-file *.md"
+    "SHELL:--preload-file ${staged}@/assets"
     "SHELL:--preload-file ${font}@/fonts/orchard-ui.ttf"
     "SHELL:--pre-js ${page}/data_folder.js"
     -lidbfs.js)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/data_folder.js ${font} ${assets})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/data_folder.js ${font} ${staged}.stamp)
 endfunction()

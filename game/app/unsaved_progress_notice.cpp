@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/app/app_session.hpp"
+#include "platform/store/page_storage.hpp"
 #include "platform/store/settings_store.hpp"
 
 namespace orchard {
@@ -16,8 +17,9 @@ void UnsavedProgressNotice::Update() {
 }
 
 void AddUnsavedProgressNotice(AppSession& session) {
-  auto notice = std::make_shared<UnsavedProgressNotice>(session.runtime(),
-                                                        [&store = session.store()] { return store.SavesProgress(); });
+  // In the browser the page's own storage must take the store's file too.
+  auto notice = std::make_shared<UnsavedProgressNotice>(
+      session.runtime(), [&store = session.store()] { return store.SavesProgress() && PageStorageSaves(); });
   session.hooks().Add(FramePhase::AfterUpdates, [notice = notice.get()](double) { notice->Update(); });
   session.KeepUntilShutdown(notice);
 }

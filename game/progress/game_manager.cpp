@@ -16,6 +16,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/input/input_state.hpp"
+#include "platform/render/picture_warm_up.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/slider.hpp"
@@ -137,7 +138,13 @@ const std::vector<AssetRef<Sprite>>& GameManager::BackgroundsInUse() {
 }
 
 void GameManager::ShowBackground(const std::vector<AssetRef<Sprite>>& list) {
-  if (SpriteRenderer* picture = background.get()) picture->sprite = list[static_cast<size_t>(indexBGNow)];
+  SpriteRenderer* picture = background.get();
+  if (!picture) return;
+  picture->sprite = list[static_cast<size_t>(indexBGNow)];
+  // A later level may show any other picture of the list: have them ready, at the size this one is shown.
+  if (auto* ahead = runtime().services().get<PictureWarmUp>(); ahead && picture->sprite)
+    for (const AssetRef<Sprite>& other : list)
+      if (other && other != picture->sprite) ahead->Ahead(*other.get(), *picture->sprite.get());
 }
 
 void GameManager::PickFirstBackground() {

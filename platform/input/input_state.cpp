@@ -7,6 +7,7 @@ void InputState::BeginFrame() {
   pointerUp_ = false;
   keysDown_.clear();
   text_.clear();
+  edits_.clear();
 }
 
 void InputState::PressPointer(Vec2 position) {

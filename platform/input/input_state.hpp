@@ -6,7 +6,8 @@
 // Pointer positions are pixels of the reference 1080x1920 portrait screen, origin at the top-left
 // corner, y growing downwards (the pixel rows of a screenshot); the window converts from its own size.
 // "This frame" means since the last BeginFrame, which the app loop calls at the start of the input
-// phase: presses, releases, keys down and text are cleared there, held state and position are kept.
+// phase: presses, releases, keys down, text and edits are cleared there; held state, position and the
+// composition are kept.
 
 #include <set>
 #include <string>
@@ -38,6 +39,16 @@ class InputState {
   void ReleaseKey(Key key) { keysHeld_.erase(key); }
   // Text typed this frame (UTF-8, as the keyboard or input method delivered it).
   void AddText(std::string text) { text_.push_back(std::move(text)); }
+  // An edit of the text field by the page's own text entry (the browser): the last `erase` characters
+  // removed, then `insert` added. Edits apply in the order they came.
+  struct TextEdit {
+    int erase = 0;
+    std::string insert;
+  };
+  void AddEdit(TextEdit edit) { edits_.push_back(std::move(edit)); }
+  // The text an input method is composing, shown in the field until it is committed (as typed text) or
+  // dropped; empty when none is under way. Held across frames until changed.
+  void SetComposition(std::string composing) { composition_ = std::move(composing); }
   // The selected user-interface element (the UI module keeps it: set on a press over a selectable
   // element, kept until a press elsewhere); absent when none.
   void SetSelected(ObjectRef element) { selected_ = element; }
@@ -54,6 +65,8 @@ class InputState {
   bool keyDown(Key key) const { return keysDown_.count(key) != 0; }
   bool keyHeld(Key key) const { return keysHeld_.count(key) != 0; }
   const std::vector<std::string>& textInput() const { return text_; }
+  const std::vector<TextEdit>& textEdits() const { return edits_; }
+  const std::string& composition() const { return composition_; }
   // The selected element, or an absent reference (also once that object is destroyed).
   ObjectRef selected() const { return selected_; }
 
@@ -65,6 +78,8 @@ class InputState {
   std::set<Key> keysDown_;
   std::set<Key> keysHeld_;
   std::vector<std::string> text_;
+  std::vector<TextEdit> edits_;
+  std::string composition_;
   ObjectRef selected_;
 };
 

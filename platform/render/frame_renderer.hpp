@@ -46,6 +46,13 @@ struct WindowEvents {
   std::vector<Pointer> pointer;    // in order
   std::vector<std::string> keys;   // pressed: "space", "escape", "return", "backspace", "left", "right", "a" ...
   std::vector<std::string> text;   // UTF-8 text typed or composed by an input method
+  std::optional<std::string> composition;  // what the input method composes now ("" when it ended)
+  // In the browser, what the page's own text entry changed: erase the last `erase` characters, then insert.
+  struct Edit {
+    int erase = 0;
+    std::string insert;
+  };
+  std::vector<Edit> edits;
 };
 
 class FrameRenderer {
@@ -75,12 +82,16 @@ class FrameRenderer {
   virtual Image RenderScaled(const Image& picture, int width, int height) = 0;
   // Shows the drawn frame in the window (nothing headless).
   virtual void Present() = 0;
+  // Rasterises `picture` after a later Draw, at the scale `sizedLike` was drawn at (PictureWarmUp); one a Draw.
+  virtual void PrepareAhead(std::shared_ptr<const SpritePicture> picture, std::shared_ptr<const SpritePicture> sizedLike) = 0;
 
   // Window only (headless: nothing happens, nothing arrives).
   virtual WindowEvents PollEvents() = 0;
   virtual void ToggleFullscreen() = 0;
-  // Starts or stops text input events (and the input method's composition window).
-  virtual void SetTextInput(bool on) = 0;
+  // Starts or stops text input events (and the input method's composition window; in the browser the page's
+  // own text entry, which opens a phone's keyboard and starts from `text`, the field's text). Starting again
+  // while on asks for the keyboard again.
+  virtual void SetTextInput(bool on, const std::string& text) = 0;
 };
 
 }  // namespace orchard

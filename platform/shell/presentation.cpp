@@ -25,6 +25,8 @@ class UiClickDispatcher final : public ClickDispatcher {
 void AddPresentation(AppPlugins& plugins, UiOptions options) {
   if (!options.fontFile)
     if (const char* font = std::getenv("ORCHARD_FONT"); font && *font) options.fontFile = font;
+  if (!options.laterFontFile)
+    if (const char* font = std::getenv("ORCHARD_FONT_LATER"); font && *font) options.laterFontFile = font;
   plugins.setUp = [gameSetUp = std::move(plugins.setUp), options](AppSession& session) {
     Runtime& runtime = session.runtime();
     registerRender(runtime);

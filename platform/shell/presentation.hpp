@@ -10,7 +10,8 @@
 namespace orchard {
 
 // Adds the above to `plugins`; its own set-up runs before the set-up already there (the game's). The UI font
-// is options.fontFile, else the file the environment variable ORCHARD_FONT names, else LocateFont's search.
+// is options.fontFile, else the file the environment variable ORCHARD_FONT names, else LocateFont's search;
+// ORCHARD_FONT_LATER names the fuller font that may arrive later.
 void AddPresentation(AppPlugins& plugins, UiOptions options = {});
 
 }  // namespace orchard

@@ -16,6 +16,13 @@ SdlPresenter::SdlPresenter(Runtime& runtime, PresenterMode mode, const RendererO
     : runtime_(runtime), mode_(mode), options_(options) {
   options_.window = mode == PresenterMode::Window;
   if (options_.window) renderer();
+  runtime_.services().add<PictureWarmUp>(this);
+}
+
+SdlPresenter::~SdlPresenter() { runtime_.services().remove<PictureWarmUp>(); }
+
+void SdlPresenter::Ahead(const Sprite& picture, const Sprite& sizedLike) {
+  if (mode_ == PresenterMode::Window) renderer().PrepareAhead(picture.picture(), sizedLike.picture());
 }
 
 FrameRenderer& SdlPresenter::renderer() {
@@ -42,15 +49,20 @@ WindowState SdlPresenter::PollEvents(InputState& input) {
   for (const std::string& name : events.keys)
     if (std::optional<Key> key = KeyFromName(name)) input.PressKey(*key);
   for (std::string& text : events.text) input.AddText(std::move(text));
+  if (events.composition) input.SetComposition(std::move(*events.composition));
+  for (WindowEvents::Edit& edit : events.edits) input.AddEdit({edit.erase, std::move(edit.insert)});
   if (events.quit) state_.closeRequested = true;
   if (events.minimised) state_.minimised = *events.minimised;
   if (events.focused) state_.focused = *events.focused;
   const auto* ui = runtime_.services().get<UiEvents>();
   bool wantText = ui && ui->wantsText();
-  if (wantText != textInput_) {
-    renderer().SetTextInput(wantText);
+  int textTaps = ui ? ui->textTaps() : 0;
+  if (wantText != textInput_ || (wantText && textTaps != textTaps_)) {
+    renderer().SetTextInput(wantText, ui ? ui->editedText() : std::string());
+    if (!wantText) input.SetComposition({});
     textInput_ = wantText;
   }
+  textTaps_ = textTaps;
   return state_;
 }
 

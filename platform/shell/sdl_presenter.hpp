@@ -10,17 +10,23 @@
 
 #include "platform/app/presenter.hpp"
 #include "platform/render/frame_renderer.hpp"
+#include "platform/render/picture_warm_up.hpp"
 
 namespace orchard {
 
-class SdlPresenter final : public Presenter {
+// Also the PictureWarmUp service while it lives (pictures are prepared only where a window draws).
+class SdlPresenter final : public Presenter, public PictureWarmUp {
  public:
   // A window opens at once (throws RenderError when it cannot).
   SdlPresenter(Runtime& runtime, PresenterMode mode, const RendererOptions& options = {});
+  ~SdlPresenter() override;
+  SdlPresenter(const SdlPresenter&) = delete;
+  SdlPresenter& operator=(const SdlPresenter&) = delete;
 
   WindowState PollEvents(InputState& input) override;
   void Draw() override;
   void Screenshot(const std::filesystem::path& file) override;
+  void Ahead(const Sprite& picture, const Sprite& sizedLike) override;
 
   FrameRenderer& renderer();
 
@@ -31,6 +37,7 @@ class SdlPresenter final : public Presenter {
   std::unique_ptr<FrameRenderer> renderer_;
   WindowState state_;
   bool textInput_ = false;
+  int textTaps_ = 0;
   std::chrono::steady_clock::time_point lastPresent_;
 };
 

@@ -27,12 +27,22 @@ void InputField::OnKey(Key key) {
   if (key == Key::Return) SetSelected(false);
 }
 
-void InputField::Update() { Show(); }
+void InputField::OnComposition(const std::string& composing) {
+  composition_ = isSelected() ? ValidUtf8(composing) : std::string();
+  Show();
+}
+
+void InputField::Update() {
+  if (!isSelected()) composition_.clear();
+  Show();
+}
 
 void InputField::Show() {
-  if (Text* shown = textComponent.get()) shown->text = text_;
+  // The composition shows as far as the limit leaves room: committing it keeps no more than that.
+  const std::string shown = LimitCodePoints(text_ + composition_, characterLimit);
+  if (Text* widget = textComponent.get()) widget->text = shown;
   if (GameObject* hint = placeholder.get()) {
-    if (hint->activeSelf() != text_.empty()) hint->SetActive(text_.empty());
+    if (hint->activeSelf() != shown.empty()) hint->SetActive(shown.empty());
   }
 }
 
@@ -44,7 +54,7 @@ void InputField::AppendCaret(DrawList& list, std::optional<WorldRect> clip) cons
   // After the text as last drawn; an empty text puts it at the left of the text's rectangle.
   const RectTransform* box = shown->GetComponent<RectTransform>();
   LocalRect bounds = shown->lastTextBounds();
-  if (text_.empty()) bounds = box ? LocalRect{box->rect().xMin, box->rect().yMin, 0, box->rect().height} : LocalRect{};
+  if (shown->text.empty()) bounds = box ? LocalRect{box->rect().xMin, box->rect().yMin, 0, box->rect().height} : LocalRect{};
   float height = static_cast<float>(shown->fontSize);
   float x = bounds.xMax();
   float bottom = bounds.yMin + (bounds.height - height) / 2;

@@ -1,8 +1,9 @@
 #pragma once
 // A one-line text entry. While selected it takes the text typed on the keyboard or composed by an input
 // method (at most characterLimit characters, 0 for no limit), Backspace removes the last character and Return
-// ends the editing (the field is deselected). It shows its text through textComponent, the placeholder
-// object while the text is empty, and a blinking caret after the text while selected.
+// ends the editing (the field is deselected). It shows its text through textComponent, followed by what an
+// input method is composing (not yet part of the text), the placeholder object while both are empty, and a
+// blinking caret after them while selected.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,7 @@ class InputField : public Selectable {
   bool takesText() const override { return true; }
   void OnText(const std::string& typed) override;
   void OnKey(Key key) override;
+  void OnComposition(const std::string& composing) override;
 
   void Update() override;
   // Appends the caret when it shows now.
@@ -37,6 +39,7 @@ class InputField : public Selectable {
   void Show();
 
   std::string text_;
+  std::string composition_;
 };
 
 }  // namespace orchard

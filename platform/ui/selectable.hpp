@@ -35,6 +35,8 @@ class Selectable : public Component {
   virtual bool takesText() const { return false; }
   virtual void OnText(const std::string& /*text*/) {}
   virtual void OnKey(Key /*key*/) {}
+  // The text an input method is composing now (empty: none); shown, not yet taken.
+  virtual void OnComposition(const std::string& /*composing*/) {}
 
  protected:
   virtual void OnPress(Vec2 /*local*/) {}

@@ -27,10 +27,12 @@ constexpr int kSmallestFit = 8;
 const RenderedText& Text::renderedFor(TextRasterizer& rasterizer, int wrapWidth, int size, const std::string& shown) {
   TextLayout layout{std::clamp(size, 1, 512), std::clamp(outlineWidth, 0, 32), wrapWidth,
                     std::clamp(alignment, 0, 8) % 3};
-  if (!rendered_ || layout != renderedLayout_ || shown != renderedText_) {
+  if (!rendered_ || layout != renderedLayout_ || shown != renderedText_ ||
+      rasterizer.fontGeneration() != renderedGeneration_) {
     cache_ = rasterizer.Render(shown, layout);
     renderedText_ = shown;
     renderedLayout_ = layout;
+    renderedGeneration_ = rasterizer.fontGeneration();
     rendered_ = true;
   }
   return cache_;
@@ -38,7 +40,7 @@ const RenderedText& Text::renderedFor(TextRasterizer& rasterizer, int wrapWidth,
 
 const RenderedText& Text::fittedTo(TextRasterizer& rasterizer, int wrapWidth, const LocalRect& box) {
   if (!bestFit) return renderedFor(rasterizer, wrapWidth, fontSize, text);
-  const FitFor fitFor{text, fontSize, wrapWidth, box.width, box.height};
+  const FitFor fitFor{text, fontSize, wrapWidth, box.width, box.height, rasterizer.fontGeneration()};
   if (fitFor == fitFor_) return renderedFor(rasterizer, wrapWidth, fitSize_, fitText_);
   int size = fontSize;
   std::string shown = text;

@@ -38,6 +38,7 @@ class Text : public Graphic {
 
   std::string renderedText_;
   TextLayout renderedLayout_;
+  int renderedGeneration_ = 0;
   bool rendered_ = false;
   RenderedText cache_;
   LocalRect lastBounds_;
@@ -47,6 +48,7 @@ class Text : public Graphic {
     int32_t fontSize = 0;
     int wrapWidth = 0;
     float width = 0, height = 0;
+    int fontGeneration = 0;  // a fuller font that arrives later measures differently
     friend bool operator==(const FitFor&, const FitFor&) = default;
   };
   FitFor fitFor_;

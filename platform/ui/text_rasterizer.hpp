@@ -30,6 +30,8 @@ class TextRasterizer {
  public:
   virtual ~TextRasterizer() = default;
   virtual RenderedText Render(const std::string& utf8, const TextLayout& layout) = 0;
+  // Grows when the font changes: what was rendered before is to be rendered again.
+  virtual int fontGeneration() const { return 0; }
 };
 
 // `text` with every byte that does not begin a valid UTF-8 sequence replaced by U+FFFD.

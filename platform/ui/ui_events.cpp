@@ -7,6 +7,7 @@
 #include "platform/input/input_state.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/ui/graphic.hpp"
+#include "platform/ui/input_field.hpp"
 #include "platform/ui/scroll_list.hpp"
 #include "platform/ui/selectable.hpp"
 
@@ -61,6 +62,11 @@ bool UiEvents::wantsText() const {
   return element && element->takesText();
 }
 
+std::string UiEvents::editedText() const {
+  const auto* field = dynamic_cast<const InputField*>(selectedElement());
+  return field ? field->text() : std::string();
+}
+
 std::optional<UiEvents::Hit> UiEvents::HitTest(Vec2 reference) const {
   Vec2 world = MainView(runtime_.scene()).WorldFromReference(reference);
   std::vector<UiNode> nodes = CollectUi(runtime_.scene());
@@ -89,6 +95,7 @@ void UiEvents::press(Vec2 reference) {
   pressBeganOverUi_ = hit && hit->blocksTaps;
   Selectable* target = hit && hit->selectable && hit->selectable->interactable ? hit->selectable : nullptr;
   select(target);
+  if (target && target->takesText()) ++textTaps_;
   pressed_ = target;
   scroll_ = hit ? hit->scroll : nullptr;
   pressStart_ = lastPointer_ = reference;
@@ -136,6 +143,11 @@ void UiEvents::Process(InputState& input) {
   if (input.pointerUp()) release(input.pointerPosition());
   if (Selectable* current = selectedElement(); current && current->takesText()) {
     for (const std::string& typed : input.textInput()) current->OnText(typed);
+    for (const InputState::TextEdit& edit : input.textEdits()) {
+      for (int i = 0; i < edit.erase; ++i) current->OnKey(Key::Backspace);
+      if (!edit.insert.empty()) current->OnText(edit.insert);
+    }
+    current->OnComposition(input.composition());
     for (Key key : {Key::Backspace, Key::Return})
       if (input.keyDown(key)) current->OnKey(key);
     // Return ends the editing from inside the field.

@@ -34,6 +34,11 @@ class UiEvents {
   bool pressBeganOverUi() const { return pressBeganOverUi_; }
   // A selected element takes typed text (the window then turns on text input and the input method).
   bool wantsText() const;
+  // The text of the selected input field ("" when none), where a page's own text entry starts.
+  std::string editedText() const;
+  // Counts the presses on text-taking elements, selected already or not: each asks for the phone's
+  // keyboard again (it may have been put away meanwhile).
+  int textTaps() const { return textTaps_; }
 
   struct Hit {
     UiNode node;                     // the front-most widget under the point
@@ -64,6 +69,7 @@ class UiEvents {
   Vec2 lastPointer_;
   bool dragging_ = false;
   bool pressBeganOverUi_ = false;
+  int textTaps_ = 0;
 };
 
 }  // namespace orchard

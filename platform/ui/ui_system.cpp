@@ -18,7 +18,7 @@ namespace orchard {
 UiSystem::UiSystem(Runtime& runtime, const UiOptions& options) : runtime_(runtime), events_(runtime) {
   try {
     FontFile font = LocateFont(options.fontFile);
-    text_ = std::make_unique<TtfTextRasterizer>(font);
+    text_ = std::make_unique<TtfTextRasterizer>(font, options.laterFontFile);
     runtime_.log().Info("ui font: " + font.path.string());
   } catch (const std::exception& error) {
     runtime_.log().Error(std::string("texts will not be drawn: ") + error.what());

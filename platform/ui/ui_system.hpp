@@ -19,6 +19,9 @@ class TextRasterizer;
 
 struct UiOptions {
   std::optional<std::filesystem::path> fontFile;  // the font setting; none: fontconfig, then the fixed path
+  // A fuller font that arrives later (the browser loads its names font after the first frame): taken in
+  // place of the first once the file is there.
+  std::optional<std::filesystem::path> laterFontFile;
 };
 
 class UiSystem {

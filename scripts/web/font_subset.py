@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""Cuts the UI font down to what the browser build shows: every character of the game's own texts (the scene,
-template and animation files, and the text literals of the game's code), the common Chinese characters and
-symbols (GB 2312) for players' names, and Latin. A game text whose glyph the font lacks fails the build, so a
-new text never ships as boxes; rarer characters in a name show the font's missing-glyph box.
+"""Cuts the UI font down to what the browser build shows, in two fonts: the first frame's, with every
+character of the game's own texts (the scene, template and animation files, and the text literals of the
+game's and the platform's code, such as the stand-in adverts) and Latin; and the names font the page loads after the first frame, which adds the common Chinese
+characters and symbols (GB 2312) for players' names. A game text whose glyph the font lacks fails the build,
+so a new text never ships as boxes; rarer characters in a name show the font's missing-glyph box.
 
-    font_subset.py SOURCE_FONT OUT_FONT REPOSITORY
+    font_subset.py SOURCE_FONT OUT_FIRST_FONT OUT_NAMES_FONT REPOSITORY
 """
 import pathlib
 import sys
@@ -14,7 +15,9 @@ from fontTools.ttLib import TTFont
 
 
 def game_characters(repository: pathlib.Path) -> set[str]:
-    files = list((repository / "assets").rglob("*.json")) + list((repository / "game").rglob("*.cpp"))
+    files = list((repository / "assets").rglob("*.json"))
+    for folder in ("game", "platform"):
+        files += list((repository / folder).rglob("*.[ch]pp"))
     characters = set()
     for path in files:
         if "/tests/" in path.as_posix():
@@ -35,9 +38,9 @@ def gb2312_characters() -> set[str]:
 
 
 def main() -> int:
-    source, out, repository = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
-    font = TTFont(source, fontNumber=0)
-    covered = set(chr(code) for code in font.getBestCmap())
+    source, first, names, repository = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3]), \
+        pathlib.Path(sys.argv[4])
+    covered = set(chr(code) for code in TTFont(source, fontNumber=0).getBestCmap())
     own = game_characters(repository)
     missing = sorted(ch for ch in own if ch not in covered and not ch.isspace())
     if missing:
@@ -45,7 +48,14 @@ def main() -> int:
               file=sys.stderr)
         return 1
     latin = {chr(code) for code in range(0x20, 0x250)}
-    wanted = (own | gb2312_characters() | latin) & covered
+    write_subset(source, first, (own | latin) & covered)
+    write_subset(source, names, (own | gb2312_characters() | latin) & covered)
+    print(f"font_subset: {len(own)} characters of the game's own; {first.stat().st_size} and {names.stat().st_size} bytes")
+    return 0
+
+
+def write_subset(source: str, out: pathlib.Path, wanted: set[str]) -> None:
+    font = TTFont(source, fontNumber=0)
     options = subset.Options()
     options.font_number = 0
     options.name_IDs = ["*"]
@@ -56,8 +66,6 @@ def main() -> int:
     subsetter.subset(font)
     out.parent.mkdir(parents=True, exist_ok=True)
     font.save(out)
-    print(f"font_subset: {len(wanted)} characters ({len(own)} of the game's own), {out.stat().st_size} bytes")
-    return 0
 
 
 if __name__ == "__main__":

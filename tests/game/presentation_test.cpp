@@ -156,7 +156,7 @@ TEST_F(PresentationScenario, APlayCueRestartsItsSourceFromTheStart) {
   // The source has played for half a second; the cue starts it again at sample 0.
   GameObject& speaker = Make("Speaker");
   AudioSource& source = Source(speaker);
-  source.clip = Clip("music_loop.wav");
+  source.clip = Clip("knife_idle_hum.wav");
   PlayAudio* cue = Make("Cue").AddComponent<PlayAudio>();
   cue->myAudio = speaker;
   source.Play();

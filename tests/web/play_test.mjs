@@ -1,7 +1,7 @@
 // The browser build played in headless Chromium: the real score server serves the page (--web-root) and the
 // game's requests from one origin; the game's trace comes to the console as JSON lines.
 //
-//   ORCHARD_SCORE_SERVER=<orchard-score-server> ORCHARD_WEB_ROOT=<build/web/bin> \
+//   ORCHARD_SCORE_SERVER=<orchard-score-server> ORCHARD_WEB_ROOT=<build/web/site> \
 //   [ORCHARD_WEB_SHOTS=<folder for the screenshots>] [ORCHARD_GAME=<native orchard-rush>] \
 //   node --test tests/web/play_test.mjs
 // With ORCHARD_GAME, the level screen before the first tap is compared with the native headless screenshot of
@@ -18,6 +18,8 @@ const serverProgram = process.env.ORCHARD_SCORE_SERVER;
 const webRoot = process.env.ORCHARD_WEB_ROOT;
 const shots = process.env.ORCHARD_WEB_SHOTS || mkdtempSync(join(tmpdir(), 'orchard-web-shots-'));
 const portrait = { width: 450, height: 800 };
+// A mid-range phone: 360 × 740 CSS pixels at device scale 3, by touch.
+const phone = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const loadLimitMs = 60_000;  // a first visit on a busy 2-core machine; the figures are in the report
 
 let servers = [];
@@ -57,6 +59,17 @@ async function openGame(browsing = context, query = '', from = origin) {
   return { page, trace, problems, started };
 }
 
+// A sound line of `clip` (its file name without the extension: the browser's sounds are Ogg, the desktop's WAV).
+const playsClip = (clip) => (line) => line.kind === 'audio' && line.action === 'play' &&
+  line.clip.replace(/^.*\//, '').replace(/\.\w+$/, '') === clip;
+
+// The fifth frame of the page (or frame) `where`, by the main loop's own count: a quiet level screen may trace
+// nothing for a while.
+function waitForFifthFrame(where) {
+  return where.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
+                               null, { timeout: loadLimitMs });
+}
+
 async function waitForTrace(game, what, predicate) {
   const deadline = Date.now() + loadLimitMs;
   while (Date.now() < deadline) {
@@ -81,7 +94,7 @@ async function playUntilAKnifeIsThrown(game) {
   await waitForTrace(game, 'the start of a play', (line) => line.kind === 'analytics' && line.status === 'start');
   await waitForTrace(game, 'the fruits of the play', (line) => line.kind === 'spawn' && /Slot\d+\//.test(line.path));
   // The start shows the host's stand-in advert for a moment; taps while it covers the game are not throws.
-  const thrown = (line) => line.kind === 'audio' && line.action === 'play' && line.clip.endsWith('knife_throw.wav');
+  const thrown = playsClip('knife_throw');
   for (let i = 0; i < 20 && !game.trace.some(thrown); ++i) {
     await game.page.waitForTimeout(500);
     await tap();
@@ -110,13 +123,13 @@ after(async () => {
 
 test('the first tap starts a play and the next throws the knife', async () => {
   const game = await openGame();
-  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  await waitForFifthFrame(game.page);
   const waited = Date.now() - game.started;
   const before = await canvasPixels(game.page);
   await game.page.screenshot({ path: join(shots, 'level-before-tap.png') });
 
   await playUntilAKnifeIsThrown(game);
-  await waitForTrace(game, 'a cut fruit', (line) => line.kind === 'audio' && line.clip.endsWith('fruit_cut.wav'));
+  await waitForTrace(game, 'a cut fruit', (line) => playsClip('fruit_cut')(line) || playsClip('fruit_cut_soft')(line));
   // A figure, not a limit: the script time of each frame of play, over two seconds.
   const frameMs = await game.page.evaluate(() => new Promise((resolve) => {
     const times = [];
@@ -153,7 +166,7 @@ test('a level completed in the page starts the next level', async () => {
   await waitForTrace(game, 'the next level\'s play', (line) => line.kind === 'analytics' && line.status === 'start' &&
                      line.frame > nextLevel.frame);
   await waitForTrace(game, 'a fruit cut in the next level', (line) => line.frame > nextLevel.frame &&
-                     line.kind === 'audio' && line.clip.endsWith('fruit_cut.wav'));
+                     (playsClip('fruit_cut')(line) || playsClip('fruit_cut_soft')(line)));
   assert.deepEqual(game.problems, []);
   await fresh.close();
 });
@@ -239,7 +252,7 @@ test('a second visit starts from the kept files, drops an earlier version\'s and
   await visits.setOffline(true);
   first.trace.length = 0;
   await first.page.reload();
-  await waitForTrace(first, 'a frame of the offline visit', (line) => line.frame >= 5);
+  await waitForFifthFrame(first.page);
   const failed = await waitForTrace(first, 'a failed score request', (line) => line.kind === 'log' &&
                                     /GetScore|GetMyScore|PostScore/.test(line.text) && /fail|error|no reply/i.test(line.text));
   assert.ok(failed);
@@ -302,7 +315,7 @@ test('a touch and the space bar start a play as a click does', async () => {
   for (const [name, press] of starts) {
     const fresh = await browser.newContext({ viewport: portrait, hasTouch: true });
     const game = await openGame(fresh);
-    await waitForTrace(game, `the fifth frame (${name})`, (line) => line.frame >= 5);
+    await waitForFifthFrame(game.page);
     await game.page.locator('#canvas').focus();
     await press(game.page, await game.page.locator('#canvas').boundingBox());
     await waitForTrace(game, `a play started by the ${name}`,
@@ -322,7 +335,7 @@ test('the rank bar opens the leaderboard with the page origin\'s records', async
   }
   const fresh = await browser.newContext({ viewport: portrait });
   const game = await openGame(fresh);
-  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  await waitForFifthFrame(game.page);
   const box = await game.page.locator('#canvas').boundingBox();
   const bands = () => game.trace.filter((line) => line.kind === 'http' && line.url.endsWith('/GetScore.php')).length;
   const before = bands();
@@ -347,7 +360,7 @@ async function setPageHidden(page, hidden) {
 test('a hidden page pauses the play: the timer bar stands still until it is shown again', async () => {
   const fresh = await browser.newContext({ viewport: portrait });
   const game = await openGame(fresh);
-  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  await waitForFifthFrame(game.page);
   await playUntilAKnifeIsThrown(game);
   await setPageHidden(game.page, true);
   const hiddenAt = await game.page.evaluate(() => Browser.mainLoop.currentFrameNumber);
@@ -373,7 +386,7 @@ test('the back key, as the Escape key and as the browser\'s back, asks whether t
   for (const [name, back] of backs) {
     const fresh = await browser.newContext({ viewport: portrait });
     const game = await openGame(fresh);
-    await waitForTrace(game, `the fifth frame (${name})`, (line) => line.frame >= 5);
+    await waitForFifthFrame(game.page);
     await playUntilAKnifeIsThrown(game);
     assert.ok(!game.trace.some(exitQuestion), 'the exit question showed before the back key');
     const url = game.page.url();
@@ -395,7 +408,7 @@ async function pageFile(page, path) {
 test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and uploaded, bad files refused', async () => {
   const fresh = await browser.newContext({ viewport: portrait });
   const game = await openGame(fresh);
-  await waitForTrace(game, 'the fifth frame', (line) => line.frame >= 5);
+  await waitForFifthFrame(game.page);
   const box = await game.page.locator('#canvas').boundingBox();
   const click = (x, y) => game.page.mouse.click(box.x + box.width * x, box.y + box.height * y);
   const shown = (path) => (line) => line.kind === 'active' && line.path.endsWith(path) && line.active;
@@ -441,8 +454,8 @@ test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and upl
                      line.url === `file://${picked}`);
   await game.page.waitForTimeout(1000);
   await game.page.screenshot({ path: join(shots, 'avatar-picked.png') });
-  const written = await pageFile(game.page, picked);
-  assert.ok(written?.startsWith('89504e47'), 'the picked picture was not kept as a PNG');
+  // The photo lives in memory only: the file written for the game is gone once the game has read it.
+  assert.equal(await pageFile(game.page, picked), null, 'the picked picture stayed in the data folder once read');
   const problem = game.trace.find((line) => line.kind === 'log' &&
                                   (line.text.startsWith('Error') || line.text.includes(`file://${picked}`)));
   assert.equal(problem, undefined, 'the picked PNG was refused or not read back');
@@ -452,7 +465,7 @@ test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and upl
   const refused = await waitForTrace(game, 'the refusal of the text file', (line) => line.kind === 'log' &&
                                      line.text.startsWith('Error : '));
   assert.match(refused.text, /not a usable picture/);
-  assert.equal(await pageFile(game.page, picked), written, 'the refused file changed the kept picture');
+  assert.equal(await pageFile(game.page, picked), null, 'the refused file wrote a picture');
 
   // A file over the picker's 32 MB is refused by its size, before the page copies a byte of it.
   const copied = await pageFile(game.page, '/tmp/picker/chosen-file');
@@ -465,7 +478,7 @@ test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and upl
                                       line.text.startsWith('Error : ') && line !== refused);
   assert.match(tooLarge.text, /too large \(32 MB; at most 32 MB\)/);
   assert.equal(await pageFile(game.page, '/tmp/picker/chosen-file'), copied, 'the huge file was copied');
-  assert.equal(await pageFile(game.page, picked), written, 'the huge file changed the kept picture');
+  assert.equal(await pageFile(game.page, picked), null, 'the huge file wrote a picture');
 
   const device = (await waitForTrace(game, 'a posted score', (line) => line.kind === 'http' &&
                                      line.url.endsWith('/PostScore.php'))).fields.idDevice;
@@ -485,4 +498,277 @@ test('the photo cell opens the page\'s file chooser: cancel, a PNG shown and upl
   assert.deepEqual(game.problems, []);
   await fresh.close();
   rmSync(files, { recursive: true, force: true });
+});
+
+// Opens the leaderboard's name editor of a fresh page; resolves to the page's tap at a share of the canvas.
+async function openNameEditor(game) {
+  await waitForFifthFrame(game.page);
+  const box = await game.page.locator('#canvas').boundingBox();
+  const tap = (x, y) => game.page.touchscreen.tap(box.x + box.width * x, box.y + box.height * y);
+  const shown = (path) => (line) => line.kind === 'active' && line.path.endsWith(path) && line.active;
+  await tap(0.82, 0.888);  // the rank bar opens the leaderboard
+  await waitForTrace(game, 'the leaderboard', shown('/Canvas/LeadBoard/Lists'));
+  await tap(0.5, 0.82);  // "编辑名字和头像"
+  await waitForTrace(game, 'the avatar panel', shown('/Canvas/AvatarPanel'));
+  await game.page.waitForTimeout(1000);
+  return tap;
+}
+
+test('a name typed on the phone\'s keyboard and composed by an input method is saved and posted', async () => {
+  // A phone player taps the name field, composes "小明" with an input method, types it again as inserted text
+  // after clearing the field, and saves.
+  const fresh = await browser.newContext(phone);
+  const game = await openGame(fresh);
+  const tap = await openNameEditor(game);
+  const entryFocused = () => game.page.waitForFunction(() => document.activeElement?.id === 'orchard-text-entry',
+                                                       null, { timeout: loadLimitMs });
+  await tap(0.5, 0.328);  // the name field
+  await entryFocused();
+  const clear = async () => {
+    await game.page.keyboard.press('Control+A');
+    await game.page.keyboard.press('Backspace');
+  };
+  await clear();
+  const ime = await fresh.newCDPSession(game.page);
+  await ime.send('Input.imeSetComposition', { text: 'xiao ming', selectionStart: 9, selectionEnd: 9 });
+  await game.page.waitForTimeout(500);
+  await game.page.screenshot({ path: join(shots, 'name-composing.png') });
+  await ime.send('Input.insertText', { text: '小明' });  // the input method commits its choice
+  await game.page.waitForTimeout(500);
+  await clear();
+  await game.page.keyboard.insertText('小明');
+  await game.page.waitForTimeout(500);
+  await game.page.screenshot({ path: join(shots, 'name-typed.png') });
+
+  await tap(0.296, 0.744);  // "保存"
+  await waitForTrace(game, 'the saved name', (line) => line.kind === 'store' && line.key === 'yourName' &&
+                     line.value === '小明');
+  await waitForTrace(game, 'the name posted', (line) => line.kind === 'http' && line.url.endsWith('/PostScore.php') &&
+                     line.fields.name === '小明');
+  // The frame after the save lets the page's input go, and the phone's keyboard with it.
+  await game.page.waitForFunction(() => document.activeElement?.id !== 'orchard-text-entry', null,
+                                  { timeout: loadLimitMs });
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
+});
+
+// The phone's network and processor, by Chromium's own throttles (CDP).
+async function throttle(browsing, page, network) {
+  const cdp = await browsing.newCDPSession(page);
+  if (network) {
+    await cdp.send('Network.enable');
+    const bytesPerSecond = network.megabitsPerSecond * 1e6 / 8;
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: network.roundTripMs,
+      downloadThroughput: bytesPerSecond, uploadThroughput: bytesPerSecond });
+  }
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+}
+
+test('a first visit on a phone\'s network: its bytes and the time to the first game frame (figures)', async () => {
+  // A phone with an empty cache opens the page on Fast 3G and on 4G, its processor slowed 4×, and waits until
+  // every file is kept; the figures are printed, not checked against a limit.
+  const networks = [{ name: 'Fast 3G', megabitsPerSecond: 1.6, roundTripMs: 150 },
+                    { name: '4G', megabitsPerSecond: 9, roundTripMs: 60 }];
+  for (const network of networks) {
+    const fresh = await browser.newContext(phone);
+    const page = await fresh.newPage();
+    await throttle(fresh, page, network);
+    await page.goto(origin + '/');
+    await page.waitForFunction(() => window.orchardKept === true, null, { timeout: 3 * loadLimitMs });
+    const visit = await page.evaluate(() => {
+      const firstFrame = window.orchardFirstFrameAt;
+      let before = 0;
+      let all = 0;
+      for (const entry of [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]) {
+        all += entry.transferSize;
+        if (entry.responseEnd <= firstFrame) before += entry.transferSize;
+      }
+      return { firstFrame, before, all };
+    });
+    console.log(`# ${network.name} (${network.megabitsPerSecond} Mb/s, ${network.roundTripMs} ms), CPU 4×, empty cache: ` +
+                `first game frame after ${(visit.firstFrame / 1000).toFixed(1)} s, ${(visit.before / 1e6).toFixed(2)} MB ` +
+                `transferred before it, ${(visit.all / 1e6).toFixed(2)} MB in all`);
+    await fresh.close();
+  }
+});
+
+test('the worst frames at a level complete, the next level and a bomb, CPU 4× (figures)', async () => {
+  // The game plays by itself on a phone slowed 4× until the second level plays; the longest frame (script time)
+  // within half a second of each moment is printed.
+  const fresh = await browser.newContext(phone);
+  const page = await fresh.newPage();
+  await page.addInitScript(() => {
+    window.orchardFrames = [];
+    const watch = () => {
+      if (typeof Browser !== 'object' || !Browser.mainLoop.runIter) return setTimeout(watch, 50);
+      const run = Browser.mainLoop.runIter;
+      Browser.mainLoop.runIter = function (iteration) {
+        const start = performance.now();
+        run.call(this, iteration);
+        window.orchardFrames.push([start, performance.now() - start]);
+      };
+    };
+    watch();
+  });
+  const game = { page, trace: [], problems: [], started: Date.now() };
+  page.on('console', (message) => {
+    if (message.type() === 'log' && message.text().startsWith('{'))
+      game.trace.push(JSON.parse(message.text()));
+  });
+  page.on('pageerror', (error) => game.problems.push(String(error)));
+  await throttle(fresh, page, null);
+  await page.goto(origin + '/?autoplay&seed=1&date=2026-12-24');
+  const moments = {
+    'level complete': (line) => line.kind === 'active' && line.path.endsWith('/Canvas/LevComp') && line.active,
+    'next level': (line) => line.kind === 'store' && line.key === 'LevCount' && line.value === 2,
+  };
+  const frameAt = {};
+  for (const [name, predicate] of Object.entries(moments)) frameAt[name] = (await waitForTrace(game, name, predicate)).frame;
+  await page.waitForTimeout(1000);
+  const bomb = game.trace.find(playsClip('bomb_blast'));
+  if (bomb) frameAt.bomb = bomb.frame;
+  const worst = await page.evaluate((at) => {
+    const frames = window.orchardFrames;
+    const first = Browser.mainLoop.currentFrameNumber - frames.length;  // the frames before the watch began
+    const result = {};
+    for (const [name, frame] of Object.entries(at)) {
+      const index = frame - first;
+      const near = frames.slice(Math.max(0, index - 30), index + 30).map(([, ms]) => ms);
+      result[name] = near.length ? Math.max(...near) : null;
+    }
+    return result;
+  }, frameAt);
+  console.log('# worst frame, CPU 4×, device scale 3: ' + Object.entries(worst).map(([name, ms]) =>
+    `${name} ${ms === null ? 'not seen' : ms.toFixed(0) + ' ms'}`).join(', ') + (bomb ? '' : ', no bomb in this play'));
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
+});
+
+// The console lines of `page` at warning level and above, kept as they come.
+function consoleProblems(page) {
+  const lines = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') lines.push(`${message.type()}: ${message.text()}`);
+  });
+  return lines;
+}
+
+test('storage cleared mid-play and storage blocked: the play goes on, one log line, the failure told once', async () => {
+  // The game plays by itself (it writes its settings as it goes) while the browser clears the site's storage,
+  // and in a page whose storage is blocked from the start.
+  const frameNow = (page) => page.evaluate(() => Browser.mainLoop.currentFrameNumber);
+  const cases = [
+    ['cleared mid-play', async () => {}, async (browsing, page) => {
+      const cdp = await browsing.newCDPSession(page);
+      await cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+    }],
+    ['blocked', (page) => page.addInitScript(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('storage is blocked for this site', 'SecurityError'); };
+    }), async () => {}],
+  ];
+  for (const [name, before, during] of cases) {
+    const fresh = await browser.newContext({ viewport: portrait });
+    const page = await fresh.newPage();
+    await before(page);
+    await page.addInitScript(() => {
+      window.orchardNotices = [];
+      window.addEventListener('orchardstoragefailed', (event) => window.orchardNotices.push(event.detail));
+    });
+    const problems = consoleProblems(page);
+    const game = { page, trace: [], problems: [], started: Date.now() };
+    page.on('console', (message) => {
+      if (message.type() === 'log' && message.text().startsWith('{')) game.trace.push(JSON.parse(message.text()));
+    });
+    page.on('pageerror', (error) => game.problems.push(String(error)));
+    await page.goto(origin + '/?autoplay&seed=3');
+    await waitForFifthFrame(page);
+    const savesBefore = await page.evaluate(() => Module.orchardSaves || 0);
+    await during(fresh, page);
+    if (name === 'blocked') {
+      // The store failed before the first frame: the game's notice shows for its first three seconds.
+      await page.waitForTimeout(500);
+      await page.screenshot({ path: join(shots, 'storage-blocked-notice.png') });
+      // Five hundred frames of play, with their saves, after the store failed.
+      const frame = await frameNow(page);
+      await page.waitForFunction((from) => Browser.mainLoop.currentFrameNumber > from + 500, frame,
+                                 { timeout: 2 * loadLimitMs });
+      await page.screenshot({ path: join(shots, 'storage-blocked-play.png') });
+    } else {
+      await page.waitForFunction((from) => (Module.orchardSaves || 0) > from, savesBefore, { timeout: 2 * loadLimitMs });
+    }
+    const failed = await page.evaluate(() => Module.orchardStorageFailed);
+    const notices = await page.evaluate(() => window.orchardNotices);
+    const saveLines = problems.filter((line) => /sav/i.test(line));
+    console.log(`# storage ${name}: store failure ${failed ?? 'none'}; ${notices.length} notice(s); ` +
+                `console problems about saving: ${saveLines.join(' | ') || 'none'}`);
+    if (name === 'blocked') {
+      assert.ok(failed, 'a blocked store was not told as failed');
+      assert.equal(notices.length, 1, `the failure was told ${notices.length} times`);
+      assert.equal(saveLines.length, 1, `not one line about saving: ${saveLines}`);
+    } else {
+      assert.equal(failed, null, 'the store cleared under the page did not save again on a new connection');
+      assert.deepEqual(notices, []);
+      assert.deepEqual(saveLines, [], 'a cleared store that saves again logged a problem');
+    }
+    assert.deepEqual(game.problems, []);
+    await fresh.close();
+  }
+});
+
+test('a second visit on a stalled network shows the game from the kept files', async () => {
+  // A player comes back while the network takes connections and answers nothing (the server is stopped).
+  const stalled = await startServer(webRoot);
+  const { server } = servers[servers.length - 1];
+  const visits = await browser.newContext({ viewport: portrait });
+  const first = await openGame(visits, '', stalled);
+  await first.page.waitForFunction(() => window.orchardKept === true, null, { timeout: loadLimitMs });
+  server.kill('SIGSTOP');
+  try {
+    const started = Date.now();
+    await first.page.reload({ waitUntil: 'commit' });
+    // The browser gives up on a stalled page after about a minute; the kept page starts well before that.
+    await first.page.waitForFunction(() => typeof Browser === 'object' && Browser.mainLoop.currentFrameNumber >= 5,
+                                     null, { timeout: loadLimitMs / 2 });
+    console.log(`# stalled network: the fifth frame of the second visit ${Date.now() - started} ms after the reload`);
+    await first.page.screenshot({ path: join(shots, 'stalled-second-visit.png') });
+  } finally {
+    server.kill('SIGCONT');
+  }
+  await visits.close();
+});
+
+test('a phone turned sideways is asked to turn back; upright it is not', async () => {
+  // A phone player opens the page in landscape, then in portrait.
+  for (const [name, viewport, shown] of [['landscape', { width: 740, height: 360 }, true],
+                                          ['portrait', phone.viewport, false]]) {
+    const fresh = await browser.newContext({ ...phone, viewport });
+    const game = await openGame(fresh);
+    await waitForFifthFrame(game.page);
+    const hint = game.page.locator('#turn');
+    assert.equal(await hint.isVisible(), shown, `${name}: the hint is ${shown ? 'not ' : ''}shown`);
+    if (shown) {
+      assert.equal(await hint.textContent(), '请竖屏游玩');
+      await game.page.screenshot({ path: join(shots, 'landscape-hint.png') });
+    }
+    await fresh.close();
+  }
+});
+
+test('embedded in a frame, the game leaves the back button to the page around it', async () => {
+  // A portal page shows the game in an <iframe>; its visitor presses the browser's back button.
+  const root = mkdtempSync(join(tmpdir(), 'orchard-web-embed-'));
+  cpSync(webRoot, root, { recursive: true });
+  writeFileSync(join(root, 'portal.html'),
+                '<!doctype html><title>portal</title><iframe src="/" width="450" height="800"></iframe>');
+  const portal = await startServer(root);
+  const fresh = await browser.newContext({ viewport: { width: 500, height: 850 } });
+  const page = await fresh.newPage();
+  await page.goto(portal + '/manifest.webmanifest');
+  await page.goto(portal + '/portal.html');
+  const frame = page.frames().find((each) => each !== page.mainFrame());
+  await waitForFifthFrame(frame);
+  await page.goBack({ waitUntil: 'commit' });
+  await page.waitForURL(portal + '/manifest.webmanifest', { timeout: loadLimitMs });
+  await fresh.close();
+  rmSync(root, { recursive: true, force: true });
 });

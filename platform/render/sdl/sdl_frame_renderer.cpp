@@ -7,6 +7,9 @@
 
 #include "platform/core/log.hpp"
 #include "platform/render/view.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/render/sdl/page_text_entry.hpp"
+#endif
 
 namespace orchard {
 namespace {
@@ -246,6 +249,31 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
   }
   flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
+  prepareOneAhead();
+}
+
+void SdlFrameRenderer::PrepareAhead(std::shared_ptr<const SpritePicture> picture,
+                                    std::shared_ptr<const SpritePicture> sizedLike) {
+  if (picture && sizedLike && picture != sizedLike) ahead_.push_back({picture, sizedLike});
+}
+
+void SdlFrameRenderer::prepareOneAhead() {
+  for (std::size_t i = 0; i < ahead_.size();) {
+    std::shared_ptr<const SpritePicture> picture = ahead_[i].picture.lock(), model = ahead_[i].sizedLike.lock();
+    auto drawn = std::find_if(textures_.begin(), textures_.end(), [&](const auto& entry) {
+      return model && entry.first.first == model->id();
+    });
+    if (picture && model && drawn == textures_.end()) {
+      ++i;  // its model is not on screen yet
+      continue;
+    }
+    ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!picture || !model) continue;
+    const int step = picture->isVector() ? drawn->first.second : 0;
+    if (textures_.count({picture->id(), step}) != 0) continue;
+    textureFor(picture, ScaleOfStep(step));
+    return;
+  }
 }
 
 float SdlFrameRenderer::screenScale(const DrawItem& item, float pxPerUnit) {
@@ -393,11 +421,18 @@ WindowEvents SdlFrameRenderer::PollEvents() {
         break;
       case SDL_TEXTINPUT:
         events.text.emplace_back(event.text.text);
+        events.composition = "";  // the text committed ends the composition it came from
+        break;
+      case SDL_TEXTEDITING:
+        events.composition = event.edit.text;
         break;
       default:
         break;
     }
   }
+#ifdef __EMSCRIPTEN__
+  TakePageTextEntry(events);
+#endif
   return events;
 }
 
@@ -407,12 +442,18 @@ void SdlFrameRenderer::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void SdlFrameRenderer::SetTextInput(bool on) {
+void SdlFrameRenderer::SetTextInput(bool on, [[maybe_unused]] const std::string& text) {
   if (!windowed_) return;
+#ifdef __EMSCRIPTEN__
+  // The page's text entry brings the phone's keyboard and the input methods; SDL's key-press text would
+  // only add a second copy.
+  OpenPageTextEntry(on, text);
+#else
   if (on)
     SDL_StartTextInput();
   else
     SDL_StopTextInput();
+#endif
 }
 
 }  // namespace orchard

@@ -31,7 +31,8 @@ class SdlFrameRenderer final : public FrameRenderer {
   void Present() override;
   WindowEvents PollEvents() override;
   void ToggleFullscreen() override;
-  void SetTextInput(bool on) override;
+  void SetTextInput(bool on, const std::string& text) override;
+  void PrepareAhead(std::shared_ptr<const SpritePicture> picture, std::shared_ptr<const SpritePicture> sizedLike) override;
 
  private:
   struct Viewport {
@@ -52,6 +53,8 @@ class SdlFrameRenderer final : public FrameRenderer {
   TextureAtlas::Region textureFor(const std::shared_ptr<const SpritePicture>& picture, float scale);
   // Frees the textures of pictures nobody holds; empties the atlas when it filled up during the last frame.
   void dropExpiredTextures();
+  // Rasterises the first picture asked for ahead whose model has been drawn.
+  void prepareOneAhead();
   Vec2 referenceFromWindow(int x, int y) const;
   // The pixels of the current target (w × h), top row first; `what` names it in the error.
   Image readBack(int w, int h, const char* what);
@@ -72,6 +75,11 @@ class SdlFrameRenderer final : public FrameRenderer {
   bool atlasFull_ = false;
   std::vector<SDL_Vertex> batch_;
   std::vector<DrawVertex> mapped_;
+  struct Ahead {
+    std::weak_ptr<const SpritePicture> picture;
+    std::weak_ptr<const SpritePicture> sizedLike;
+  };
+  std::vector<Ahead> ahead_;
 };
 
 }  // namespace orchard

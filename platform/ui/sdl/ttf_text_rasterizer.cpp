@@ -29,7 +29,8 @@ std::shared_ptr<const SpritePicture> ToPicture(SurfacePointer rendered, const st
 
 }  // namespace
 
-TtfTextRasterizer::TtfTextRasterizer(FontFile font) : file_(std::move(font)) {
+TtfTextRasterizer::TtfTextRasterizer(FontFile font, std::optional<std::filesystem::path> later)
+    : file_(std::move(font)), later_(std::move(later)) {
   if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   // Open one size now, so a bad font file fails here with its name rather than at the first text.
   fontAt(40, 0);
@@ -50,7 +51,21 @@ TTF_Font* TtfTextRasterizer::fontAt(int size, int outline) {
   return font;
 }
 
+void TtfTextRasterizer::takeLaterFont() {
+  std::error_code error;
+  if (!later_ || !std::filesystem::exists(*later_, error)) return;
+  TTF_Font* probe = TTF_OpenFontIndex(later_->c_str(), 40, 0);
+  if (!probe) return;  // not whole yet: the first font serves until it is
+  TTF_CloseFont(probe);
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  fonts_.clear();
+  file_ = {*later_, 0};
+  later_.reset();
+  ++generation_;
+}
+
 RenderedText TtfTextRasterizer::Render(const std::string& utf8, const TextLayout& layout) {
+  takeLaterFont();
   std::string text = ValidUtf8(utf8);
   if (text.empty()) return {};
   static constexpr int kAlign[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};

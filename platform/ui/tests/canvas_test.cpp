@@ -146,6 +146,35 @@ TEST_F(CanvasTest, InputFieldTakesTypedTextUpToItsLimit) {
   EXPECT_EQ(field->text(), "王小明");
 }
 
+TEST_F(CanvasTest, InputFieldShowsACompositionUntilCommittedAndTakesThePageEditsInOrder) {
+  auto* field = Object(kName).GetComponent<InputField>();
+  const Text* shown = Object("CamShake/Main Camera/Canvas/Panel/Name/Text").GetComponent<Text>();
+  GameObject& hint = Object("CamShake/Main Camera/Canvas/Panel/Name/Hint");
+  const int taps = ui.events().textTaps();
+  Tap(ScreenOf(0, 150));
+  EXPECT_EQ(ui.events().textTaps(), taps + 1);
+  Frame([](InputState& in) { in.SetComposition("xiao"); });
+  EXPECT_EQ(field->text(), "") << "a composition is not taken before it is committed";
+  EXPECT_EQ(shown->text, "xiao");
+  EXPECT_FALSE(hint.activeSelf());
+  Frame([](InputState& in) {
+    in.SetComposition("");
+    in.AddText("小明");
+  });
+  EXPECT_EQ(field->text(), "小明");
+  Frame([](InputState& in) { in.SetComposition("wangwu"); });
+  EXPECT_EQ(shown->text, "小明wa") << "the composition shows no further than the limit";
+  // "小明" edited to "小红朋友啊": one erased, then the rest inserted, cut to the limit.
+  Frame([](InputState& in) {
+    in.SetComposition("");
+    in.AddEdit({1, "红朋友啊"});
+  });
+  EXPECT_EQ(field->text(), "小红朋友");
+  EXPECT_EQ(ui.events().editedText(), "小红朋友");
+  Tap(ScreenOf(0, 150));
+  EXPECT_EQ(ui.events().textTaps(), taps + 2) << "a tap on the selected field asks for the keyboard again";
+}
+
 TEST_F(CanvasTest, SliderValueIsClampedAndStretchesItsFill) {
   auto* slider = Object("CamShake/Main Camera/Canvas/Bar").GetComponent<Slider>();
   auto* fill = Object("CamShake/Main Camera/Canvas/Bar/Fill").GetComponent<RectTransform>();

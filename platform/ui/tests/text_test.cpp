@@ -48,6 +48,29 @@ TEST_F(TextRendering, MissingGlyphsAndBadBytesNeverFail) {
   EXPECT_FALSE(text.Render("", {}).fill);
 }
 
+TEST(LaterFont, IsTakenAtTheFirstTextOnceItsFileIsWhole) {
+  // The browser writes its names font after the first frame: until then, and while it is cut short, the
+  // first font serves; then every text is to be drawn again.
+  const FontFile first = LocateFont(std::nullopt);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orchard-later-font-test";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path later = folder / "names.ttf";
+  std::filesystem::remove(later);
+  TtfTextRasterizer text{first, later};
+  EXPECT_TRUE(text.Render("小明", {.fontSize = 32}).fill);
+  EXPECT_EQ(text.fontGeneration(), 0);
+  std::filesystem::copy_file(first.path, later);
+  std::filesystem::resize_file(later, 1000);
+  EXPECT_TRUE(text.Render("小明", {.fontSize = 32}).fill);
+  EXPECT_EQ(text.fontGeneration(), 0) << "a font cut short was taken";
+  std::filesystem::copy_file(first.path, later, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(text.Render("小明", {.fontSize = 32}).fill);
+  EXPECT_EQ(text.fontGeneration(), 1);
+  EXPECT_TRUE(text.Render("小红", {.fontSize = 32}).fill);
+  EXPECT_EQ(text.fontGeneration(), 1) << "the font is taken once";
+  std::filesystem::remove_all(folder);
+}
+
 TEST(FontLocator, ASettingNamingAMissingFileIsAnError) {
   EXPECT_THROW(LocateFont(std::filesystem::path("/nonexistent/font.ttf")), std::runtime_error);
   EXPECT_TRUE(std::filesystem::exists(LocateFont(std::nullopt).path));

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <numbers>
 
 #include "tools/sound-synth/sounds/recipes.hpp"
 #include "tools/sound-synth/synth/filter.hpp"
@@ -36,23 +35,6 @@ Sound bombBlast() {
   });
   saturate(sound, 1.8F);
   masterOneShot(sound, RoomSettings{0.75, 0.6, 0.18F}, -1.0);
-  return sound;
-}
-
-Sound miss() {
-  constexpr int kRate = 22050;
-  Oscillator wobble(Wave::Triangle, kRate);
-  Oscillator thud(Wave::Sine, kRate);
-  LowPass soften(kRate, 2500.0);
-  Sound sound = generate(kRate, 0.55, [&](double t) {
-    // A droopy "bwoop" sliding down with a wobble, over a soft thud: a miss, but a friendly one.
-    const double hz = 180.0 + 340.0 * std::exp(-t / 0.16);
-    const double vibrato = 1.0 + 0.03 * std::sin(2.0 * std::numbers::pi * 14.0 * t);
-    const double body = wobble.next(hz * vibrato) * std::min(1.0, t / 0.01) * std::exp(-t / 0.2);
-    const double low = thud.next(90.0 + 60.0 * std::exp(-t / 0.03)) * std::exp(-t / 0.07);
-    return soften.process(static_cast<float>(0.8 * body + 0.6 * low));
-  });
-  masterOneShot(sound, std::nullopt, -2.0);
   return sound;
 }
 

@@ -20,7 +20,6 @@ const std::vector<SoundRecipe>& soundCatalogue() {
       {"ring_clear.wav", "a ring of fruits cut clear (the mixer's sound)", false, ringClear},
       {"drink_pour.wav", "the drink spilling into the glass", false, drinkPour},
       {"bomb_blast.wav", "a bomb hit by the knife", false, bombBlast},
-      {"miss.wav", "the knife missing every fruit", false, miss},
       {"coin.wav", "a coin reaching the counter", false, coin},
       {"praise_nice.wav", "praise sound 1 (every eighth good throw in a row)", false, [] { return praise(0); }},
       {"praise_great.wav", "praise sound 2", false, [] { return praise(1); }},
@@ -34,7 +33,6 @@ const std::vector<SoundRecipe>& soundCatalogue() {
       {"purchase.wav", "a knife bought in the shop", false, purchase},
       {"new_knife.wav", "the new knife shown after a purchase", false, newKnife},
       {"not_enough_coins.wav", "a tap on a knife the player cannot afford", false, notEnoughCoins},
-      {"music_loop.wav", "background music (24 s loop)", true, musicLoop},
   };
   return catalogue;
 }

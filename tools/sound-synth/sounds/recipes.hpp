@@ -17,7 +17,6 @@ Sound drinkPour();
 
 // blast_sounds.cpp
 Sound bombBlast();
-Sound miss();
 
 // interface_sounds.cpp
 Sound click();
@@ -33,8 +32,5 @@ Sound newKnife();
 Sound badge();
 Sound levelComplete();
 Sound gameOver();
-
-// music_loop.cpp
-Sound musicLoop();
 
 }  // namespace orchard::synth

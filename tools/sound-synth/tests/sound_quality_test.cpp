@@ -119,8 +119,8 @@ TEST(SoundSet, FitsTheSizeBudgetAndLoopsHaveTheirLengths) {
   std::uintmax_t total = 0;
   for (const SoundRecipe& recipe : soundCatalogue()) total += std::filesystem::file_size(soundsDirectory() / recipe.file);
   EXPECT_LT(total, 3U * 1024U * 1024U);
-  const AudioClip music = loadAudioClip(soundsDirectory() / "music_loop.wav");
-  EXPECT_EQ(music.samples(), 24 * music.frequency());
+  const AudioClip hum = loadAudioClip(soundsDirectory() / "knife_idle_hum.wav");
+  EXPECT_EQ(hum.samples(), 2 * hum.frequency());
 }
 
 TEST(SoundSet, ReadmeListsEverySound) {
