@@ -13,7 +13,7 @@ struct HttpSettings {
   std::string listen = "127.0.0.1";
   std::uint16_t port = 8642;  // 0 picks a free port (tests)
   int workers = 0;            // 0: one per core, at most 8
-  int inheritedSocket = -1;   // a listening socket handed over (inherited_socket.hpp); then listen/port are unused
+  int inheritedSocket = -1;   // a socket handed over (server/ops/inherited_socket.hpp); then listen/port are unused
 
   std::size_t maxTargetBytes = 2048;  // request line target
   std::size_t maxHeaderBytes = 8192;  // request line and all header lines together

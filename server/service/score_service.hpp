@@ -31,7 +31,7 @@ struct ServiceRequest {
   std::string_view body;
   std::string_view adminToken;  // the "X-Orchard-Admin-Token" header
   // Whose share of the upload queue: the client's address through trusted proxies, an IPv6 one as its
-  // network (client_address.hpp).
+  // network (server/http/client_address.hpp).
   std::string_view client;
   // The TCP peer is on this machine and no proxy forwarded the request: a proxy on this machine would
   // otherwise pass anyone's request off as local.
@@ -56,7 +56,7 @@ std::int64_t SystemClockUnix();
 struct ServiceSettings {
   std::string prefix = "Brackenfold/Pulpwing/";  // path after "/", ends with "/" unless empty
   ProtocolLimits limits;
-  // How fast a record's level may rise (rise_limit.hpp); the game's embedded server turns it off.
+  // How fast a record's level may rise (server/store/rise_limit.hpp); the game's embedded server turns it off.
   RiseLimit riseLimit = kWorldBoardRiseLimit;
   // The time posts are judged by, in unix seconds; tests put a simulated clock here.
   std::function<std::int64_t()> clock = SystemClockUnix;
