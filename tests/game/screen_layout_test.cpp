@@ -445,7 +445,7 @@ TEST_F(Leaderboard, RowsWithTheLongestNamesAndLevelsKeepTheirPartsApart) {
        {"GetMyScore.php", "0;" + kLongChineseName + ";1000000;5;2"},
        {"GetScore.php", "0;" + kLongChineseName + ";1000000;2;3;a\n0;" + kLongLatinName + ";999999;1;4;b"}});
   Show({"Leaderboard", 1000000, {}, {}, {}, {}, {}, {}, 999999});
-  UseScoreServer(server.baseUrl());
+  UseScoreServer(ScoreEndpoints{server.baseUrl()});
   ASSERT_TRUE(runtime().CallMethod(*Ui("RankBar").GetComponent<ButtonManager>(), "RankClick"));
   const std::string bandA = "LeadBoard/Lists/Bands/BandA";
   auto filled = [&] {
