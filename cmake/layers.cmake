@@ -102,9 +102,24 @@ orchard_layer(game/app           USES game/autoplay game/bridges game/play game/
 orchard_layer(tests/game         USES game/app game/bridges platform/analytics testing LIBS nlohmann_json sockets)  # sockets: the ranking scenarios' fixed-reply server
 orchard_layer(tests/analytics    USES platform/analytics platform/net server testing LIBS sockets)
 
-# The score server and its tools: none of the game.
-orchard_layer(server             LIBS Boost SQLite PostgreSQL JPEG OpenSSL utf8proc sockets nlohmann_json
-                                 TESTS_USE testing)
+# The score server and its tools: none of the game. The store interface is the bottom (records, events, the
+# rise limit, the photos' public names), with its two stores over it; the protocol reads requests into the
+# store's types; the board holds the records in memory and commits them; the service answers the requests
+# with the board and the photos; the HTTP front carries the service; server/ itself assembles them all.
+orchard_layer(server/store          LIBS OpenSSL)
+orchard_layer(server/store/sqlite   USES server/store LIBS SQLite)
+orchard_layer(server/store/postgres USES server/store LIBS PostgreSQL)
+orchard_layer(server/protocol       USES server/store LIBS utf8proc nlohmann_json)
+orchard_layer(server/photos         USES server/protocol LIBS JPEG)
+orchard_layer(server/board          USES server/protocol server/store)
+orchard_layer(server/service        USES server/board server/photos server/protocol server/store LIBS OpenSSL)
+orchard_layer(server/http           USES server/service LIBS Boost sockets)
+# The operator's commands (export, refused posts, the admin client) and the process's plumbing (the data
+# directory lock, socket activation, the parent watch).
+orchard_layer(server/ops            USES server/board server/store LIBS sockets)
+orchard_layer(server                USES server/http server/service server/ops server/store/sqlite
+                                         server/store/postgres
+                                    TESTS_USE testing TESTS_LIBS Boost sockets nlohmann_json)
 
 orchard_layer(tools/art-preview  LIBS SDL2 SDL2_image SDL2_ttf)
 orchard_layer(tools/gallery      TESTS_USE platform/image)

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "server/admin_client.hpp"
-#include "server/csv_export.hpp"
-#include "server/data_directory_lock.hpp"
-#include "server/event_store.hpp"
-#include "server/inherited_socket.hpp"
-#include "server/parent_watch.hpp"
-#include "server/photo_names.hpp"
-#include "server/protocol_requests.hpp"
-#include "server/refused_posts.hpp"
+#include "server/ops/admin_client.hpp"
+#include "server/ops/csv_export.hpp"
+#include "server/ops/data_directory_lock.hpp"
+#include "server/store/event_store.hpp"
+#include "server/ops/inherited_socket.hpp"
+#include "server/ops/parent_watch.hpp"
+#include "server/store/photo_names.hpp"
+#include "server/protocol/protocol_requests.hpp"
+#include "server/ops/refused_posts.hpp"
 #include "server/score_server.hpp"
 #include "server/store_opener.hpp"
 

@@ -10,16 +10,16 @@
 #include <optional>
 #include <thread>
 
-#include "server/access_log.hpp"
-#include "server/board.hpp"
-#include "server/commit_queue.hpp"
-#include "server/data_directory_lock.hpp"
-#include "server/event_store.hpp"
-#include "server/http_server.hpp"
-#include "server/score_service.hpp"
+#include "server/service/access_log.hpp"
+#include "server/board/board.hpp"
+#include "server/board/commit_queue.hpp"
+#include "server/ops/data_directory_lock.hpp"
+#include "server/store/event_store.hpp"
+#include "server/http/http_server.hpp"
+#include "server/service/score_service.hpp"
 #include "server/server_settings.hpp"
 #include "server/store_opener.hpp"
-#include "server/upload_queue.hpp"
+#include "server/photos/upload_queue.hpp"
 
 namespace orchard::server {
 

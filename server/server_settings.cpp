@@ -1,6 +1,6 @@
 #include "server/server_settings.hpp"
 
-#include "server/game_counts.hpp"
+#include "server/protocol/game_counts.hpp"
 
 #include <cctype>
 #include <charconv>

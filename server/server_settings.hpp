@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "server/http_settings.hpp"
-#include "server/score_service.hpp"
-#include "server/upload_queue.hpp"
+#include "server/http/http_settings.hpp"
+#include "server/service/score_service.hpp"
+#include "server/photos/upload_queue.hpp"
 
 namespace orchard::server {
 

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "server/photo_names.hpp"
-#include "server/postgres_store.hpp"
-#include "server/sqlite_store.hpp"
+#include "server/store/photo_names.hpp"
+#include "server/store/postgres/postgres_store.hpp"
+#include "server/store/sqlite/sqlite_store.hpp"
 
 namespace orchard::server {
 

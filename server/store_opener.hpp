@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "server/score_store.hpp"
+#include "server/store/score_store.hpp"
 #include "server/server_settings.hpp"
 
 namespace orchard::server {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "server/board.hpp"
+#include "server/board/board.hpp"
 #include "tools/score-seed/seed_players.hpp"
 
 namespace {

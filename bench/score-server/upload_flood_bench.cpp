@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/jpeg_photo.hpp"
+#include "server/photos/jpeg_photo.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "server/protocol_requests.hpp"
-#include "server/request_error.hpp"
+#include "server/protocol/protocol_requests.hpp"
+#include "server/protocol/request_error.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);

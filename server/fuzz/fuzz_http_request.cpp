@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "server/http_framing.hpp"
+#include "server/protocol/http_framing.hpp"
 
 namespace http = boost::beast::http;
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "server/jpeg_photo.hpp"
-#include "server/protocol_requests.hpp"
-#include "server/request_error.hpp"
+#include "server/photos/jpeg_photo.hpp"
+#include "server/protocol/protocol_requests.hpp"
+#include "server/protocol/request_error.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -2,8 +2,8 @@
 // none stores anything, and the server goes on serving.
 #include <gtest/gtest.h>
 
-#include "server/game_counts.hpp"
-#include "server/jpeg_photo.hpp"
+#include "server/protocol/game_counts.hpp"
+#include "server/photos/jpeg_photo.hpp"
 #include "server/tests/server_fixture.hpp"
 
 namespace orchard::server::testing {

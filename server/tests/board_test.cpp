@@ -5,8 +5,8 @@
 #include <random>
 #include <variant>
 
-#include "server/board.hpp"
-#include "server/level_count_tree.hpp"
+#include "server/board/board.hpp"
+#include "server/board/level_count_tree.hpp"
 
 namespace orchard::server {
 namespace {

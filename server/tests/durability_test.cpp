@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "server/sqlite_store.hpp"
+#include "server/store/sqlite/sqlite_store.hpp"
 #include "server/tests/server_fixture.hpp"
 #include "testing/wait_until.hpp"
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/photo_names.hpp"
+#include "server/store/photo_names.hpp"
 #include "server/tests/server_fixture.hpp"
 
 namespace orchard::server::testing {

@@ -1,8 +1,8 @@
 // The photo check: limits read from the frame header, full decode, and a clean re-encoded copy.
 #include <gtest/gtest.h>
 
-#include "server/jpeg_photo.hpp"
-#include "server/request_error.hpp"
+#include "server/photos/jpeg_photo.hpp"
+#include "server/protocol/request_error.hpp"
 #include "server/tests/server_fixture.hpp"
 
 namespace orchard::server {

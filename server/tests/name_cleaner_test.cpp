@@ -1,7 +1,7 @@
 // Name cleaning: what the board may show, as one table.
 #include <gtest/gtest.h>
 
-#include "server/name_cleaner.hpp"
+#include "server/protocol/name_cleaner.hpp"
 
 namespace orchard::server {
 namespace {

@@ -1,10 +1,10 @@
 // Form and multipart parsing, and the typed validation of the game's requests.
 #include <gtest/gtest.h>
 
-#include "server/form_parser.hpp"
-#include "server/multipart_parser.hpp"
-#include "server/protocol_requests.hpp"
-#include "server/request_error.hpp"
+#include "server/protocol/form_parser.hpp"
+#include "server/protocol/multipart_parser.hpp"
+#include "server/protocol/protocol_requests.hpp"
+#include "server/protocol/request_error.hpp"
 #include "server/tests/server_fixture.hpp"
 
 namespace orchard::server {

@@ -12,9 +12,9 @@
 #include <set>
 #include <thread>
 
-#include "server/board.hpp"
-#include "server/postgres_schema.hpp"
-#include "server/postgres_store.hpp"
+#include "server/board/board.hpp"
+#include "server/store/postgres/postgres_schema.hpp"
+#include "server/store/postgres/postgres_store.hpp"
 #include "server/tests/server_fixture.hpp"
 #include "testing/wait_until.hpp"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "server/refused_posts.hpp"
+#include "server/ops/refused_posts.hpp"
 #include "server/tests/server_fixture.hpp"
 
 namespace orchard::server::testing {

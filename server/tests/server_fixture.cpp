@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "server/jpeg_photo.hpp"
+#include "server/photos/jpeg_photo.hpp"
 
 namespace orchard::server::testing {
 

@@ -4,13 +4,13 @@
 
 #include <sstream>
 
-#include "server/access_log.hpp"
-#include "server/client_address.hpp"
-#include "server/csv_export.hpp"
-#include "server/game_counts.hpp"
-#include "server/http_framing.hpp"
-#include "server/periodic_notice.hpp"
-#include "server/rate_limiter.hpp"
+#include "server/service/access_log.hpp"
+#include "server/http/client_address.hpp"
+#include "server/ops/csv_export.hpp"
+#include "server/protocol/game_counts.hpp"
+#include "server/protocol/http_framing.hpp"
+#include "server/http/periodic_notice.hpp"
+#include "server/http/rate_limiter.hpp"
 #include "server/server_settings.hpp"
 
 namespace orchard::server {

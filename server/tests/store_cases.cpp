@@ -6,9 +6,9 @@
 #include <map>
 #include <mutex>
 
-#include "server/postgres_connection.hpp"
-#include "server/postgres_store.hpp"
-#include "server/sqlite_store.hpp"
+#include "server/store/postgres/postgres_connection.hpp"
+#include "server/store/postgres/postgres_store.hpp"
+#include "server/store/sqlite/sqlite_store.hpp"
 
 namespace orchard::server::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "server/postgres_connection.hpp"
+#include "server/store/postgres/postgres_connection.hpp"
 #include "server/tests/server_fixture.hpp"
 
 namespace orchard::server::testing {

@@ -1,5 +1,5 @@
 // The photo queue: who is served next, how much of it one address may take, and how it stops.
-#include "server/upload_queue.hpp"
+#include "server/photos/upload_queue.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "server/data_directory_lock.hpp"
+#include "server/ops/data_directory_lock.hpp"
 #include "server/server_settings.hpp"
 #include "server/store_opener.hpp"
 #include "tools/score-seed/seed_players.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "server/game_counts.hpp"
+#include "server/protocol/game_counts.hpp"
 
 namespace orchard::seed {
 namespace {

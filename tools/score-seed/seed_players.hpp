@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "server/score_store.hpp"
+#include "server/store/score_store.hpp"
 
 namespace orchard::seed {
 

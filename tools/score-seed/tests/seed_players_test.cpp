@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <set>
 
-#include "server/game_counts.hpp"
-#include "server/sqlite_store.hpp"
+#include "server/protocol/game_counts.hpp"
+#include "server/store/sqlite/sqlite_store.hpp"
 #include "tools/score-seed/seed_players.hpp"
 
 namespace orchard::seed {

@@ -1,0 +1,69 @@
+// The scale-out store: records and photos in one PostgreSQL database that many stateless server processes
+// share behind a load balancer. The schema is created or migrated when the store opens.
+//
+// A commit is durable when the database acknowledges it (synchronous_commit as the database sets it). The
+// best score is kept by the upsert itself (GREATEST over the stored row), so posts for one device from
+// several processes at once never lower it. Every transaction that changes records takes one counter row
+// first: writers across processes commit one after another, and each change gets a number that followers
+// (ChangesSince) see in order. Serialization failures and deadlocks are retried a few times.
+// The photo-name secret is one row of the database, so every process publishes the same photo names.
+// Connections are pooled: one per thread that needs one at a time; a lost connection is dropped and a
+// new one opened by the next operation.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "server/store/postgres/postgres_connection.hpp"
+#include "server/store/score_store.hpp"
+
+namespace orchard::server {
+
+class PostgresStore final : public ScoreStore {
+ public:
+  // Connects to `url` (postgresql://user:password@host:port/dbname?...) and migrates the schema.
+  // `adoptSecretFrom`: a secret file an earlier server kept in its data directory; when the database has
+  // no photo-name secret yet and that file exists, its secret becomes the database's, so photo names
+  // published before an upgrade stay valid. Throws PostgresError (a StoreError) naming the database,
+  // never the password.
+  explicit PostgresStore(std::string url, std::filesystem::path adoptSecretFrom = {});
+  ~PostgresStore() override;
+
+  std::string Describe() const override;
+  std::string PhotoNameSecret() override;
+  std::vector<PlayerRecord> LoadBoard() override;
+  std::vector<PostResult> CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) override;
+  std::vector<RefusedDevice> RefusedPosts() override;
+  void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
+                std::int64_t uploadedAtUnix) override;
+  std::optional<StoredPhoto> FindPhoto(std::string_view baseName) override;
+  std::size_t RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) override;
+  std::optional<std::uint64_t> ChangeCursor() override;
+  BoardChanges ChangesSince(std::uint64_t cursor) override;
+  std::optional<RemovedPlayer> RemovePlayer(std::string_view device) override;
+  std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) override;
+  std::unique_ptr<EventStore> OpenEventStore() override;
+
+ private:
+  class Lease;
+  template <typename Work>
+  auto InTransaction(std::string_view begin, Work&& work);
+  std::unordered_map<std::size_t, std::int32_t> RefusedByLimit(PostgresConnection& connection,
+                                                               std::span<const ScorePost> posts,
+                                                               const std::vector<std::size_t>& round,
+                                                               const RiseLimit& limit);
+
+  std::string url_;
+  std::string description_;
+  std::filesystem::path adoptSecretFrom_;
+  std::mutex idleMutex_;
+  std::vector<std::unique_ptr<PostgresConnection>> idle_;
+  // The limit has been on (only the writer thread reads and sets it): the records of that time have clocks.
+  bool clocksStarted_ = false;
+};
+
+}  // namespace orchard::server
