@@ -155,7 +155,8 @@ endfunction()
 
 # orchard_test(NAME SOURCES ... LIBS ... [LABELS ...] [TIMEOUT seconds])
 # A GoogleTest program registered with CTest, one CTest entry per test case; a test of the module its sources
-# are in.
+# are in. A program of a module over game/state gets the main that restores the game's process-wide record
+# after every test (orchard_game_test_main), so no fixture has to remember it; the others get gtest's.
 function(orchard_test name)
   if(NOT ORCHARD_TESTS)
     return()
@@ -164,7 +165,13 @@ function(orchard_test name)
   orchard_sources_module(module is_test ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ORCHARD_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  orchard_layer_reach(${module} ON reached)
+  if(module STREQUAL "game/state" OR "game/state" IN_LIST reached)
+    set(main orchard_game_test_main)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} GTest::gtest GTest::gmock)
   target_link_options(${name} PRIVATE ${ORCHARD_WEB_NODE_LINK_OPTIONS})
   orchard_record_layer(${name} ${module} ON)
   set(properties ENVIRONMENT "ORCHARD_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

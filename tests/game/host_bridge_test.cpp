@@ -8,7 +8,6 @@
 
 #include "game/app/game_plugins.hpp"
 #include "game/bridges/android_tool.hpp"
-#include "game/state/modules.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/device/tests/test_files.hpp"
@@ -35,7 +34,6 @@ class Journal : public TraceSink {
 TEST(HostScript, TheScriptsHostLinesAreTheOnlyAnswersAndBadOnesGrantNothing) {
   // A first tap asks for an interstitial; a video is requested at frame 90; the script then sends a
   // success, three bad messages and a second success: two rewards, three logged errors.
-  Modules::RestoreStartValues();
   testing::TemporaryDirectory dir;
   testing::WriteFile(dir.path() / "script.txt",
                      "1 tap\n"
@@ -64,7 +62,6 @@ TEST(HostScript, TheScriptsHostLinesAreTheOnlyAnswersAndBadOnesGrantNothing) {
   });
   EXPECT_EQ(session.Run(), "quit");
   EXPECT_EQ(rewards, 2);
-  Modules::RestoreStartValues();
 
   EXPECT_EQ(journal.hostCalls, (std::vector<std::string>{"60 ChaPing[]", "90 GameVideo1[\"1\"]"}));
   const std::vector<std::string> expectedErrors{

@@ -1,13 +1,12 @@
 #pragma once
 // A headless run of the real level scene (assets/scenes/level.json) with the plugins orchard-rush uses,
-// a fixed seed, a fresh data directory per test (or one a test prepared, as a store left by an earlier
-// process), and frame-by-frame control: taps are fed in the input phase like a player's, and RunUntil
-// steps frames until a predicate holds or a frame limit is reached. The fixture also counts throws
-// (knives seen thrown) and keeps the trace's log lines; a test fails on any error logged that it did not
-// name with ExpectError. With ORCHARD_SCENARIO_SHOTS=DIR set, Shot(name) writes a screenshot into DIR
-// (else it does nothing).
-
-#include <unistd.h>
+// a fixed seed, a fresh data directory per test (removed when the test ends), the score server the test
+// names (SetScoreServer: the run's default one, or a real or fixed-reply server on loopback), and
+// frame-by-frame control: taps are fed in the input phase like a player's, RunUntil steps frames until a
+// predicate holds or a frame limit is reached, and RunUntilAnswered does so with the game's clock waiting
+// for the server's answers. The fixture also counts throws (knives seen thrown) and keeps the trace's log
+// lines; a test fails on any error logged that it did not name with ExpectError. With
+// ORCHARD_SCENARIO_SHOTS=DIR set, Shot(name) writes a screenshot into DIR (else it does nothing).
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +35,10 @@
 #include "platform/core/trace.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/input/key.hpp"
+#include "platform/net/http_client.hpp"
 #include "platform/store/settings_store.hpp"
+#include "testing/scratch_directory.hpp"
+#include "tests/game/frames_with_server.hpp"
 #include "tests/game/log_lines.hpp"
 
 namespace orchard {
@@ -45,34 +47,28 @@ inline constexpr double kFrameSeconds = 1.0 / 60;
 
 class LevelScene : public ::testing::Test {
  protected:
-  // A data directory of this test alone (and of this process: test runs of other checkouts may run the
-  // same test at once), emptied.
-  std::filesystem::path DataDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orchard_level" /
-                                std::to_string(getpid()) / (std::string(info->test_suite_name()) + "." + info->name());
-    if (!prepared_) {
-      std::filesystem::remove_all(dir);
-      std::filesystem::create_directories(dir);
-      prepared_ = true;
-    }
-    return dir;
-  }
+  // The data directory of this test alone, empty at its start and removed with the fixture.
+  const std::filesystem::path& DataDir() const { return dataDir_.path(); }
 
   // The run's data directory, when not this test's own (a read-only or full file system).
   std::optional<std::filesystem::path> dataDirElsewhere_;
 
-  // Starts the run: the record as a new process has it, the scene loaded, no frame run yet.
+  // The score server of the runs Start makes from now on (a URL with ScoreServerChoice::Url).
+  void SetScoreServer(ScoreServerChoice choice, std::string url = "") {
+    options_.scoreServer = choice;
+    options_.scoreServerUrl = std::move(url);
+  }
+  // The options of the runs Start makes, for what the fixture does not set itself (the device, a trace).
+  AppOptions& Options() { return options_; }
+
+  // Starts a run: the record as a new process has it (a test may start several), the scene loaded, no
+  // frame run yet.
   void Start(uint64_t seed = 7, GameOptions game = {}, CalendarDate date = {2026, 6, 15}) {
     Modules::RestoreStartValues();
-    AppOptions options;
-    options.headless = true;
+    AppOptions options = options_;
     options.seed = seed;
-    options.frames = 1;
-    options.dataDir = dataDirElsewhere_ ? *dataDirElsewhere_ : DataDir();
-    options.deviceId = "scenario-test";
     options.date = date;
-    options.scene = "scenes/level.json";
+    options.dataDir = dataDirElsewhere_ ? *dataDirElsewhere_ : DataDir();
     if (const char* shots = std::getenv("ORCHARD_SCENARIO_SHOTS")) {
       shotsDir_ = shots;
       // A screenshot in the script gives the headless run its offscreen presenter.
@@ -101,15 +97,20 @@ class LevelScene : public ::testing::Test {
     write(earlier);
   }
 
-  void TearDown() override {
+  // Ends the run as its process would end: the session closed, its trace file written.
+  void EndRun() {
     loop_.reset();
     session_.reset();
-    Modules::RestoreStartValues();
+  }
+
+  void TearDown() override {
+    EndRun();
     logLines_.CheckErrors();
   }
 
   Runtime& runtime() { return session_->runtime(); }
   SettingsStore& store() { return session_->store(); }
+  HttpClient& net() { return session_->net(); }
   void Frame() { loop_->RunFrame(); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
@@ -142,6 +143,10 @@ class LevelScene : public ::testing::Test {
     }
     return done();
   }
+  // RunUntil with the game's clock waiting for the score server's answers (frames_with_server.hpp).
+  bool RunUntilAnswered(const std::function<bool()>& done, int maxFrames = 600) {
+    return testing::RunUntilAnswered(*loop_, net(), done, maxFrames);
+  }
   float Seconds() { return runtime().time().time(); }
   // `sound`, gated by the visibility of `object`'s sprite, sounds while the object is in view at
   // `inView`, goes off when it moves off screen and sounds again when it comes back.
@@ -154,6 +159,8 @@ class LevelScene : public ::testing::Test {
       EXPECT_EQ(sound.isPlaying(), visible);
     }
   }
+  // Whether Shot writes screenshots in this run.
+  bool Shooting() const { return !shotsDir_.empty(); }
   // A screenshot of the screen as it stands into ORCHARD_SCENARIO_SHOTS/<name>.png, when that is set.
   void Shot(const std::string& name) {
     if (shotsDir_.empty()) return;
@@ -199,12 +206,20 @@ class LevelScene : public ::testing::Test {
 
  private:
   FixedFrameClock clock_{kFrameSeconds};
+  testing::ScratchDirectory dataDir_{"orchard-level"};  // outlives the session that writes into it
+  AppOptions options_ = [] {
+    AppOptions options;
+    options.headless = true;
+    options.frames = 1;
+    options.deviceId = "scenario-test";
+    options.scene = "scenes/level.json";
+    return options;
+  }();
   std::unique_ptr<AppSession> session_;
   std::unique_ptr<AppLoop> loop_;
   bool tapNext_ = false;
   std::vector<Key> keysNext_;
   Vec2 tapPoint_;
-  bool prepared_ = false;
   std::filesystem::path shotsDir_;
   LogLines logLines_;
   std::set<const KnifeScript*> thrownKnives_;

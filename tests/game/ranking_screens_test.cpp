@@ -1,14 +1,12 @@
 // The leaderboard, the rank bar, the top-1 widget and the avatar choice in headless runs of the level
 // scene, against the real orchard-score-server on loopback (SQLite), seeded over its own protocol.
 //
-// With ORCHARD_RANKING_SHOTS=DIR set, the tests also write screenshots of what they check into DIR.
+// With ORCHARD_SCENARIO_SHOTS=DIR set, the tests also write screenshots of what they check into DIR.
 
-#include <cstdlib>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "game/app/game_plugins.hpp"
 #include "game/progress/button_manager.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/ranking/avatar_choose.hpp"
@@ -18,18 +16,12 @@
 #include "game/ranking/ranking_view.hpp"
 #include "game/ranking/record_grammar.hpp"
 #include "game/state/modules.hpp"
-#include "platform/app/app_loop.hpp"
-#include "platform/app/app_session.hpp"
-#include "platform/app/frame_clock.hpp"
-#include "platform/app/presenter.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/image/image_codec.hpp"
 #include "platform/net/curl_http_client.hpp"
 #include "platform/net/tests/score_server_process.hpp"
 #include "tests/game/fixed_reply_server.hpp"
-#include "testing/scratch_directory.hpp"
-#include "tests/game/frames_with_server.hpp"
-#include "tests/game/log_lines.hpp"
+#include "tests/game/level_fixture.hpp"
 #include "platform/picker/desktop/desktop_gallery_picker.hpp"
 #include "platform/picker/picked_image.hpp"
 #include "platform/picker/desktop/panel_file_chooser.hpp"
@@ -63,42 +55,17 @@ std::shared_ptr<Image> Plain(int width, int height, Rgba colour) {
   return picture;
 }
 
-class RankingScreens : public ::testing::Test {
+class RankingScreens : public LevelScene {
  protected:
-  void SetUp() override {
-    Modules::RestoreStartValues();
-  }
-
+  // A run against the server at `baseUrl`, its store first given `progress` as an earlier run left it.
   void Start(const std::string& baseUrl, const std::function<void(SettingsStore&)>& progress = {}) {
-    AppOptions options;
-    options.headless = true;
-    options.frames = 1;
-    options.dataDir = dataDir_.path();
-    options.deviceId = kOwnDevice;
-    options.scoreServer = ScoreServerChoice::Url;
-    options.scoreServerUrl = baseUrl;
-    if (const char* shots = std::getenv("ORCHARD_RANKING_SHOTS")) {
-      shotsDir_ = shots;
-      // A screenshot in the script gives the headless run its offscreen presenter.
-      std::ofstream(dataDir_ / "shots.txt") << "86400 screenshot unused.png\n";
-      options.script = dataDir_ / "shots.txt";
-    }
-    session_ = std::make_unique<AppSession>(options, MakeGamePlugins({}));
-    runtime().log().SetEchoToStderr(false);
-    logLines_.Install(runtime().trace());
-    if (progress) progress(session_->store());
-    runtime().LoadSceneNow("scenes/level.json");
-    loop_ = std::make_unique<AppLoop>(runtime(), session_->input(), clock_, session_->hooks());
+    Options().deviceId = kOwnDevice;
+    SetScoreServer(ScoreServerChoice::Url, baseUrl);
+    if (progress) PrepareStore(progress);
+    LevelScene::Start();
   }
   void StartWith(ScoreServerProcess& server, const std::function<void(SettingsStore&)>& progress = {}) {
     Start(server.baseUrl(), progress);
-  }
-
-  void TearDown() override {
-    loop_.reset();
-    session_.reset();
-    Modules::RestoreStartValues();
-    logLines_.CheckErrors();
   }
 
   // Seeds the board over the server's own protocol, before or while the game runs.
@@ -125,18 +92,12 @@ class RankingScreens : public ::testing::Test {
     return ParseBoardReply(board->text());
   }
 
-  Runtime& runtime() { return session_->runtime(); }
-  // The game's clock waits for the server's answers (frames_with_server.hpp).
-  bool RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
-    return testing::RunUntilAnswered(*loop_, session_->net(), done, maxFrames);
-  }
   void RunFrames(int frames) {
-    RunUntil([] { return false; }, frames);
+    RunUntilAnswered([] { return false; }, frames);
   }
   void Shot(const std::string& name) {
-    if (shotsDir_.empty()) return;
-    for (int frame = 0; frame < 20; ++frame) loop_->RunFrame();  // panels finish their opening animation
-    if (Presenter* presenter = runtime().services().get<Presenter>()) presenter->Screenshot(shotsDir_ / (name + ".png"));
+    if (Shooting()) Frames(20);  // panels finish their opening animation
+    LevelScene::Shot(name);
   }
 
   template <class T>
@@ -145,19 +106,13 @@ class RankingScreens : public ::testing::Test {
     EXPECT_NE(found, nullptr);
     return *found;
   }
-  GameManager& gm() { return Only<GameManager>(); }
   AssetRef<Sprite> Avatar(int n) { return gm().listAvatarChoose.at(static_cast<std::size_t>(n - 1)); }
-  GameObject& Object(const std::string& path) {
-    GameObject* found = runtime().scene().Find(path);
-    if (found == nullptr) throw std::runtime_error("no object " + path);
-    return *found;
-  }
 
   // The leaderboard opened by a tap on the rank bar (its RankClick shows the panel and calls CallStart).
   LeadBoard& OpenBoard() {
-    GameObject& bar = Object("CamShake/Main Camera/Canvas/RankBar");
+    GameObject& bar = Find("CamShake/Main Camera/Canvas/RankBar");
     EXPECT_TRUE(runtime().CallMethod(*bar.GetComponent<ButtonManager>(), "RankClick"));
-    GameObject& panel = Object("CamShake/Main Camera/Canvas/LeadBoard");
+    GameObject& panel = Find("CamShake/Main Camera/Canvas/LeadBoard");
     EXPECT_TRUE(panel.activeInHierarchy());
     return *panel.GetComponent<LeadBoard>();
   }
@@ -177,13 +132,6 @@ class RankingScreens : public ::testing::Test {
   static const Sprite* SpriteOf(GameObject& row, const std::string& path) {
     return row.transform().Find(path)->gameObject().GetComponent<UiImage>()->sprite.get();
   }
-
-  testing::ScratchDirectory dataDir_{"orchard-rankui"};  // outlives the session that writes into it
-  std::unique_ptr<AppSession> session_;
-  std::unique_ptr<AppLoop> loop_;
-  FixedFrameClock clock_{1.0 / 60};
-  std::filesystem::path shotsDir_;
-  LogLines logLines_;
 };
 
 TEST_F(RankingScreens, TheRankBarAndTheTopPlayerFollowTheBoardAtStartAndAfterAClearedLevel) {
@@ -199,10 +147,10 @@ TEST_F(RankingScreens, TheRankBarAndTheTopPlayerFollowTheBoardAtStartAndAfterACl
   });
   MineRankController& bar = Only<MineRankController>();
   GetInforTop1& top = Only<GetInforTop1>();
-  loop_->RunFrame();
+  Frame();
   EXPECT_EQ(bar.myRank->text, "???");
   EXPECT_EQ(top.nameTop->text, "Ана");  // the own values until the top record arrives
-  ASSERT_TRUE(RunUntil([&] { return bar.myRank->text != "???" && top.nameTop->text != "Ана"; }));
+  ASSERT_TRUE(RunUntilAnswered([&] { return bar.myRank->text != "???" && top.nameTop->text != "Ана"; }));
   EXPECT_EQ(bar.myRank->text, "3");
   EXPECT_EQ(bar.myAvatar->sprite.get(), Avatar(2).get());
   EXPECT_EQ(top.nameTop->text, "王小明");
@@ -211,11 +159,11 @@ TEST_F(RankingScreens, TheRankBarAndTheTopPlayerFollowTheBoardAtStartAndAfterACl
   Shot("level_screen_rank_and_top_player");
 
   // A cleared level: the next-level handler reloads the rank only.
-  session_->store().SetInt("LevCount", 2000);
-  session_->store().SetInt("IndexAvatar", 7);
+  store().SetInt("LevCount", 2000);
+  store().SetInt("IndexAvatar", 7);
   bar.CallReload(false);
   EXPECT_EQ(bar.myRank->text, "???");
-  ASSERT_TRUE(RunUntil([&] { return bar.myRank->text != "???"; }));
+  ASSERT_TRUE(RunUntilAnswered([&] { return bar.myRank->text != "???"; }));
   EXPECT_EQ(bar.myRank->text, "1");
   EXPECT_EQ(bar.myAvatar->sprite.get(), Avatar(2).get());
   RunFrames(30);
@@ -247,7 +195,7 @@ TEST_F(RankingScreens, TheLeaderboardFillsFourBandsAndTheOwnRowFromTheServer) {
   EXPECT_FALSE(Shown(board.listScoreParent));
   EXPECT_EQ(board.myIndex->text, "?");
   EXPECT_EQ(board.myName->text, "Kim");
-  ASSERT_TRUE(RunUntil([&] {
+  ASSERT_TRUE(RunUntilAnswered([&] {
     return !Shown(board.loadingCicle) && board.myIndex->text != "?" && Rows(board.listScoreA).size() == 2 &&
            Rows(board.listScoreC).size() >= 3;
   }));
@@ -290,7 +238,7 @@ TEST_F(RankingScreens, TheLeaderboardFillsFourBandsAndTheOwnRowFromTheServer) {
 
   // Photos: the top player's and Jonas's arrive; 花子's answers 404 and keeps the neutral picture,
   // never the picture of the row it was copied from.
-  ASSERT_TRUE(RunUntil([&] {
+  ASSERT_TRUE(RunUntilAnswered([&] {
     return SpriteOf(*a[0], "Avatar/Frame/Photo") != board.neutralAvatar.get() &&
            Only<GetInforTop1>().avatarTop->sprite.get() == SpriteOf(*a[0], "Avatar/Frame/Photo");
   }));
@@ -304,11 +252,11 @@ TEST_F(RankingScreens, TheLeaderboardFillsFourBandsAndTheOwnRowFromTheServer) {
   Shot("leaderboard_four_bands");
 
   // The close button hides the panel; its routines end with it.
-  GameObject& close = Object("CamShake/Main Camera/Canvas/LeadBoard/Close");
+  GameObject& close = Find("CamShake/Main Camera/Canvas/LeadBoard/Close");
   EXPECT_TRUE(runtime().CallMethod(*close.GetComponent<ButtonManager>(), "CloseMe"));
   EXPECT_FALSE(board.gameObject().activeInHierarchy());
   RunFrames(2);
-  EXPECT_EQ(session_->net().RunningCount(), 0u);
+  EXPECT_EQ(net().RunningCount(), 0u);
 }
 
 TEST_F(RankingScreens, SavingANewNameAndABuiltInAvatarPostsThemAndTheBoardShowsThem) {
@@ -322,7 +270,7 @@ TEST_F(RankingScreens, SavingANewNameAndABuiltInAvatarPostsThemAndTheBoardShowsT
   });
   RunFrames(2);
   LeadBoard& board = OpenBoard();
-  ASSERT_TRUE(RunUntil([&] { return board.myIndex->text == "1"; }));
+  ASSERT_TRUE(RunUntilAnswered([&] { return board.myIndex->text == "1"; }));
   board.ButtonEditClick();
   EXPECT_TRUE(board.editing);
   EXPECT_TRUE(Shown(board.selectAvatar));
@@ -341,10 +289,10 @@ TEST_F(RankingScreens, SavingANewNameAndABuiltInAvatarPostsThemAndTheBoardShowsT
   Shot("name_editor_with_avatar_panel");
   board.ButtonSaveClick();
   EXPECT_FALSE(board.editing);
-  EXPECT_EQ(session_->store().GetString("yourName", ""), "李雷");
-  EXPECT_EQ(session_->store().GetInt("IndexAvatar", 0), 4);
-  EXPECT_EQ(session_->store().GetInt("UseMyImage", 1), 0);
-  ASSERT_TRUE(RunUntil([&] { return board.myIndex->text == "1" && !Shown(board.loadingCicle); }));
+  EXPECT_EQ(store().GetString("yourName", ""), "李雷");
+  EXPECT_EQ(store().GetInt("IndexAvatar", 0), 4);
+  EXPECT_EQ(store().GetInt("UseMyImage", 1), 0);
+  ASSERT_TRUE(RunUntilAnswered([&] { return board.myIndex->text == "1" && !Shown(board.loadingCicle); }));
   const BoardReply reply = Board(server);
   ASSERT_EQ(reply.records.size(), 1u);
   EXPECT_EQ(reply.records[0].Text(1), "李雷");
@@ -357,12 +305,12 @@ TEST_F(RankingScreens, SavingANewNameAndABuiltInAvatarPostsThemAndTheBoardShowsT
   board.ButtonEditClick();
   board.myInput->SetText(";\n;");
   board.ButtonSaveClick();
-  EXPECT_EQ(session_->store().GetString("yourName", ""), "李雷");
+  EXPECT_EQ(store().GetString("yourName", ""), "李雷");
   board.ButtonEditClick();
   board.myInput->SetText("Nobody");
   board.ButtonExitClick();
   board.ButtonExitClick();  // not editing: nothing
-  EXPECT_EQ(session_->store().GetString("yourName", ""), "李雷");
+  EXPECT_EQ(store().GetString("yourName", ""), "李雷");
   EXPECT_TRUE(board.myName->gameObject().activeSelf());
 }
 
@@ -376,7 +324,7 @@ TEST_F(RankingScreens, AnOwnPhotoDroppedAsAFileIsUploadedServedBackAndShown) {
     store.SetInt("first", 1);
     store.SetInt("LevCount", 20);
   });
-  const std::filesystem::path dropped = dataDir_ / "holiday.png";
+  const std::filesystem::path dropped = DataDir() / "holiday.png";
   {
     const std::vector<std::uint8_t> png = EncodePng(*Plain(300, 200, {30, 200, 90, 255}));
     std::ofstream(dropped, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
@@ -397,12 +345,12 @@ TEST_F(RankingScreens, AnOwnPhotoDroppedAsAFileIsUploadedServedBackAndShown) {
   EXPECT_TRUE(upload.transform().GetChild(0)->gameObject().activeSelf());  // the mark stays on a cancel
   EXPECT_EQ(Modules::useMyAvatar, 0);
   picker->Choose(dropped);
-  ASSERT_TRUE(RunUntil([] { return Modules::imageAvatar != nullptr; }, 120));
+  ASSERT_TRUE(RunUntilAnswered([] { return Modules::imageAvatar != nullptr; }, 120));
   EXPECT_EQ(Modules::imageAvatar->width(), 128);
   EXPECT_EQ(Modules::imageAvatar->height(), 128);
   EXPECT_EQ(Modules::useMyAvatar, 1);
   EXPECT_EQ(upload.GetComponent<UiImage>()->sprite->rect().width, 128);
-  EXPECT_FALSE(std::filesystem::exists(dataDir_ / kPickedAvatarFileName)) << "the photo lives in memory only";
+  EXPECT_FALSE(std::filesystem::exists(DataDir() / kPickedAvatarFileName)) << "the photo lives in memory only";
   EXPECT_TRUE(std::filesystem::exists(dropped));
   // Every cell was subscribed as a copy of the upload cell; only the upload cell loaded the photo.
   RunFrames(10);
@@ -414,9 +362,9 @@ TEST_F(RankingScreens, AnOwnPhotoDroppedAsAFileIsUploadedServedBackAndShown) {
   EXPECT_EQ(Modules::imageAvatar, loaded);
 
   board.ButtonSaveClick();
-  EXPECT_EQ(session_->store().GetInt("UseMyImage", 0), 1);
+  EXPECT_EQ(store().GetInt("UseMyImage", 0), 1);
   const std::string photoUrl = Modules::linkGetAvatar + kOwnDevice + ".jpg";
-  ASSERT_TRUE(RunUntil([&] { return board.myAvatar->sprite && board.myAvatar->sprite->name() == photoUrl; }));
+  ASSERT_TRUE(RunUntilAnswered([&] { return board.myAvatar->sprite && board.myAvatar->sprite->name() == photoUrl; }));
   EXPECT_EQ(Only<MineRankController>().myAvatar->sprite.get(), board.myAvatar->sprite.get());
   const Image shown = board.myAvatar->sprite->picture()->Pixels(1);
   const Rgba centre = shown.pixel(64, 64);
@@ -442,7 +390,7 @@ TEST_F(RankingScreens, AKilledOrPausedServerChangesNothingOnScreenAndNoFrameWait
     MineRankController& bar = Only<MineRankController>();
     // Every request of the start answered and read, so no reply the server sent before it stops can
     // reach the screen afterwards.
-    ASSERT_TRUE(RunUntil([&] { return bar.myRank->text == "1" && session_->net().RunningCount() == 0; }));
+    ASSERT_TRUE(RunUntilAnswered([&] { return bar.myRank->text == "1" && net().RunningCount() == 0; }));
     if (kill)
       server.Kill();
     else
@@ -454,7 +402,7 @@ TEST_F(RankingScreens, AKilledOrPausedServerChangesNothingOnScreenAndNoFrameWait
     double longestFrame = 0;
     for (int frame = 0; frame < 60 * 12; ++frame) {
       const auto before = std::chrono::steady_clock::now();
-      loop_->RunFrame();
+      Frame();
       longestFrame = std::max(longestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
     }
     EXPECT_LT(longestFrame, 5.0) << "a frame waited on the network";
@@ -463,10 +411,8 @@ TEST_F(RankingScreens, AKilledOrPausedServerChangesNothingOnScreenAndNoFrameWait
     EXPECT_EQ(board.myIndex->text, "?");
     EXPECT_EQ(board.myName->text, "Stay");
     EXPECT_EQ(bar.myRank->text, "???");
-    EXPECT_EQ(session_->net().RunningCount(), 0u);  // given up and released
-    loop_.reset();
-    session_.reset();
-    Modules::RestoreStartValues();
+    EXPECT_EQ(net().RunningCount(), 0u);  // given up and released
+    EndRun();
   }
 }
 
@@ -482,7 +428,7 @@ TEST_F(RankingScreens, ABadRecordStopsTheReplyThereAndWhatCameBeforeItStays) {
   });
   RunFrames(2);
   LeadBoard& board = OpenBoard();
-  ASSERT_TRUE(RunUntil([&] { return Rows(board.listScoreD).size() == 2; }));
+  ASSERT_TRUE(RunUntilAnswered([&] { return Rows(board.listScoreD).size() == 2; }));
   RunFrames(30);
   const std::vector<GameObject*> d = Rows(board.listScoreD);
   ASSERT_EQ(d.size(), 2u);  // Cy's row is never made
@@ -523,7 +469,7 @@ TEST_F(RankingScreens, TheOwnRankIsDecoratedByItsPlaceAndShownWithinItsLimits) {
     Start(server.baseUrl(), [](SettingsStore& store) { store.SetInt("first", 1); });
     RunFrames(2);
     LeadBoard& board = OpenBoard();
-    ASSERT_TRUE(RunUntil([&] { return board.myName->text == "Me"; }));
+    ASSERT_TRUE(RunUntilAnswered([&] { return board.myName->text == "Me"; }));
     EXPECT_EQ(board.myIndex->text, c.ownText);
     EXPECT_EQ(Only<MineRankController>().myRank->text, c.barText);
     const AssetRef<Sprite>* backgrounds[] = {&gm().bgOther, &gm().bgTop1, &gm().bgTop2, &gm().bgTop3, &gm().bgTop4};
@@ -535,9 +481,7 @@ TEST_F(RankingScreens, TheOwnRankIsDecoratedByItsPlaceAndShownWithinItsLimits) {
     // "null" for every band: the whole list area stays hidden behind the indicator.
     EXPECT_TRUE(Shown(board.loadingCicle));
     EXPECT_FALSE(Shown(board.listScoreParent));
-    loop_.reset();
-    session_.reset();
-    Modules::RestoreStartValues();
+    EndRun();
   }
 }
 

@@ -36,7 +36,7 @@ class RoundScene : public LevelScene {
       std::vector<std::string> up;
       for (const char* box : kBoxes)
         if (Open(box)) up.push_back(box);
-      EXPECT_LE(up.size(), 1u) << "up together: " << testing::PrintToString(up);
+      EXPECT_LE(up.size(), 1u) << "up together: " << ::testing::PrintToString(up);
       if (up.empty()) {
         Frame();
         continue;

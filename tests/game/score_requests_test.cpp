@@ -5,22 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/game_plugins.hpp"
 #include "game/ranking/record_grammar.hpp"
 #include "game/ranking/request_wait.hpp"
 #include "game/ranking/score_links.hpp"
 #include "game/state/modules.hpp"
-#include "platform/app/app_loop.hpp"
-#include "platform/app/app_session.hpp"
-#include "platform/app/frame_clock.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/image/image_codec.hpp"
 #include "platform/net/curl_http_client.hpp"
 #include "platform/net/tests/score_server_process.hpp"
 #include "platform/store/settings_store.hpp"
-#include "testing/scratch_directory.hpp"
-#include "tests/game/frames_with_server.hpp"
-#include "tests/game/log_lines.hpp"
+#include "tests/game/level_fixture.hpp"
 
 namespace orchard {
 namespace {
@@ -38,49 +32,21 @@ struct PostOutcome {
   float atSeconds = -1;
 };
 
-class ScoreRequests : public ::testing::Test {
+class ScoreRequests : public LevelScene {
  protected:
   void Start(ScoreServerChoice choice, std::string url = "") {
-    Modules::RestoreStartValues();
-    AppOptions options;
-    options.headless = true;
-    options.frames = 1;
-    options.dataDir = dataDir_.path();
-    options.deviceId = "ranking-test";
-    options.scoreServer = choice;
-    options.scoreServerUrl = std::move(url);
-    options.trace = dataDir_ / "trace.jsonl";
-    session_ = std::make_unique<AppSession>(options, MakeGamePlugins({}));
-    runtime().log().SetEchoToStderr(false);
-    logLines_.Install(runtime().trace());
+    Options().deviceId = "ranking-test";
+    Options().trace = DataDir() / "trace.jsonl";
+    SetScoreServer(choice, std::move(url));
+    LevelScene::Start();
     runtime().registry().add<RequestOwner>("RequestOwner");
-    runtime().LoadSceneNow("scenes/level.json");
     // The rank widgets post at their start; these tests count and time their own requests alone.
     for (const char* widget : {"RankBar", "TopPlayer"})
       if (GameObject* object = runtime().scene().Find(widget)) object->SetActive(false);
     owner_ = runtime().scene().CreateObject("RequestOwner")->AddComponent<RequestOwner>();
-    loop_ = std::make_unique<AppLoop>(runtime(), session_->input(), clock_, session_->hooks());
   }
   void StartWith(ScoreServerProcess& server) { Start(ScoreServerChoice::Url, server.baseUrl()); }
 
-  void TearDown() override {
-    loop_.reset();
-    session_.reset();
-    Modules::RestoreStartValues();
-    logLines_.CheckErrors();
-  }
-
-  Runtime& runtime() { return session_->runtime(); }
-  float Seconds() { return runtime().time().time(); }
-  // Frames as the game runs them, the give-ups included: for a server that never answers.
-  bool RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames && !done(); ++i) loop_->RunFrame();
-    return done();
-  }
-  // Frames whose clock waits for the server's answers (frames_with_server.hpp).
-  bool RunUntilAnswered(const std::function<bool()>& done, int maxFrames) {
-    return testing::RunUntilAnswered(*loop_, session_->net(), done, maxFrames);
-  }
   void Post(PostOutcome& outcome) {
     owner_->StartCoroutine(Modules::PostScore(runtime(), [this, &outcome](bool result) {
       ++outcome.calls;
@@ -89,12 +55,7 @@ class ScoreRequests : public ::testing::Test {
     }));
   }
 
-  testing::ScratchDirectory dataDir_{"orchard-ranking"};  // outlives the session that writes into it
-  std::unique_ptr<AppSession> session_;
-  std::unique_ptr<AppLoop> loop_;
-  FixedFrameClock clock_{1.0 / 60};
   RequestOwner* owner_ = nullptr;
-  LogLines logLines_;
 };
 
 TEST_F(ScoreRequests, PostScoreSendsTheStoredRecordAndReportsDone) {
@@ -103,11 +64,10 @@ TEST_F(ScoreRequests, PostScoreSendsTheStoredRecordAndReportsDone) {
   ScoreServerProcess server;
   server.Launch();
   StartWith(server);
-  SettingsStore& store = session_->store();
-  store.SetString("yourName", "Li;Na\n");
-  store.SetInt("LevCount", 37);
-  store.SetInt("KnifeSel", 4);
-  store.SetInt("UseMyImage", 1);
+  store().SetString("yourName", "Li;Na\n");
+  store().SetInt("LevCount", 37);
+  store().SetInt("KnifeSel", 4);
+  store().SetInt("UseMyImage", 1);
   PostOutcome outcome;
   Post(outcome);
   ASSERT_TRUE(RunUntilAnswered([&] { return outcome.calls > 0; }, 600));
@@ -123,9 +83,8 @@ TEST_F(ScoreRequests, PostScoreSendsTheStoredRecordAndReportsDone) {
   EXPECT_EQ(reply.records[0].Text(3), "4");
   EXPECT_EQ(reply.records[0].Number(4), 0);
 
-  loop_.reset();
-  session_.reset();  // closes the trace
-  std::ifstream trace(dataDir_ / "trace.jsonl");
+  EndRun();  // closes the trace
+  std::ifstream trace(DataDir() / "trace.jsonl");
   std::string line, http;
   while (std::getline(trace, line))
     if (line.find("\"kind\":\"http\"") != std::string::npos) http += line + "\n";
@@ -149,7 +108,7 @@ TEST_F(ScoreRequests, APausedServerIsGivenUpOnAfterTenSecondsOfGameTime) {
   EXPECT_FALSE(outcome.result);
   EXPECT_GE(outcome.atSeconds - sentAt, 9.95f);
   EXPECT_LE(outcome.atSeconds - sentAt, 10.2f);
-  EXPECT_EQ(session_->net().RunningCount(), 0u);
+  EXPECT_EQ(net().RunningCount(), 0u);
   RunUntil([] { return false; }, 30);
   EXPECT_EQ(outcome.calls, 1);
 }
@@ -174,10 +133,10 @@ TEST_F(ScoreRequests, AnOwnerDeactivatedMidRequestNeverHearsBackAndItsRequestIsR
   PostOutcome outcome;
   Post(outcome);
   RunUntil([] { return false; }, 10);
-  EXPECT_EQ(session_->net().RunningCount(), 1u);
+  EXPECT_EQ(net().RunningCount(), 1u);
   owner_->gameObject().SetActive(false);
   RunUntil([] { return false; }, 20);
-  EXPECT_EQ(session_->net().RunningCount(), 0u);
+  EXPECT_EQ(net().RunningCount(), 0u);
   EXPECT_EQ(outcome.calls, 0);
 }
 
@@ -188,7 +147,7 @@ TEST_F(ScoreRequests, OfflineRunsSendNothingAndReportFalse) {
   Post(outcome);
   EXPECT_EQ(outcome.calls, 1);
   EXPECT_FALSE(outcome.result);
-  EXPECT_EQ(session_->net().RunningCount(), 0u);
+  EXPECT_EQ(net().RunningCount(), 0u);
 }
 
 TEST_F(ScoreRequests, AnUploadedPhotoComesBackAsItsLowerLeftCornerAtMost128PixelsASide) {
@@ -201,7 +160,7 @@ TEST_F(ScoreRequests, AnUploadedPhotoComesBackAsItsLowerLeftCornerAtMost128Pixel
   for (int y = 0; y < 150; ++y)
     for (int x = 0; x < 200; ++x) photo->setPixel(x, y, {static_cast<std::uint8_t>(y < 22 ? 250 : 10), 60, 60, 255});
   owner_->StartCoroutine(Modules::UpAvatar(runtime(), photo));
-  ASSERT_TRUE(RunUntilAnswered([&] { return session_->net().RunningCount() == 0; }, 600));
+  ASSERT_TRUE(RunUntilAnswered([&] { return net().RunningCount() == 0; }, 600));
 
   std::shared_ptr<Sprite> sprite;
   bool finished = false;
@@ -240,7 +199,7 @@ TEST_F(ScoreRequests, APhotoDownloadFromAPausedServerIsGivenUpOnAfterThirtySecon
   ASSERT_TRUE(RunUntil([&] { return endedAfter >= 0; }, 60 * 32));
   EXPECT_FALSE(gotSprite);
   EXPECT_NEAR(endedAfter - startedAt, kPhotoWaitSeconds, 0.2f);
-  EXPECT_EQ(session_->net().RunningCount(), 0u);
+  EXPECT_EQ(net().RunningCount(), 0u);
 }
 
 TEST_F(ScoreRequests, TheEmbeddedServerAnswersAPostMadeBeforeItIsStarted) {
@@ -260,7 +219,7 @@ TEST_F(ScoreRequests, TheEmbeddedServerTakesAnExistingPlayersHighFirstPostAtOnce
   // time: that board is the player's own, so no rise limit holds the first post back.
   Start(ScoreServerChoice::Embedded);
   runtime().log().SetEchoToStderr(true);
-  session_->store().SetInt("LevCount", 300);
+  store().SetInt("LevCount", 300);
   PostOutcome outcome;
   Post(outcome);
   ASSERT_TRUE(RunUntilAnswered([&] { return outcome.calls > 0; }, 600));

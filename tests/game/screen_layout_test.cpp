@@ -6,9 +6,7 @@
 // tossed, reaches under the HUD's rows and buttons.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -452,12 +450,7 @@ TEST_F(Leaderboard, RowsWithTheLongestNamesAndLevelsKeepTheirPartsApart) {
     return Ui("LeadBoard/Lists").activeInHierarchy() && Ui(bandA).transform().childCount() == 3 &&
            Ui("LeadBoard/OwnRow/Name").GetComponent<Text>()->text == kLongChineseName;
   };
-  // The server answers in real time; the game gives its requests up after 10 s of game time.
-  for (int frame = 0; frame < 600 && !filled(); ++frame) {
-    Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(filled());
+  ASSERT_TRUE(RunUntilAnswered(filled));
   Frames(30);  // the panel's opening animation
   Relayout();
   const WorldRect screen = Screen();

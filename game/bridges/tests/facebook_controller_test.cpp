@@ -27,7 +27,6 @@ struct LogSink : TraceSink {
 class FacebookControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Modules::RestoreStartValues();
     runtime_.registry().add<FacebookController>("FacebookController");
     runtime_.registry().add<GAController>("GAController");
     runtime_.services().add<SocialSdk>(&social_);
@@ -35,10 +34,7 @@ class FacebookControllerTest : public ::testing::Test {
     runtime_.trace().SetSink(&log_);
     runtime_.log().SetEchoToStderr(false);
   }
-  void TearDown() override {
-    runtime_.Shutdown();
-    Modules::RestoreStartValues();
-  }
+  void TearDown() override { runtime_.Shutdown(); }
   FacebookController& Create() {
     return *runtime_.scene().CreateObject("FacebookController")->AddComponent<FacebookController>();
   }

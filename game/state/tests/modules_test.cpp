@@ -17,13 +17,7 @@
 namespace orchard {
 namespace {
 
-class ModulesTest : public ::testing::Test {
- protected:
-  void SetUp() override { Modules::RestoreStartValues(); }
-  void TearDown() override { Modules::RestoreStartValues(); }
-};
-
-TEST_F(ModulesTest, RestoringStartValuesUndoesEveryChangeAProcessWouldForget) {
+TEST(ModulesTest, RestoringStartValuesUndoesEveryChangeAProcessWouldForget) {
   // A process changes counters and flags, then a new process starts: every field reads its start value.
   Modules::countTimeRebornCoin = 3;
   Modules::countTimeAdAllow = 2;
@@ -58,7 +52,7 @@ class FieldNames final : public ValueForwardingVisitor<FieldNames> {
   void visitRecord(std::string_view name, RecordAccess&, FieldFlag) override { names.emplace_back(name); }
 };
 
-TEST_F(ModulesTest, DumpListsTheRecordInDeclarationOrderWithItsStartValues) {
+TEST(ModulesTest, DumpListsTheRecordInDeclarationOrderWithItsStartValues) {
   // The trace's dump of a fresh record: every field by name, in order, the links on the score server.
   const nlohmann::json dump = Modules::Dump();
   ASSERT_TRUE(dump.is_object());
@@ -87,7 +81,7 @@ class PraiseRecorder : public Component {
   void CallPlay() { ++calls; }
 };
 
-TEST_F(ModulesTest, PraiseSoundPlaysAtEveryEighthSuccessInARowAndAMissStartsTheCountAgain) {
+TEST(ModulesTest, PraiseSoundPlaysAtEveryEighthSuccessInARowAndAMissStartsTheCountAgain) {
   // Seven successful throws, a miss, then eight successful throws: one praise sound, at the last throw.
   Runtime runtime;
   runtime.registry().add<PraiseRecorder>("PraiseRecorder");
@@ -103,7 +97,7 @@ TEST_F(ModulesTest, PraiseSoundPlaysAtEveryEighthSuccessInARowAndAMissStartsTheC
   EXPECT_EQ(Modules::countPlayWow, 0);
 }
 
-TEST_F(ModulesTest, AnObjectKeptInTheRecordReadsAsAbsentOnceItsRuntimeIsGone) {
+TEST(ModulesTest, AnObjectKeptInTheRecordReadsAsAbsentOnceItsRuntimeIsGone) {
   // The record keeps the praise object of a runtime that is then destroyed, and a second runtime is
   // built in the same storage with an object in the same slot: the record's reference reads as absent,
   // never as the newcomer.
@@ -130,7 +124,7 @@ TEST_F(ModulesTest, AnObjectKeptInTheRecordReadsAsAbsentOnceItsRuntimeIsGone) {
   EXPECT_FALSE(Modules::playWow == ObjectRef(runtime->scene().Find("Newcomer")));
 }
 
-TEST_F(ModulesTest, ChristmasRunsFromTheTwentySecondToTheTwentySeventhOfDecember) {
+TEST(ModulesTest, ChristmasRunsFromTheTwentySecondToTheTwentySeventhOfDecember) {
   // The device's local date decides the Christmas pictures, inclusive at both ends.
   const struct {
     CalendarDate date;
