@@ -3,9 +3,11 @@
 //
 // A commit is durable when the database acknowledges it (synchronous_commit as the database sets it). The
 // best score is kept by the upsert itself (GREATEST over the stored row), so posts for one device from
-// several processes at once never lower it. Every transaction that changes records takes one counter row
-// first: writers across processes commit one after another, and each change gets a number that followers
-// (ChangesSince) see in order. Serialization failures and deadlocks are retried a few times.
+// several processes at once never lower it. Writers of several processes share no row but the records
+// they post: each change is numbered under its record's lock, and followers (ChangesSince) find changes
+// by the transaction that made them (the argument is at the top of postgres_store.cpp). A batch without
+// the rise limit goes to the database in one round trip. Serialization failures and deadlocks are retried
+// a few times.
 // The photo-name secret is one row of the database, so every process publishes the same photo names.
 // Connections are pooled: one per thread that needs one at a time; a lost connection is dropped and a
 // new one opened by the next operation.
@@ -50,8 +52,12 @@ class PostgresStore final : public ScoreStore {
 
  private:
   class Lease;
+  template <typename Attempt>
+  auto Retrying(Attempt&& attempt);
   template <typename Work>
   auto InTransaction(std::string_view begin, Work&& work);
+  std::vector<PostResult> CommitInOneRoundTrip(std::span<const ScorePost> posts,
+                                               const std::vector<std::vector<std::size_t>>& rounds);
   std::unordered_map<std::size_t, std::int32_t> RefusedByLimit(PostgresConnection& connection,
                                                                std::span<const ScorePost> posts,
                                                                const std::vector<std::size_t>& round,

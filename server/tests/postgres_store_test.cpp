@@ -311,15 +311,16 @@ TEST_F(PostgresStoreTest, ADatabaseWithANewerSchemaIsRefused) {
 
 TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
   PostgresStore store(url_);
-  store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 1)});
-  // Another session holds the record and then waits for the change counter the commit holds: a deadlock.
-  // Its own detection waits long, so the store's session is the one the database rolls back.
+  store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("a", 1), Post("b", 1)});
+  // Another session holds record b; the commit takes a and waits for b; the session then wants a: a
+  // deadlock. Its own detection waits long, so the store's session is the one the database rolls back.
   PostgresConnection other = Connect(url_);
   other.Execute("SET deadlock_timeout = '60s'");
   other.Execute("BEGIN");
-  other.Execute("UPDATE score_records SET weapon = 1 WHERE device = 'dev'");
+  other.Execute("UPDATE score_records SET weapon = 1 WHERE device = 'b'");
   std::vector<PlayerRecord> results;
-  std::thread commit([&] { results = store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 50)}); });
+  std::thread commit(
+      [&] { results = store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("a", 50), Post("b", 50)}); });
   PostgresConnection watcher = Connect(url_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (watcher.Execute("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
@@ -327,12 +328,13 @@ TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  other.Execute("UPDATE score_change_counter SET value = value + 1");  // waits until the store's attempt is rolled back
+  other.Execute("UPDATE score_records SET weapon = 2 WHERE device = 'a'");  // waits until the store's attempt is rolled back
   other.Execute("COMMIT");
   commit.join();
-  ASSERT_EQ(results.size(), 1u);
+  ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(results[0].score, 50);
   EXPECT_EQ(results[0].weapon, 50 % 7);
+  EXPECT_EQ(results[1].score, 50);
 }
 
 TEST_F(PostgresStoreTest, ALostConnectionFailsOneOperationAndTheNextReconnects) {
