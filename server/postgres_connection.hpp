@@ -90,6 +90,8 @@ class PostgresConnection {
   void ExecuteScript(std::string_view sql);
   // Like Execute, but never throws: for ROLLBACK after a failure, where the first error is what counts.
   void ExecuteQuietly(std::string_view sql) noexcept;
+  // The libpq connection, for waiting on its socket (notifications).
+  PGconn* Raw() const { return connection_; }
   // True once the connection to the server is lost (or left mid-pipeline); such a connection is not used again.
   bool Broken() const { return PQstatus(connection_) != CONNECTION_OK || PQpipelineStatus(connection_) != PQ_PIPELINE_OFF; }
 

@@ -1,5 +1,6 @@
 #include "server/postgres_store.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -36,17 +37,21 @@ namespace {
 // answered as failed (never "Done").
 constexpr int kMaxAttempts = 8;
 constexpr int kLoadPageRows = 50'000;
+constexpr std::string_view kChangesChannel = "score_changes";
 
 constexpr std::string_view kRecordColumns = "device, name, score, weapon, avatar, sequence, name_locked, changed_in";
 
 // One post per device (the caller splits repeats into later rounds): ON CONFLICT may touch a row only once
-// per statement. Every SET expression reads the row as it was, so the sequence test sees the old score.
+// per statement. Rows are taken in device order: the first round holds every device of the batch, so
+// writers of several processes lock records in one order and never deadlock on them (later rounds
+// touch rows the writer holds already). Every SET expression reads the row as it was, so the sequence test sees the old score.
 constexpr std::string_view kUpsert = R"sql(
   INSERT INTO score_records AS r (device, name, score, weapon, avatar, sequence, changed_in, changed_by)
   SELECT p.device, p.name, p.score, p.weapon, p.avatar, nextval('score_record_sequence'),
          nextval('score_change_number'), pg_current_xact_id()
   FROM unnest($1::text[], $2::text[], $3::integer[], $4::integer[], $5::integer[])
     AS p(device, name, score, weapon, avatar)
+  ORDER BY p.device
   ON CONFLICT (device) DO UPDATE SET
     name = CASE WHEN r.name_locked THEN r.name ELSE excluded.name END,
     weapon = excluded.weapon,
@@ -87,6 +92,7 @@ constexpr std::string_view kStartClocks = R"sql(
   INSERT INTO score_rise_clocks(device, started_at, base_level)
   SELECT p.device, p.at, coalesce(r.score, 0)
   FROM unnest($1::text[], $2::bigint[]) AS p(device, at) LEFT JOIN score_records AS r ON r.device = p.device
+  ORDER BY p.device
   ON CONFLICT (device) DO NOTHING
 )sql";
 constexpr std::string_view kReadClocks = R"sql(
@@ -97,6 +103,7 @@ constexpr std::string_view kReadClocks = R"sql(
 constexpr std::string_view kCountRefusals = R"sql(
   INSERT INTO score_refused_posts AS f (device, level, count, last_at)
   SELECT p.device, p.level, 1, p.at FROM unnest($1::text[], $2::integer[], $3::bigint[]) AS p(device, level, at)
+  ORDER BY p.device
   ON CONFLICT (device) DO UPDATE SET level = excluded.level, count = f.count + 1, last_at = excluded.last_at
 )sql";
 // Records that exist when the limit is first switched on start their clocks then.
@@ -217,7 +224,10 @@ class PostgresStore::Lease {
 };
 
 PostgresStore::PostgresStore(std::string url, std::filesystem::path adoptSecretFrom)
-    : url_(std::move(url)), description_(DescribePostgresUrl(url_)), adoptSecretFrom_(std::move(adoptSecretFrom)) {
+    : url_(std::move(url)),
+      description_(DescribePostgresUrl(url_)),
+      adoptSecretFrom_(std::move(adoptSecretFrom)),
+      announcement_(NewSecret()) {
   Lease connection(*this);
   MigratePostgresSchema(*connection);
 }
@@ -225,6 +235,21 @@ PostgresStore::PostgresStore(std::string url, std::filesystem::path adoptSecretF
 PostgresStore::~PostgresStore() = default;
 
 std::string PostgresStore::Describe() const { return description_; }
+
+void PostgresStore::WakeOnOthersChanges(std::function<void()> wake) {
+  listener_ = std::make_unique<PostgresListener>(url_, description_, std::string(kChangesChannel), announcement_,
+                                                 std::move(wake));
+}
+
+// After the commit, in a transaction of its own: a notification inside a writing transaction takes a
+// lock, held through its commit's flush, that every notifying commit of the cluster shares. This one
+// carries no data, so its commit need not wait for the disk. Best effort: the followers' poll covers a
+// lost one.
+void PostgresStore::AnnounceChange() {
+  Lease connection(*this);
+  connection->ExecuteQuietly("SELECT set_config('synchronous_commit', 'off', true), pg_notify('" +
+                             std::string(kChangesChannel) + "', '" + announcement_ + "')");
+}
 
 // Runs `attempt(connection)`, a whole transaction, again from the start after a serialization failure or a
 // deadlock (the database rolled it back, so nothing of the failed attempt remains).
@@ -324,7 +349,14 @@ std::unordered_map<std::size_t, std::int32_t> PostgresStore::RefusedByLimit(Post
 std::vector<PostResult> PostgresStore::CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) {
   if (posts.empty()) return {};
   const std::vector<std::vector<std::size_t>> rounds = RoundsOfDistinctDevices(posts);
-  if (!limit.On()) return CommitInOneRoundTrip(posts, rounds);
+  std::vector<PostResult> results = limit.On() ? CommitUnderLimit(posts, rounds, limit) : CommitInOneRoundTrip(posts, rounds);
+  AnnounceChange();
+  return results;
+}
+
+std::vector<PostResult> PostgresStore::CommitUnderLimit(std::span<const ScorePost> posts,
+                                                        const std::vector<std::vector<std::size_t>>& rounds,
+                                                        const RiseLimit& limit) {
   std::vector<PostResult> results = InTransaction("BEGIN", [&](PostgresConnection& connection) {
     if (!clocksStarted_) {
       const std::string now = std::to_string(posts.front().postedAtUnix);
@@ -438,7 +470,7 @@ BoardChanges PostgresStore::ChangesSince(std::uint64_t cursor) {
   for (int row = 0; row < rows.Rows(); ++row) {
     const std::string kind = rows.Text(row, 0);
     if (kind == "h") {
-      found.cursor = static_cast<std::uint64_t>(std::stoull(rows.Text(row, 1)));
+      found.cursor = std::max(cursor, static_cast<std::uint64_t>(std::stoull(rows.Text(row, 1))));
     } else if (kind == "d") {
       found.removed.push_back(RemovedPlayer{rows.Text(row, 1), static_cast<std::uint64_t>(rows.Int(row, 8))});
     } else {
@@ -449,7 +481,7 @@ BoardChanges PostgresStore::ChangesSince(std::uint64_t cursor) {
 }
 
 std::optional<RemovedPlayer> PostgresStore::RemovePlayer(std::string_view device) {
-  return InTransaction("BEGIN", [&](PostgresConnection& connection) -> std::optional<RemovedPlayer> {
+  std::optional<RemovedPlayer> removal = InTransaction("BEGIN", [&](PostgresConnection& connection) -> std::optional<RemovedPlayer> {
     // The number is drawn after the DELETE holds the record's row, so it is above every change of it.
     const bool hadRecord = connection.Execute("DELETE FROM score_records WHERE device = $1", {device}).AffectedRows() > 0;
     std::uint64_t changeNumber = 0;  // no record: nothing for a board to remember
@@ -471,6 +503,8 @@ std::optional<RemovedPlayer> PostgresStore::RemovePlayer(std::string_view device
     if (!hadRecord && !hadMore) return std::nullopt;
     return RemovedPlayer{std::string(device), changeNumber};
   });
+  if (removal) AnnounceChange();
+  return removal;
 }
 
 std::optional<PlayerRecord> PostgresStore::ResetAndLockName(std::string_view device, std::string_view name) {
@@ -480,6 +514,7 @@ std::optional<PlayerRecord> PostgresStore::ResetAndLockName(std::string_view dev
       "changed_by = pg_current_xact_id() WHERE device = $1 RETURNING " + std::string(kRecordColumns),
       {device, name});
   if (rows.Rows() == 0) return std::nullopt;
+  AnnounceChange();
   return ReadRecord(rows, 0);
 }
 

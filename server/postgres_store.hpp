@@ -6,7 +6,8 @@
 // several processes at once never lower it. Writers of several processes share no row but the records
 // they post: each change is numbered under its record's lock, and followers (ChangesSince) find changes
 // by the transaction that made them (the argument is at the top of postgres_store.cpp). A batch without
-// the rise limit goes to the database in one round trip. Serialization failures and deadlocks are retried
+// the rise limit goes to the database in one round trip. After each commit a notification wakes the
+// followers of other processes (WakeOnOthersChanges); their poll stays the fallback. Serialization failures and deadlocks are retried
 // a few times.
 // The photo-name secret is one row of the database, so every process publishes the same photo names.
 // Connections are pooled: one per thread that needs one at a time; a lost connection is dropped and a
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "server/postgres_connection.hpp"
+#include "server/postgres_listener.hpp"
 #include "server/score_store.hpp"
 
 namespace orchard::server {
@@ -46,6 +48,7 @@ class PostgresStore final : public ScoreStore {
   std::size_t RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) override;
   std::optional<std::uint64_t> ChangeCursor() override;
   BoardChanges ChangesSince(std::uint64_t cursor) override;
+  void WakeOnOthersChanges(std::function<void()> wake) override;
   std::optional<RemovedPlayer> RemovePlayer(std::string_view device) override;
   std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) override;
   std::unique_ptr<EventStore> OpenEventStore() override;
@@ -56,8 +59,11 @@ class PostgresStore final : public ScoreStore {
   auto Retrying(Attempt&& attempt);
   template <typename Work>
   auto InTransaction(std::string_view begin, Work&& work);
+  std::vector<PostResult> CommitUnderLimit(std::span<const ScorePost> posts,
+                                           const std::vector<std::vector<std::size_t>>& rounds, const RiseLimit& limit);
   std::vector<PostResult> CommitInOneRoundTrip(std::span<const ScorePost> posts,
                                                const std::vector<std::vector<std::size_t>>& rounds);
+  void AnnounceChange();
   std::unordered_map<std::size_t, std::int32_t> RefusedByLimit(PostgresConnection& connection,
                                                                std::span<const ScorePost> posts,
                                                                const std::vector<std::size_t>& round,
@@ -70,6 +76,9 @@ class PostgresStore final : public ScoreStore {
   std::vector<std::unique_ptr<PostgresConnection>> idle_;
   // The limit has been on (only the writer thread reads and sets it): the records of that time have clocks.
   bool clocksStarted_ = false;
+  // The payload of this store's announcements, which its own listener passes over.
+  std::string announcement_;
+  std::unique_ptr<PostgresListener> listener_;  // last: stopped before the rest goes
 };
 
 }  // namespace orchard::server
