@@ -436,6 +436,39 @@ TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
   EXPECT_EQ(results[1].score, 50);
 }
 
+// A post that waits for a removal of its device in another process becomes a new record once the removal
+// commits: its number must be above the removal's, or every board would keep the player removed.
+TEST_F(PostgresStoreTest, APostThatWaitedForARemovalOfItsDeviceOutranksTheRemoval) {
+  PostgresStore store(url_);
+  store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 1)});
+  PostgresConnection remover = Connect(url_);  // a removal as RemovePlayer makes it, held open
+  remover.Execute("BEGIN");
+  remover.Execute("DELETE FROM score_records WHERE device = 'dev'");
+  std::vector<PlayerRecord> results;
+  std::thread commit([&] { results = store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 5)}); });
+  PostgresConnection watcher = Connect(url_);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (watcher.Execute("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                         "AND wait_event_type = 'Lock'").Int(0, 0) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::uint64_t removedAt = static_cast<std::uint64_t>(
+      remover
+          .Execute("INSERT INTO score_removed_players(device, changed_in, changed_by) "
+                   "VALUES ('dev', nextval('score_change_number'), pg_current_xact_id()) RETURNING changed_in")
+          .Int(0, 0));
+  remover.Execute("COMMIT");
+  commit.join();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_GT(results[0].change, removedAt);
+  Board board(PhotoNamer(store.PhotoNameSecret()));
+  board.Remove(RemovedPlayer{"dev", removedAt});
+  board.Apply(std::vector<PlayerRecord>{results[0]});
+  EXPECT_EQ(board.MyScoreReply("dev"), "1;N;5;1;0");
+  EXPECT_EQ(ByDevice(store.LoadBoard()).at("dev").change, results[0].change);
+}
+
 TEST_F(PostgresStoreTest, ALostConnectionFailsOneOperationAndTheNextReconnects) {
   PostgresStore store(url_);
   store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 1)});
