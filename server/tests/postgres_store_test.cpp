@@ -408,6 +408,17 @@ TEST_F(PostgresStoreTest, ADatabaseWithANewerSchemaIsRefused) {
   }
 }
 
+// Until some session of the database waits for a row or transaction lock (for at most a minute).
+void WaitUntilASessionWaitsForALock(const std::string& url) {
+  PostgresConnection watcher = Connect(url);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (watcher.Execute("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                         "AND wait_event_type = 'Lock'").Int(0, 0) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
   PostgresStore store(url_);
   store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("a", 1), Post("b", 1)});
@@ -420,13 +431,7 @@ TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
   std::vector<PlayerRecord> results;
   std::thread commit(
       [&] { results = store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("a", 50), Post("b", 50)}); });
-  PostgresConnection watcher = Connect(url_);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (watcher.Execute("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                         "AND wait_event_type = 'Lock'").Int(0, 0) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  WaitUntilASessionWaitsForALock(url_);
   other.Execute("UPDATE score_records SET weapon = 2 WHERE device = 'a'");  // waits until the store's attempt is rolled back
   other.Execute("COMMIT");
   commit.join();
@@ -446,13 +451,7 @@ TEST_F(PostgresStoreTest, APostThatWaitedForARemovalOfItsDeviceOutranksTheRemova
   remover.Execute("DELETE FROM score_records WHERE device = 'dev'");
   std::vector<PlayerRecord> results;
   std::thread commit([&] { results = store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 5)}); });
-  PostgresConnection watcher = Connect(url_);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (watcher.Execute("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                         "AND wait_event_type = 'Lock'").Int(0, 0) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  WaitUntilASessionWaitsForALock(url_);
   const std::uint64_t removedAt = static_cast<std::uint64_t>(
       remover
           .Execute("INSERT INTO score_removed_players(device, changed_in, changed_by) "
