@@ -26,6 +26,17 @@ ScoreServer::~ScoreServer() { Stop(); }
 
 std::uint16_t ScoreServer::Start() {
   const std::uint16_t port = http_->Start();
+  // Here rather than at construction: Stop closes the store, and with it this wake-up, before the members
+  // it touches go.
+  if (changeCursor_) {
+    store_->WakeOnOthersChanges([this] {
+      {
+        std::lock_guard lock(backgroundMutex_);
+        othersChanged_ = true;
+      }
+      backgroundWake_.notify_all();
+    });
+  }
   background_ = std::thread([this] { RunBackgroundWork(); });
   return port;
 }
@@ -64,7 +75,8 @@ void ScoreServer::RunBackgroundWork() {
     if (changeCursor_) FollowOtherServers();
     lock.lock();
     const auto wakeAt = changeCursor_ ? std::min(nextSweep, std::chrono::steady_clock::now() + kFollowEvery) : nextSweep;
-    backgroundWake_.wait_until(lock, wakeAt, [this] { return stopping_; });
+    backgroundWake_.wait_until(lock, wakeAt, [this] { return stopping_ || othersChanged_; });
+    othersChanged_ = false;
   }
 }
 

@@ -1,6 +1,7 @@
 // The whole server assembled: data directory lock, store, board, commit writer, photo queue, HTTP front,
 // and a background thread that sweeps orphan photos hourly and, on a store shared with other server
-// processes, applies their changes to the board about ten times a second. Used by the program and, unchanged, by the protocol tests.
+// processes, applies their changes to the board as the store announces them, and about ten times a second
+// in case an announcement was lost. Used by the program and, unchanged, by the protocol tests.
 #pragma once
 
 #include <condition_variable>
@@ -65,6 +66,7 @@ class ScoreServer {
   std::mutex backgroundMutex_;
   std::condition_variable backgroundWake_;
   bool stopping_ = false;
+  bool othersChanged_ = false;  // the store announced another process's commit
   std::thread background_;
 };
 

@@ -1,5 +1,5 @@
 -- Shared by the wrk scripts: a form POST under the game's prefix, the board's size (the first argument
--- after "--"), a random seeded player, and a count of failed replies that the main thread prints when the
+-- after "--"), a random seeded player, servers to spread the threads over, and a count of failed replies that the main thread prints when the
 -- run ends ("failed N of M").
 local common = {players = 1000000}
 local prefix = os.getenv("ORCHARD_BENCH_PREFIX") or "/Brackenfold/Pulpwing/"
@@ -19,7 +19,11 @@ function common.setup()
     common.players = tonumber(args[1]) or common.players
     math.randomseed(os.time() + math.random(1000000))
   end
+  -- ORCHARD_BENCH_PORTS ("8001 8002 ..."): the wrk threads go to these servers on 127.0.0.1 in turn.
+  local ports = {}
+  for port in (os.getenv("ORCHARD_BENCH_PORTS") or ""):gmatch("%d+") do table.insert(ports, port) end
   function setup(thread)
+    if #ports > 0 then thread.addr = wrk.lookup("127.0.0.1", ports[#threads % #ports + 1])[1] end
     table.insert(threads, thread)
   end
   function done(summary, latency, requests)

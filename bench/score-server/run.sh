@@ -8,6 +8,12 @@
 #   (bench-score-board).
 #
 #   bench/score-server/run.sh [BIN_DIR]        BIN_DIR holds the built programs (default build/release/bin)
+#   bench/score-server/run.sh --processes N [BIN_DIR]
+#                                              scale-out only: N servers over one PostgreSQL database
+#                                              (the workers shared out between them, wrk's threads spread
+#                                              over them): GetScore, GetMyScore and PostScore per second,
+#                                              wait events sampled during the posts, and the delay from a
+#                                              "Done" on one server to the record on another
 #
 # Builds nothing. Settings: ORCHARD_BENCH_PLAYERS (1000000), ORCHARD_BENCH_SECONDS per run (5),
 # ORCHARD_BENCH_WORKERS for the server and for nginx (4), ORCHARD_BENCH_WRK_THREADS (4),
@@ -17,12 +23,20 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)
+processes=0
+if [[ ${1:-} == --processes ]]; then
+  processes=${2:-}
+  [[ $processes =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: --processes takes a positive whole number" >&2; exit 2; }
+  shift 2
+fi
 bin=$(cd "${1:-$repo/build/release/bin}" && pwd)
 
 # The PostgreSQL part needs a cluster: run the whole benchmark inside a throwaway one, with fsync on so
 # that its "Done" is as durable as SQLite's.
-if [[ -z ${ORCHARD_TEST_PG_URL:-} && -z ${ORCHARD_BENCH_NO_POSTGRES:-} ]]; then
-  exec env ORCHARD_TEST_PG_FSYNC=on "$repo/scripts/with-test-services.sh" "${BASH_SOURCE[0]}" "$bin"
+if [[ -z ${ORCHARD_TEST_PG_URL:-} ]] && [[ -z ${ORCHARD_BENCH_NO_POSTGRES:-} || $processes -gt 0 ]]; then
+  mode=()
+  ((processes == 0)) || mode=(--processes "$processes")
+  exec env ORCHARD_TEST_PG_FSYNC=on "$repo/scripts/with-test-services.sh" "${BASH_SOURCE[0]}" "${mode[@]}" "$bin"
 fi
 
 players=${ORCHARD_BENCH_PLAYERS:-1000000}
@@ -83,7 +97,7 @@ start_server() {  # LABEL ARGS...: starts the server on a free port; sets server
   local port
   port=$(free_port)
   # The rise limit off: the load posts random levels for seeded players, far faster than play.
-  "$bin/orchard-score-server" --listen 127.0.0.1 --port "$port" --workers "$workers" --rate 0 --access-log off \
+  "$bin/orchard-score-server" --listen 127.0.0.1 --port "$port" --workers "${server_workers:-$workers}" --rate 0 --access-log off \
     --seconds-per-level 0 "$@" 2>"$work/server-$label.log" &
   server_pid=$!
   server_url=http://127.0.0.1:$port
@@ -115,6 +129,47 @@ seed() {  # LABEL STORE-ARGS...
   "$bin/score-seed" --players "$players" "$@" 2>"$work/seed-$label.log"
   echo "seeded $players players into $label in $((SECONDS - start)) s" | tee -a "$results"
 }
+
+# N servers over the cluster's database, then out.
+if ((processes > 0)); then
+  echo "== PostgreSQL, $processes processes" >&2
+  seed postgresql --database "$ORCHARD_TEST_PG_URL" --data-dir "$work/pg-seed"
+  server_workers=$((workers / processes > 0 ? workers / processes : 1))
+  ports=() pids=()
+  for i in $(seq 1 "$processes"); do
+    start_server "pg-$i" --database "$ORCHARD_TEST_PG_URL" --data-dir "$work/pg-$i"
+    ports+=("${server_url##*:}")
+    pids+=("$server_pid")
+  done
+  export ORCHARD_BENCH_PORTS="${ports[*]}"
+  label="PostgreSQL ${processes}x${server_workers} workers"
+  run_wrk "$label GetScore.php" get_score.lua "$server_url/"
+  run_wrk "$label GetMyScore.php" get_my_score.lua "$server_url/" "$players"
+  # What the database's sessions wait for while the posts run, ten samples a second.
+  (while :; do
+    psql "$ORCHARD_TEST_PG_URL" -Atc "SELECT coalesce(wait_event_type, 'CPU') || ':' || coalesce(wait_event, '-') \
+      FROM pg_stat_activity WHERE state = 'active' AND backend_type = 'client backend' AND pid <> pg_backend_pid()"
+    sleep 0.1
+  done) >"$work/pg-waits.txt" 2>/dev/null &
+  sampler_pid=$!
+  run_wrk "$label PostScore.php" post_score.lua "$server_url/" "$players"
+  kill "$sampler_pid" && wait "$sampler_pid" 2>/dev/null || true
+  echo "active sessions during the posts (wait event: samples):" \
+    "$(sort "$work/pg-waits.txt" | uniq -c | sort -rn | head -6 | awk '{printf "%s %s; ", $2, $1}')" | tee -a "$results"
+  if ((processes > 1)); then
+    python3 "$here/follower_delay.py" 300 "${ports[@]}" | tee -a "$results"
+  fi
+  for i in "${!pids[@]}"; do
+    server_pid=${pids[$i]}
+    stop_server "pg-$((i + 1))"
+  done
+  echo
+  echo "score server on loopback: $players players over PostgreSQL (fsync on), $processes processes of" \
+    "$server_workers workers, $connections connections, ${seconds} s a run, $wrk_threads wrk threads, $(nproc) cores"
+  cat "$results"
+  echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+  exit 0
+fi
 
 echo "== SQLite" >&2
 seed sqlite --data-dir "$work/sqlite"

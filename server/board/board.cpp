@@ -32,7 +32,7 @@ void Board::Load(std::vector<PlayerRecord> records) {
 
 void Board::Apply(std::span<const PlayerRecord> records) {
   std::unique_lock lock(mutex_);
-  for (const PlayerRecord& record : records) ApplyLocked(record);
+  for (const PlayerRecord& record : records) ApplyLocked(record, true);
   ++version_;
 }
 
@@ -45,23 +45,28 @@ void Board::Remove(const RemovedPlayer& removal) {
 void Board::ApplyChanges(const BoardChanges& changes) {
   if (changes.changed.empty() && changes.removed.empty()) return;  // most polls: keep the kept replies
   std::unique_lock lock(mutex_);
-  for (const PlayerRecord& record : changes.changed) ApplyLocked(record);
+  bool changed = false;
+  for (const PlayerRecord& record : changes.changed) changed = ApplyLocked(record, false) || changed;
   for (const RemovedPlayer& removal : changes.removed) RemoveLocked(removal);
-  ++version_;
+  if (changed || !changes.removed.empty()) ++version_;
 }
 
-// Equal numbers are one store transaction (a commit's result and a poll that saw that commit): applied,
-// so several posts for one device in one commit land in order.
-void Board::ApplyLocked(const PlayerRecord& record) {
+// An equal number is the state the board holds already when the store numbers each state of a record
+// (a poll returning this process's own commit): skipped there, so kept replies stay. A commit's own
+// results take equal numbers, for a store that numbers a transaction's posts alike and lists them in order.
+bool Board::ApplyLocked(const PlayerRecord& record, bool takeEqual) {
   if (auto removed = removedAt_.find(record.device); removed != removedAt_.end()) {
-    if (removed->second > record.change) return;
+    if (removed->second > record.change) return false;
     removedAt_.erase(removed);
   }
   if (auto existing = players_.find(record.device); existing != players_.end()) {
-    if (existing->second.change > record.change) return;
+    if (existing->second.change > record.change || (!takeEqual && existing->second.change == record.change)) {
+      return false;
+    }
     EraseLocked(existing);
   }
   InsertLocked(record, true);
+  return true;
 }
 
 void Board::RemoveLocked(const RemovedPlayer& removal) {

@@ -87,7 +87,7 @@ class Board {
     }
   };
 
-  void ApplyLocked(const PlayerRecord& record);
+  bool ApplyLocked(const PlayerRecord& record, bool takeEqual);  // true when the board changed
   void RemoveLocked(const RemovedPlayer& removal);
   void InsertLocked(const PlayerRecord& record, bool keepLevelSorted);
   void EraseLocked(PlayerMap::iterator player);

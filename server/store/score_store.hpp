@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -171,6 +172,10 @@ class ScoreStore {
   // order the changes were made.
   virtual std::optional<std::uint64_t> ChangeCursor() { return std::nullopt; }
   virtual BoardChanges ChangesSince(std::uint64_t cursor) { return BoardChanges{{}, {}, cursor}; }
+  // Has `wake` called (from a thread of the store's) soon after another process commits a change, so the
+  // server follows at once instead of at its next poll; a store may call it spuriously, or not at all.
+  // Called at most once, before the first `ChangesSince`; `wake` must outlive the store's use.
+  virtual void WakeOnOthersChanges(std::function<void()> /*wake*/) {}
 
   // Operator commands. `RemovePlayer` deletes the record, the photo, the rise clock and the refused
   // posts of `device`; nothing when none of them existed.

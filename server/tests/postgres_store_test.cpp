@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -128,8 +130,105 @@ TEST_F(PostgresStoreTest, TwoStoresCommittingForTheSameDevicesAtOnceKeepTheBestA
   const BoardChanges changes = second.ChangesSince(cursor);
   EXPECT_EQ(ByDevice(changes.changed), stored);
   EXPECT_TRUE(changes.removed.empty());
-  EXPECT_EQ(changes.cursor, *first.ChangeCursor());
+  EXPECT_LE(changes.cursor, *first.ChangeCursor()) << "a cursor is a transaction id: other work moves it on";
   EXPECT_TRUE(second.ChangesSince(changes.cursor).changed.empty());
+}
+
+// Every player of a board in board order, one line each, to compare boards whole.
+std::string Dump(const Board& board) {
+  std::string out;
+  board.VisitInOrder([&](const Board::Row& row) {
+    out += std::to_string(row.position) + ";" + std::string(row.photoName) + ";" + std::string(row.name) + ";" +
+           std::to_string(row.score) + ";" + std::to_string(row.weapon) + ";" + std::to_string(row.avatar) + "\n";
+  });
+  return out;
+}
+
+// Four processes post, repeat devices and remove players at once while each follows the others as the
+// server does: every follower sees each state of a record at most once, and every board ends equal to
+// the database's.
+TEST_F(PostgresStoreTest, FourStoresPostingAtOnceFollowEachChangeOnceToTheDatabasesBoard) {
+  constexpr int kStores = 4, kCommits = 40, kPostsPerCommit = 12, kDevices = 30;
+  std::vector<std::unique_ptr<PostgresStore>> stores;
+  std::vector<std::unique_ptr<Board>> boards;
+  std::vector<std::uint64_t> cursors;
+  for (int i = 0; i < kStores; ++i) {
+    stores.push_back(std::make_unique<PostgresStore>(url_));
+    cursors.push_back(*stores[i]->ChangeCursor());
+    boards.push_back(std::make_unique<Board>(PhotoNamer(stores[i]->PhotoNameSecret())));
+    boards[i]->Load(stores[i]->LoadBoard());
+  }
+  std::atomic<int> writing = kStores;
+  std::vector<std::set<std::pair<std::string, std::uint64_t>>> seen(kStores);
+  std::vector<std::string> repeats(kStores);
+  auto follow = [&](int i) {
+    BoardChanges changes = stores[i]->ChangesSince(cursors[i]);
+    for (const PlayerRecord& record : changes.changed) {
+      if (!seen[i].emplace(record.device, record.change).second) repeats[i] += record.device + " ";
+    }
+    for (const RemovedPlayer& removal : changes.removed) {
+      if (!seen[i].emplace("removed " + removal.device, removal.change).second) repeats[i] += removal.device + " ";
+    }
+    boards[i]->ApplyChanges(changes);
+    cursors[i] = changes.cursor;
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kStores; ++i) {
+    threads.emplace_back([&, i] {
+      std::mt19937 random(static_cast<unsigned>(i));
+      for (int commit = 0; commit < kCommits; ++commit) {
+        std::vector<ScorePost> posts;
+        for (int p = 0; p < kPostsPerCommit; ++p) {
+          posts.push_back(Post("dev" + std::to_string(random() % kDevices), static_cast<int>(random() % 1000)));
+        }
+        boards[i]->Apply(stores[i]->CommitPostsWithoutLimit(posts));
+        if (commit % 10 == 9) {
+          if (const auto removal = stores[i]->RemovePlayer("dev" + std::to_string(random() % kDevices))) {
+            boards[i]->Remove(*removal);
+          }
+        }
+      }
+      --writing;
+    });
+    threads.emplace_back([&, i] {
+      while (writing > 0) follow(i);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  PostgresStore reader(url_);
+  const std::uint64_t end = *reader.ChangeCursor();
+  Board database(PhotoNamer(reader.PhotoNameSecret()));
+  database.Load(reader.LoadBoard());
+  for (int i = 0; i < kStores; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (cursors[i] < end && std::chrono::steady_clock::now() < deadline) follow(i);
+    EXPECT_EQ(repeats[i], "") << "follower " << i << " was given these states twice";
+    EXPECT_EQ(Dump(*boards[i]), Dump(database)) << "board " << i;
+  }
+  EXPECT_GT(database.Size(), 0u);
+}
+
+// A follower is woken by another process's commit, without waiting for its poll.
+TEST_F(PostgresStoreTest, AFollowerIsWokenWhenAnotherStoreCommits) {
+  PostgresStore follower(url_), other(url_);
+  std::mutex mutex;
+  std::condition_variable woken;
+  int wakes = 0;
+  follower.WakeOnOthersChanges([&] {
+    std::lock_guard lock(mutex);
+    ++wakes;
+    woken.notify_all();
+  });
+  auto waitForWakes = [&](int count) {
+    std::unique_lock lock(mutex);
+    return woken.wait_for(lock, std::chrono::seconds(30), [&] { return wakes >= count; });
+  };
+  ASSERT_TRUE(waitForWakes(1)) << "listening starts with a wake-up, for what came before it";
+  const std::uint64_t cursor = *follower.ChangeCursor();
+  other.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("elsewhere", 3)});
+  ASSERT_TRUE(waitForWakes(2));
+  EXPECT_EQ(follower.ChangesSince(cursor).changed.size(), 1u);
 }
 
 TEST_F(PostgresStoreTest, RepeatedPostsInOneCommitAnswerEachInOrderAndKeepTheTieOrder) {
@@ -310,28 +409,62 @@ TEST_F(PostgresStoreTest, ADatabaseWithANewerSchemaIsRefused) {
   }
 }
 
-TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
-  PostgresStore store(url_);
-  store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 1)});
-  // Another session holds the record and then waits for the change counter the commit holds: a deadlock.
-  // Its own detection waits long, so the store's session is the one the database rolls back.
-  PostgresConnection other = Connect(url_);
-  other.Execute("SET deadlock_timeout = '60s'");
-  other.Execute("BEGIN");
-  other.Execute("UPDATE score_records SET weapon = 1 WHERE device = 'dev'");
-  std::vector<PlayerRecord> results;
-  std::thread commit([&] { results = store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 50)}); });
-  PostgresConnection watcher = Connect(url_);
+// Until some session of the database waits for a row or transaction lock (for at most a minute).
+void WaitUntilASessionWaitsForALock(const std::string& url) {
+  PostgresConnection watcher = Connect(url);
   EXPECT_TRUE(orchard::testing::WaitUntil([&] {
     return watcher.Execute("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
                            "AND wait_event_type = 'Lock'").Int(0, 0) > 0;
-  }, std::chrono::minutes(1))) << "the store's commit never waited for the other session's lock";
-  other.Execute("UPDATE score_change_counter SET value = value + 1");  // waits until the store's attempt is rolled back
+  }, std::chrono::minutes(1))) << "no session ever waited for a lock";
+}
+
+TEST_F(PostgresStoreTest, ACommitChosenAsADeadlockVictimIsRunAgain) {
+  PostgresStore store(url_);
+  store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("a", 1), Post("b", 1)});
+  // Another session holds record b; the commit takes a and waits for b; the session then wants a: a
+  // deadlock. Its own detection waits long, so the store's session is the one the database rolls back.
+  PostgresConnection other = Connect(url_);
+  other.Execute("SET deadlock_timeout = '60s'");
+  other.Execute("BEGIN");
+  other.Execute("UPDATE score_records SET weapon = 1 WHERE device = 'b'");
+  std::vector<PlayerRecord> results;
+  std::thread commit(
+      [&] { results = store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("a", 50), Post("b", 50)}); });
+  WaitUntilASessionWaitsForALock(url_);
+  other.Execute("UPDATE score_records SET weapon = 2 WHERE device = 'a'");  // waits until the store's attempt is rolled back
   other.Execute("COMMIT");
   commit.join();
-  ASSERT_EQ(results.size(), 1u);
+  ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(results[0].score, 50);
   EXPECT_EQ(results[0].weapon, 50 % 7);
+  EXPECT_EQ(results[1].score, 50);
+}
+
+// A post that waits for a removal of its device in another process becomes a new record once the removal
+// commits: its number must be above the removal's, or every board would keep the player removed.
+TEST_F(PostgresStoreTest, APostThatWaitedForARemovalOfItsDeviceOutranksTheRemoval) {
+  PostgresStore store(url_);
+  store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 1)});
+  PostgresConnection remover = Connect(url_);  // a removal as RemovePlayer makes it, held open
+  remover.Execute("BEGIN");
+  remover.Execute("DELETE FROM score_records WHERE device = 'dev'");
+  std::vector<PlayerRecord> results;
+  std::thread commit([&] { results = store.CommitPostsWithoutLimit(std::vector<ScorePost>{Post("dev", 5)}); });
+  WaitUntilASessionWaitsForALock(url_);
+  const std::uint64_t removedAt = static_cast<std::uint64_t>(
+      remover
+          .Execute("INSERT INTO score_removed_players(device, changed_in, changed_by) "
+                   "VALUES ('dev', nextval('score_change_number'), pg_current_xact_id()) RETURNING changed_in")
+          .Int(0, 0));
+  remover.Execute("COMMIT");
+  commit.join();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_GT(results[0].change, removedAt);
+  Board board(PhotoNamer(store.PhotoNameSecret()));
+  board.Remove(RemovedPlayer{"dev", removedAt});
+  board.Apply(std::vector<PlayerRecord>{results[0]});
+  EXPECT_EQ(board.MyScoreReply("dev"), "1;N;5;1;0");
+  EXPECT_EQ(ByDevice(store.LoadBoard()).at("dev").change, results[0].change);
 }
 
 TEST_F(PostgresStoreTest, ALostConnectionFailsOneOperationAndTheNextReconnects) {

@@ -1,6 +1,7 @@
 #include "server/store/postgres/postgres_connection.hpp"
 
 #include <charconv>
+#include <optional>
 #include <vector>
 
 namespace orchard::server {
@@ -31,6 +32,12 @@ std::string Trimmed(const char* message) {
   std::string text = message != nullptr ? message : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
+}
+
+std::vector<const char*> ParamPointers(const PgStatement& statement) {
+  std::vector<const char*> values;
+  for (const std::string& param : statement.params) values.push_back(param.c_str());
+  return values;
 }
 
 }  // namespace
@@ -114,22 +121,63 @@ PgResult PostgresConnection::Execute(std::string_view sql, std::initializer_list
                  statement);
 }
 
+PgResult PostgresConnection::Execute(const PgStatement& statement) {
+  const std::vector<const char*> values = ParamPointers(statement);
+  return Checked(PQexecParams(connection_, statement.sql.c_str(), static_cast<int>(values.size()), nullptr,
+                              values.data(), nullptr, nullptr, 0),
+                 statement.sql);
+}
+
 void PostgresConnection::ExecuteScript(std::string_view sql) {
   const std::string script(sql);
   Checked(PQexec(connection_, script.c_str()), script);
+}
+
+std::vector<PgResult> PostgresConnection::ExecutePipeline(std::span<const PgStatement> statements) {
+  if (PQenterPipelineMode(connection_) != 1) throw Failure(nullptr, "pipeline");
+  for (const PgStatement& statement : statements) {
+    const std::vector<const char*> values = ParamPointers(statement);
+    if (PQsendQueryParams(connection_, statement.sql.c_str(), static_cast<int>(values.size()), nullptr,
+                          values.data(), nullptr, nullptr, 0) != 1) {
+      throw Failure(nullptr, statement.sql);
+    }
+  }
+  if (PQpipelineSync(connection_) != 1) throw Failure(nullptr, "pipeline");
+  std::vector<PgResult> results;
+  std::optional<PostgresError> firstFailure;
+  for (const PgStatement& statement : statements) {
+    PGresult* raw = PQgetResult(connection_);
+    if (raw == nullptr) throw Failure(nullptr, statement.sql);  // the connection was lost
+    const ExecStatusType status = PQresultStatus(raw);
+    if (!firstFailure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      firstFailure = Failure(raw, statement.sql);
+    }
+    results.emplace_back(raw);
+    PQclear(PQgetResult(connection_));  // the null that ends each statement's results
+  }
+  PGresult* sync = PQgetResult(connection_);
+  const bool synced = sync != nullptr && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+  PQclear(sync);
+  if (!synced || PQexitPipelineMode(connection_) != 1) throw Failure(nullptr, "pipeline");
+  if (firstFailure) throw *firstFailure;
+  return results;
 }
 
 PgResult PostgresConnection::Checked(PGresult* raw, const std::string& statement) const {
   PgResult result(raw);
   const ExecStatusType status = PQresultStatus(raw);
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+  throw Failure(raw, statement);
+}
+
+PostgresError PostgresConnection::Failure(PGresult* raw, const std::string& statement) const {
   const char* state = raw != nullptr ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
   const std::string message = raw != nullptr ? Trimmed(PQresultErrorMessage(raw)) : Trimmed(PQerrorMessage(connection_));
   // The statement's first words say which one failed; its parameters never reach the message.
   const std::size_t start = statement.find_first_not_of(" \n");
   std::string head = statement.substr(start == std::string::npos ? 0 : start, 48);
   for (char& c : head) c = c == '\n' ? ' ' : c;
-  throw PostgresError(description_ + ": " + head + ": " + message, state != nullptr ? state : "");
+  return PostgresError(description_ + ": " + head + ": " + message, state != nullptr ? state : "");
 }
 
 void PostgresConnection::ExecuteQuietly(std::string_view sql) noexcept {

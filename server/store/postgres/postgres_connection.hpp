@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <span>
+#include <vector>
 
 #include "server/store/score_store.hpp"
 
@@ -49,6 +51,12 @@ struct PgParam {
   bool binary = false;
 };
 
+// A statement with its parameters owned, for sending several in one round trip.
+struct PgStatement {
+  std::string sql;
+  std::vector<std::string> params;  // text, bound to $1, $2, ...
+};
+
 class PgResult {
  public:
   explicit PgResult(PGresult* result) : result_(result, PQclear) {}
@@ -73,15 +81,23 @@ class PostgresConnection {
   // Runs one statement with `params` bound to $1, $2, ... Results come as text, or as raw bytes when
   // `binaryResult` (for bytea columns; text columns read the same either way). Throws PostgresError.
   PgResult Execute(std::string_view sql, std::initializer_list<PgParam> params = {}, bool binaryResult = false);
+  PgResult Execute(const PgStatement& statement);
+  // Sends `statements` in one round trip (pipeline mode) and returns their results in order. After a
+  // failed statement the database skips the rest: the first failure is thrown, and a transaction the
+  // statements opened is left aborted for the caller to roll back.
+  std::vector<PgResult> ExecutePipeline(std::span<const PgStatement> statements);
   // Runs statements that take no parameters, several separated by ";" (schema scripts).
   void ExecuteScript(std::string_view sql);
   // Like Execute, but never throws: for ROLLBACK after a failure, where the first error is what counts.
   void ExecuteQuietly(std::string_view sql) noexcept;
-  // True once the connection to the server is lost; such a connection is not used again.
-  bool Broken() const { return PQstatus(connection_) != CONNECTION_OK; }
+  // The libpq connection, for waiting on its socket (notifications).
+  PGconn* Raw() const { return connection_; }
+  // True once the connection to the server is lost (or left mid-pipeline); such a connection is not used again.
+  bool Broken() const { return PQstatus(connection_) != CONNECTION_OK || PQpipelineStatus(connection_) != PQ_PIPELINE_OFF; }
 
  private:
   PgResult Checked(PGresult* raw, const std::string& statement) const;
+  PostgresError Failure(PGresult* raw, const std::string& statement) const;
 
   PGconn* connection_ = nullptr;
   std::string description_;

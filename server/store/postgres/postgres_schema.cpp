@@ -14,9 +14,9 @@ struct Migration {
   std::string_view script;
 };
 
-// score_change_counter holds one row: every transaction that changes records takes it first, so change
-// numbers become visible in the order they were handed out and a follower that has seen change N has
-// seen every change before it. removed_players lets followers drop removed records.
+// Version 1 numbered changes from one counter row that every writer took first (version 5 replaces it,
+// see postgres_store.cpp for how followers find changes now). removed_players lets followers drop removed
+// records.
 constexpr Migration kMigrations[] = {
     {1, R"sql(
       CREATE TABLE score_records(
@@ -90,6 +90,22 @@ constexpr Migration kMigrations[] = {
         only_row boolean PRIMARY KEY DEFAULT true CHECK (only_row),
         since bigint NOT NULL
       );
+    )sql"},
+    // Changes numbered by a sequence under each row's lock, and found by followers through the id of the
+    // transaction that made them, instead of a counter row that serialised every writer. The sequence
+    // starts above every number handed out so far, so boards keep ordering old and new changes.
+    {5, R"sql(
+      CREATE SEQUENCE score_change_number;
+      SELECT setval('score_change_number', (SELECT value + 1 FROM score_change_counter), false);
+      DROP TABLE score_change_counter;
+      ALTER TABLE score_records ADD COLUMN changed_by xid8 NOT NULL DEFAULT '0';
+      ALTER TABLE score_records ALTER COLUMN changed_by DROP DEFAULT;
+      DROP INDEX score_records_by_change;
+      CREATE INDEX score_records_by_transaction ON score_records(changed_by);
+      ALTER TABLE score_removed_players ADD COLUMN changed_by xid8 NOT NULL DEFAULT '0';
+      ALTER TABLE score_removed_players ALTER COLUMN changed_by DROP DEFAULT;
+      DROP INDEX score_removed_players_by_change;
+      CREATE INDEX score_removed_players_by_transaction ON score_removed_players(changed_by);
     )sql"},
 };
 

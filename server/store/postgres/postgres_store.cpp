@@ -1,5 +1,6 @@
 #include "server/store/postgres/postgres_store.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -7,6 +8,28 @@
 #include "server/store/postgres/postgres_event_store.hpp"
 #include "server/store/postgres/postgres_schema.hpp"
 
+// How boards stay in step without a row every writer takes.
+//
+// Order. Each change of a record (and each removal) takes its number from the sequence
+// score_change_number while the writer holds that record's row lock: in the DO UPDATE branch of the upsert,
+// in UPDATE's SET, after the DELETE of a removal. Row locks are held until commit, so a later change of the
+// same record waits for the earlier one's commit and then draws a larger number: per record, numbers follow
+// the order the changes were made, which is all a board needs (it keeps each player's newest state). The
+// one change whose number is drawn before its wait is a fresh insert, and an insert waits only for a
+// conflicting row that then vanished, that is, for a removal; that transaction then deletes the removal
+// and draws its record a new number (kReturnedAfterRemoval), larger than the removal's.
+//
+// Finding changes. Each row also keeps the id of the transaction that wrote it (changed_by, an xid8).
+// A follower's cursor is a transaction id: every transaction below it had ended when the cursor was taken.
+// A poll reads, in one snapshot S, the horizon H: the oldest transaction of this database still running
+// in S (or S's next id to be handed out when none runs). Every transaction below H has ended, so its committed rows are visible in
+// S; a transaction not yet given an id will get one at or above H. The poll applies the rows whose
+// changed_by lies in [cursor, H) and moves the cursor to H. A row written below the old cursor was either
+// applied then or overwritten by a later writer, whose id is at or above the old cursor (it was running or
+// not yet started then). Each row version is therefore applied by exactly the one poll whose range holds
+// its writer, unless a newer version replaced it first, and then that newer one is applied; none is
+// skipped, since ranges are contiguous. The cost: a transaction left open in this database holds H back,
+// and followers wait for it.
 namespace orchard::server {
 namespace {
 
@@ -14,27 +37,53 @@ namespace {
 // answered as failed (never "Done").
 constexpr int kMaxAttempts = 8;
 constexpr int kLoadPageRows = 50'000;
+constexpr std::string_view kChangesChannel = "score_changes";
 
 constexpr std::string_view kRecordColumns = "device, name, score, weapon, avatar, sequence, name_locked, changed_in";
 
-// Takes the change counter row: see postgres_store.hpp for why every change starts with it.
-constexpr std::string_view kNextChange = "UPDATE score_change_counter SET value = value + 1 RETURNING value";
-
 // One post per device (the caller splits repeats into later rounds): ON CONFLICT may touch a row only once
-// per statement. Every SET expression reads the row as it was, so the sequence test sees the old score.
+// per statement. Rows are taken in device order: the first round holds every device of the batch, so
+// writers of several processes lock records in one order and never deadlock on them (later rounds
+// touch rows the writer holds already). Every SET expression reads the row as it was, so the sequence test sees the old score.
 constexpr std::string_view kUpsert = R"sql(
-  INSERT INTO score_records AS r (device, name, score, weapon, avatar, sequence, changed_in)
-  SELECT p.device, p.name, p.score, p.weapon, p.avatar, nextval('score_record_sequence'), $6::bigint
+  INSERT INTO score_records AS r (device, name, score, weapon, avatar, sequence, changed_in, changed_by)
+  SELECT p.device, p.name, p.score, p.weapon, p.avatar, nextval('score_record_sequence'),
+         nextval('score_change_number'), pg_current_xact_id()
   FROM unnest($1::text[], $2::text[], $3::integer[], $4::integer[], $5::integer[])
     AS p(device, name, score, weapon, avatar)
+  ORDER BY p.device
   ON CONFLICT (device) DO UPDATE SET
     name = CASE WHEN r.name_locked THEN r.name ELSE excluded.name END,
     weapon = excluded.weapon,
     avatar = excluded.avatar,
     sequence = CASE WHEN excluded.score > r.score THEN excluded.sequence ELSE r.sequence END,
     score = GREATEST(r.score, excluded.score),
-    changed_in = excluded.changed_in
+    changed_in = nextval('score_change_number'),
+    changed_by = excluded.changed_by
   RETURNING device, name, score, weapon, avatar, sequence, name_locked, changed_in
+)sql";
+
+// A device posting again after an operator removed it is a player again for every follower, under a
+// number above its removal's (see the top of this file).
+constexpr std::string_view kReturnedAfterRemoval = R"sql(
+  WITH returned AS (DELETE FROM score_removed_players WHERE device = ANY($1::text[]) RETURNING device)
+  UPDATE score_records AS r SET changed_in = nextval('score_change_number')
+  FROM returned WHERE r.device = returned.device
+  RETURNING r.device, r.changed_in
+)sql";
+
+// The horizon of this statement's snapshot (see the top of this file): its oldest transaction still
+// running, or the next id when none runs. A running transaction shown as another database's is passed
+// over, since it cannot write these tables (a backend stays in one database); one not shown, or shown
+// without its id (no rights to see it), counts.
+constexpr std::string_view kHorizonQuery = R"sql(
+  WITH snapshot AS (SELECT pg_current_snapshot() AS s),
+  horizon AS (SELECT coalesce(
+    (SELECT min(x) FROM snapshot, pg_snapshot_xip(snapshot.s) AS x WHERE NOT EXISTS (
+       SELECT 1 FROM pg_stat_activity AS a
+       WHERE a.datid <> (SELECT oid FROM pg_database WHERE datname = current_database())
+         AND a.backend_xid::text = (x::text::numeric % 4294967296)::text)),
+    (SELECT pg_snapshot_xmax(s) FROM snapshot)) AS x)
 )sql";
 
 // The rise limit's statements (see SqliteStore for the same rules): a device's clock starts at its first
@@ -43,6 +92,7 @@ constexpr std::string_view kStartClocks = R"sql(
   INSERT INTO score_rise_clocks(device, started_at, base_level)
   SELECT p.device, p.at, coalesce(r.score, 0)
   FROM unnest($1::text[], $2::bigint[]) AS p(device, at) LEFT JOIN score_records AS r ON r.device = p.device
+  ORDER BY p.device
   ON CONFLICT (device) DO NOTHING
 )sql";
 constexpr std::string_view kReadClocks = R"sql(
@@ -53,6 +103,7 @@ constexpr std::string_view kReadClocks = R"sql(
 constexpr std::string_view kCountRefusals = R"sql(
   INSERT INTO score_refused_posts AS f (device, level, count, last_at)
   SELECT p.device, p.level, 1, p.at FROM unnest($1::text[], $2::integer[], $3::bigint[]) AS p(device, level, at)
+  ORDER BY p.device
   ON CONFLICT (device) DO UPDATE SET level = excluded.level, count = f.count + 1, last_at = excluded.last_at
 )sql";
 // Records that exist when the limit is first switched on start their clocks then.
@@ -62,15 +113,16 @@ constexpr std::string_view kStartClocksOfRecords =
     "INSERT INTO score_rise_clocks(device, started_at, base_level) SELECT device, $1::bigint, score "
     "FROM score_records ON CONFLICT (device) DO NOTHING";
 
-PlayerRecord ReadRecord(const PgResult& rows, int row) {
-  return PlayerRecord{rows.Text(row, 0),
-                      rows.Text(row, 1),
-                      static_cast<std::int32_t>(rows.Int(row, 2)),
-                      static_cast<std::int32_t>(rows.Int(row, 3)),
-                      static_cast<std::int32_t>(rows.Int(row, 4)),
-                      static_cast<std::uint64_t>(rows.Int(row, 5)),
-                      rows.Bool(row, 6),
-                      static_cast<std::uint64_t>(rows.Int(row, 7))};
+// The record columns (kRecordColumns) of `row`, starting at column `first`.
+PlayerRecord ReadRecord(const PgResult& rows, int row, int first = 0) {
+  return PlayerRecord{rows.Text(row, first),
+                      rows.Text(row, first + 1),
+                      static_cast<std::int32_t>(rows.Int(row, first + 2)),
+                      static_cast<std::int32_t>(rows.Int(row, first + 3)),
+                      static_cast<std::int32_t>(rows.Int(row, first + 4)),
+                      static_cast<std::uint64_t>(rows.Int(row, first + 5)),
+                      rows.Bool(row, first + 6),
+                      static_cast<std::uint64_t>(rows.Int(row, first + 7))};
 }
 
 void AppendRecords(const PgResult& rows, std::vector<PlayerRecord>& records) {
@@ -87,6 +139,58 @@ std::vector<std::vector<std::size_t>> RoundsOfDistinctDevices(std::span<const Sc
     rounds[round].push_back(index);
   }
   return rounds;
+}
+
+// The upsert of the posts of `round` that the limit did not refuse; nothing when it refused them all.
+std::optional<PgStatement> UpsertOf(std::span<const ScorePost> posts, const std::vector<std::size_t>& round,
+                                    const std::unordered_map<std::size_t, std::int32_t>& refused) {
+  PgArrayText devices, names, scores, weapons, avatars;
+  bool any = false;
+  for (std::size_t index : round) {
+    if (refused.contains(index)) continue;
+    const ScorePost& post = posts[index];
+    devices.Add(post.device);
+    names.Add(post.name);
+    scores.Add(post.score);
+    weapons.Add(post.weapon);
+    avatars.Add(post.avatar);
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return PgStatement{std::string(kUpsert), {devices.Text(), names.Text(), scores.Text(), weapons.Text(), avatars.Text()}};
+}
+
+// Each stored post's outcome from the rows its round's upsert returned.
+void ReadUpserted(const PgResult& rows, std::span<const ScorePost> posts, const std::vector<std::size_t>& round,
+                  const std::unordered_map<std::size_t, std::int32_t>& refused, std::vector<PostResult>& outcomes,
+                  const std::string& description) {
+  std::unordered_map<std::string, PlayerRecord> byDevice;
+  for (int row = 0; row < rows.Rows(); ++row) {
+    PlayerRecord record = ReadRecord(rows, row);
+    byDevice.emplace(record.device, std::move(record));
+  }
+  for (std::size_t index : round) {
+    if (refused.contains(index)) continue;
+    const auto found = byDevice.find(posts[index].device);
+    if (found == byDevice.end()) throw StoreError(description + ": upsert returned no row for a post");
+    outcomes[index].record = found->second;
+  }
+}
+
+PgStatement ReturnedAfterRemoval(const PgArrayText& storedDevices) {
+  return PgStatement{std::string(kReturnedAfterRemoval), {storedDevices.Text()}};
+}
+
+// A returning player's last outcome carries the number its record was given on return.
+void ReadReturned(const PgResult& rows, std::vector<PostResult>& outcomes) {
+  for (int row = 0; row < rows.Rows(); ++row) {
+    const std::string device = rows.Text(row, 0);
+    for (auto outcome = outcomes.rbegin(); outcome != outcomes.rend(); ++outcome) {
+      if (!outcome->record || outcome->record->device != device) continue;
+      outcome->record->change = static_cast<std::uint64_t>(rows.Int(row, 1));
+      break;
+    }
+  }
 }
 
 }  // namespace
@@ -120,7 +224,10 @@ class PostgresStore::Lease {
 };
 
 PostgresStore::PostgresStore(std::string url, std::filesystem::path adoptSecretFrom)
-    : url_(std::move(url)), description_(DescribePostgresUrl(url_)), adoptSecretFrom_(std::move(adoptSecretFrom)) {
+    : url_(std::move(url)),
+      description_(DescribePostgresUrl(url_)),
+      adoptSecretFrom_(std::move(adoptSecretFrom)),
+      announcement_(NewSecret()) {
   Lease connection(*this);
   MigratePostgresSchema(*connection);
 }
@@ -129,25 +236,48 @@ PostgresStore::~PostgresStore() = default;
 
 std::string PostgresStore::Describe() const { return description_; }
 
-// Runs `work(connection)` between `begin` and COMMIT, again from the start after a serialization failure
-// or a deadlock (the database rolled it back, so nothing of the failed attempt remains).
-template <typename Work>
-auto PostgresStore::InTransaction(std::string_view begin, Work&& work) {
-  for (int attempt = 1;; ++attempt) {
+void PostgresStore::WakeOnOthersChanges(std::function<void()> wake) {
+  listener_ = std::make_unique<PostgresListener>(url_, description_, std::string(kChangesChannel), announcement_,
+                                                 std::move(wake));
+}
+
+// After the commit, in a transaction of its own: a notification inside a writing transaction takes a
+// lock, held through its commit's flush, that every notifying commit of the cluster shares. This one
+// carries no data, so its commit need not wait for the disk. Best effort: the followers' poll covers a
+// lost one.
+void PostgresStore::AnnounceChange() {
+  Lease connection(*this);
+  connection->ExecuteQuietly("SELECT set_config('synchronous_commit', 'off', true), pg_notify('" +
+                             std::string(kChangesChannel) + "', '" + announcement_ + "')");
+}
+
+// Runs `attempt(connection)`, a whole transaction, again from the start after a serialization failure or a
+// deadlock (the database rolled it back, so nothing of the failed attempt remains).
+template <typename Attempt>
+auto PostgresStore::Retrying(Attempt&& attempt) {
+  for (int number = 1;; ++number) {
     Lease connection(*this);
     try {
-      connection->Execute(begin);
-      auto result = work(*connection);
-      connection->Execute("COMMIT");
-      return result;
+      return attempt(*connection);
     } catch (const PostgresError& error) {
       connection->ExecuteQuietly("ROLLBACK");
-      if (!error.Retryable() || attempt == kMaxAttempts) throw;
+      if (!error.Retryable() || number == kMaxAttempts) throw;
     } catch (...) {
       connection->ExecuteQuietly("ROLLBACK");
       throw;
     }
   }
+}
+
+// Runs `work(connection)` between `begin` and COMMIT, retried as above.
+template <typename Work>
+auto PostgresStore::InTransaction(std::string_view begin, Work&& work) {
+  return Retrying([&](PostgresConnection& connection) {
+    connection.Execute(begin);
+    auto result = work(connection);
+    connection.Execute("COMMIT");
+    return result;
+  });
 }
 
 std::string PostgresStore::PhotoNameSecret() {
@@ -219,54 +349,60 @@ std::unordered_map<std::size_t, std::int32_t> PostgresStore::RefusedByLimit(Post
 std::vector<PostResult> PostgresStore::CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) {
   if (posts.empty()) return {};
   const std::vector<std::vector<std::size_t>> rounds = RoundsOfDistinctDevices(posts);
+  std::vector<PostResult> results = limit.On() ? CommitUnderLimit(posts, rounds, limit) : CommitInOneRoundTrip(posts, rounds);
+  AnnounceChange();
+  return results;
+}
+
+std::vector<PostResult> PostgresStore::CommitUnderLimit(std::span<const ScorePost> posts,
+                                                        const std::vector<std::vector<std::size_t>>& rounds,
+                                                        const RiseLimit& limit) {
   std::vector<PostResult> results = InTransaction("BEGIN", [&](PostgresConnection& connection) {
-    const std::string change = std::to_string(connection.Execute(kNextChange).Int(0, 0));
-    if (limit.On() && !clocksStarted_) {
+    if (!clocksStarted_) {
       const std::string now = std::to_string(posts.front().postedAtUnix);
       if (connection.Execute(kMarkLimitSwitchedOn, {now}).Rows() > 0) connection.Execute(kStartClocksOfRecords, {now});
     }
     std::vector<PostResult> outcomes(posts.size());
     PgArrayText storedDevices;
     for (const std::vector<std::size_t>& round : rounds) {
-      std::unordered_map<std::size_t, std::int32_t> refused;
-      if (limit.On()) refused = RefusedByLimit(connection, posts, round, limit);
-      PgArrayText devices, names, scores, weapons, avatars;
-      std::size_t stored = 0;
+      const std::unordered_map<std::size_t, std::int32_t> refused = RefusedByLimit(connection, posts, round, limit);
       for (std::size_t index : round) {
         if (const auto no = refused.find(index); no != refused.end()) {
           outcomes[index].allowedLevel = no->second;
-          continue;
+        } else {
+          storedDevices.Add(posts[index].device);
         }
-        const ScorePost& post = posts[index];
-        devices.Add(post.device);
-        names.Add(post.name);
-        scores.Add(post.score);
-        weapons.Add(post.weapon);
-        avatars.Add(post.avatar);
-        storedDevices.Add(post.device);
-        ++stored;
       }
-      if (stored == 0) continue;
-      const PgResult rows = connection.Execute(
-          kUpsert, {devices.Text(), names.Text(), scores.Text(), weapons.Text(), avatars.Text(), change});
-      std::unordered_map<std::string, PlayerRecord> byDevice;
-      for (int row = 0; row < rows.Rows(); ++row) {
-        PlayerRecord record = ReadRecord(rows, row);
-        byDevice.emplace(record.device, std::move(record));
-      }
-      for (std::size_t index : round) {
-        if (refused.contains(index)) continue;
-        const auto found = byDevice.find(posts[index].device);
-        if (found == byDevice.end()) throw StoreError(description_ + ": upsert returned no row for a post");
-        outcomes[index].record = found->second;
+      if (const std::optional<PgStatement> upsert = UpsertOf(posts, round, refused)) {
+        ReadUpserted(connection.Execute(*upsert), posts, round, refused, outcomes, description_);
       }
     }
-    // A device posting again after an operator removed it is a player again for every follower.
-    connection.Execute("DELETE FROM score_removed_players WHERE device = ANY($1::text[])", {storedDevices.Text()});
+    ReadReturned(connection.Execute(ReturnedAfterRemoval(storedDevices)), outcomes);
     return outcomes;
   });
-  if (limit.On()) clocksStarted_ = true;
+  clocksStarted_ = true;
   return results;
+}
+
+// Without the limit no statement depends on an earlier one's rows: the whole transaction goes out at once.
+std::vector<PostResult> PostgresStore::CommitInOneRoundTrip(std::span<const ScorePost> posts,
+                                                            const std::vector<std::vector<std::size_t>>& rounds) {
+  const std::unordered_map<std::size_t, std::int32_t> noneRefused;
+  std::vector<PgStatement> statements{{"BEGIN", {}}};
+  PgArrayText devices;
+  for (const ScorePost& post : posts) devices.Add(post.device);
+  for (const std::vector<std::size_t>& round : rounds) statements.push_back(*UpsertOf(posts, round, noneRefused));
+  statements.push_back(ReturnedAfterRemoval(devices));
+  statements.push_back({"COMMIT", {}});
+  return Retrying([&](PostgresConnection& connection) {
+    const std::vector<PgResult> results = connection.ExecutePipeline(statements);
+    std::vector<PostResult> outcomes(posts.size());
+    for (std::size_t round = 0; round < rounds.size(); ++round) {
+      ReadUpserted(results[1 + round], posts, rounds[round], noneRefused, outcomes, description_);
+    }
+    ReadReturned(results[1 + rounds.size()], outcomes);
+    return outcomes;
+  });
 }
 
 std::vector<RefusedDevice> PostgresStore::RefusedPosts() {
@@ -316,39 +452,48 @@ std::size_t PostgresStore::RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) {
 
 std::optional<std::uint64_t> PostgresStore::ChangeCursor() {
   Lease connection(*this);
-  return static_cast<std::uint64_t>(connection->Execute("SELECT value FROM score_change_counter").Int(0, 0));
+  return static_cast<std::uint64_t>(connection->Execute(std::string(kHorizonQuery) + "SELECT x FROM horizon").Int(0, 0));
 }
 
 BoardChanges PostgresStore::ChangesSince(std::uint64_t cursor) {
-  // One snapshot for the counter and both lists: every change up to the counter's value is committed and
-  // visible in it, and none after it is.
-  return InTransaction("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", [&](PostgresConnection& connection) {
-    const std::string since = std::to_string(cursor);
-    BoardChanges changes;
-    changes.cursor = static_cast<std::uint64_t>(connection.Execute("SELECT value FROM score_change_counter").Int(0, 0));
-    if (changes.cursor == cursor) return changes;
-    AppendRecords(connection.Execute("SELECT " + std::string(kRecordColumns) +
-                                         " FROM score_records WHERE changed_in > $1::bigint ORDER BY changed_in",
-                                     {since}),
-                  changes.changed);
-    const PgResult removed =
-        connection.Execute("SELECT device, changed_in FROM score_removed_players WHERE changed_in > $1::bigint", {since});
-    for (int row = 0; row < removed.Rows(); ++row) {
-      changes.removed.push_back(RemovedPlayer{removed.Text(row, 0), static_cast<std::uint64_t>(removed.Int(row, 1))});
+  // One statement, so one snapshot for the horizon and both lists; see the top of this file for why the
+  // range [cursor, horizon) misses nothing and repeats nothing. The horizon comes as a row of its own.
+  static const std::string changes =
+      std::string(kHorizonQuery) + "SELECT 'r', " + std::string(kRecordColumns) +
+      " FROM score_records, horizon WHERE changed_by >= $1::xid8 AND changed_by < horizon.x "
+      "UNION ALL SELECT 'd', device, NULL, NULL, NULL, NULL, NULL, NULL, changed_in "
+      "FROM score_removed_players, horizon WHERE changed_by >= $1::xid8 AND changed_by < horizon.x "
+      "UNION ALL SELECT 'h', x::text, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM horizon";
+  Lease connection(*this);
+  const PgResult rows = connection->Execute(changes, {std::to_string(cursor)});
+  BoardChanges found;
+  for (int row = 0; row < rows.Rows(); ++row) {
+    const std::string kind = rows.Text(row, 0);
+    if (kind == "h") {
+      found.cursor = std::max(cursor, static_cast<std::uint64_t>(std::stoull(rows.Text(row, 1))));
+    } else if (kind == "d") {
+      found.removed.push_back(RemovedPlayer{rows.Text(row, 1), static_cast<std::uint64_t>(rows.Int(row, 8))});
+    } else {
+      found.changed.push_back(ReadRecord(rows, row, 1));
     }
-    return changes;
-  });
+  }
+  return found;
 }
 
 std::optional<RemovedPlayer> PostgresStore::RemovePlayer(std::string_view device) {
-  return InTransaction("BEGIN", [&](PostgresConnection& connection) -> std::optional<RemovedPlayer> {
-    const std::uint64_t changeNumber = static_cast<std::uint64_t>(connection.Execute(kNextChange).Int(0, 0));
-    const std::string change = std::to_string(changeNumber);
+  std::optional<RemovedPlayer> removal = InTransaction("BEGIN", [&](PostgresConnection& connection) -> std::optional<RemovedPlayer> {
+    // The number is drawn after the DELETE holds the record's row, so it is above every change of it.
     const bool hadRecord = connection.Execute("DELETE FROM score_records WHERE device = $1", {device}).AffectedRows() > 0;
+    std::uint64_t changeNumber = 0;  // no record: nothing for a board to remember
     if (hadRecord) {
-      connection.Execute("INSERT INTO score_removed_players(device, changed_in) VALUES ($1, $2::bigint) "
-                         "ON CONFLICT (device) DO UPDATE SET changed_in = excluded.changed_in",
-                         {device, change});
+      changeNumber = static_cast<std::uint64_t>(
+          connection
+              .Execute("INSERT INTO score_removed_players(device, changed_in, changed_by) "
+                       "VALUES ($1, nextval('score_change_number'), pg_current_xact_id()) "
+                       "ON CONFLICT (device) DO UPDATE SET changed_in = excluded.changed_in, "
+                       "changed_by = excluded.changed_by RETURNING changed_in",
+                       {device})
+              .Int(0, 0));
     }
     bool hadMore = connection.Execute("DELETE FROM score_photos WHERE device = $1", {device}).AffectedRows() > 0;
     for (const char* table : {"score_rise_clocks", "score_refused_posts"}) {
@@ -358,18 +503,19 @@ std::optional<RemovedPlayer> PostgresStore::RemovePlayer(std::string_view device
     if (!hadRecord && !hadMore) return std::nullopt;
     return RemovedPlayer{std::string(device), changeNumber};
   });
+  if (removal) AnnounceChange();
+  return removal;
 }
 
 std::optional<PlayerRecord> PostgresStore::ResetAndLockName(std::string_view device, std::string_view name) {
-  return InTransaction("BEGIN", [&](PostgresConnection& connection) -> std::optional<PlayerRecord> {
-    const std::string change = std::to_string(connection.Execute(kNextChange).Int(0, 0));
-    const PgResult rows = connection.Execute(
-        "UPDATE score_records SET name = $2, name_locked = true, changed_in = $3::bigint WHERE device = $1 "
-        "RETURNING " + std::string(kRecordColumns),
-        {device, name, change});
-    if (rows.Rows() == 0) return std::nullopt;
-    return ReadRecord(rows, 0);
-  });
+  Lease connection(*this);
+  const PgResult rows = connection->Execute(
+      "UPDATE score_records SET name = $2, name_locked = true, changed_in = nextval('score_change_number'), "
+      "changed_by = pg_current_xact_id() WHERE device = $1 RETURNING " + std::string(kRecordColumns),
+      {device, name});
+  if (rows.Rows() == 0) return std::nullopt;
+  AnnounceChange();
+  return ReadRecord(rows, 0);
 }
 
 std::unique_ptr<EventStore> PostgresStore::OpenEventStore() { return std::make_unique<PostgresEventStore>(url_); }

@@ -3,9 +3,12 @@
 //
 // A commit is durable when the database acknowledges it (synchronous_commit as the database sets it). The
 // best score is kept by the upsert itself (GREATEST over the stored row), so posts for one device from
-// several processes at once never lower it. Every transaction that changes records takes one counter row
-// first: writers across processes commit one after another, and each change gets a number that followers
-// (ChangesSince) see in order. Serialization failures and deadlocks are retried a few times.
+// several processes at once never lower it. Writers of several processes share no row but the records
+// they post: each change is numbered under its record's lock, and followers (ChangesSince) find changes
+// by the transaction that made them (the argument is at the top of postgres_store.cpp). A batch without
+// the rise limit goes to the database in one round trip. After each commit a notification wakes the
+// followers of other processes (WakeOnOthersChanges); their poll stays the fallback. Serialization failures and deadlocks are retried
+// a few times.
 // The photo-name secret is one row of the database, so every process publishes the same photo names.
 // Connections are pooled: one per thread that needs one at a time; a lost connection is dropped and a
 // new one opened by the next operation.
@@ -18,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/store/postgres/postgres_listener.hpp"
 #include "server/store/postgres/postgres_connection.hpp"
 #include "server/store/score_store.hpp"
 
@@ -44,14 +48,22 @@ class PostgresStore final : public ScoreStore {
   std::size_t RemoveOrphanPhotos(std::int64_t uploadedBeforeUnix) override;
   std::optional<std::uint64_t> ChangeCursor() override;
   BoardChanges ChangesSince(std::uint64_t cursor) override;
+  void WakeOnOthersChanges(std::function<void()> wake) override;
   std::optional<RemovedPlayer> RemovePlayer(std::string_view device) override;
   std::optional<PlayerRecord> ResetAndLockName(std::string_view device, std::string_view name) override;
   std::unique_ptr<EventStore> OpenEventStore() override;
 
  private:
   class Lease;
+  template <typename Attempt>
+  auto Retrying(Attempt&& attempt);
   template <typename Work>
   auto InTransaction(std::string_view begin, Work&& work);
+  std::vector<PostResult> CommitUnderLimit(std::span<const ScorePost> posts,
+                                           const std::vector<std::vector<std::size_t>>& rounds, const RiseLimit& limit);
+  std::vector<PostResult> CommitInOneRoundTrip(std::span<const ScorePost> posts,
+                                               const std::vector<std::vector<std::size_t>>& rounds);
+  void AnnounceChange();
   std::unordered_map<std::size_t, std::int32_t> RefusedByLimit(PostgresConnection& connection,
                                                                std::span<const ScorePost> posts,
                                                                const std::vector<std::size_t>& round,
@@ -64,6 +76,9 @@ class PostgresStore final : public ScoreStore {
   std::vector<std::unique_ptr<PostgresConnection>> idle_;
   // The limit has been on (only the writer thread reads and sets it): the records of that time have clocks.
   bool clocksStarted_ = false;
+  // The payload of this store's announcements, which its own listener passes over.
+  std::string announcement_;
+  std::unique_ptr<PostgresListener> listener_;  // last: stopped before the rest goes
 };
 
 }  // namespace orchard::server
