@@ -78,12 +78,10 @@ orchard_layer(game/state         USES platform/core platform/device platform/ima
                                       platform/anim platform/ui platform/social LIBS nlohmann_json)
 # The named-component calls and the bridges to the device's services.
 orchard_layer(game/bridges       USES game/state platform/host platform/social platform/analytics platform/store)
-# play and progress need each other, and the graph says so rather than hiding it behind a call by name: the
-# knife, the fruits and the mixer act on the level screen (GameManager: the level bar, the score, the ring
-# templates, the game-over panel), and the level screen reads whether a play runs (KnifeScript.Playable),
-# stops the timer bar and dumps the knife and the lives into the trace. The lighter direction is
-# progress -> play; it is the one to turn into an interface progress owns once the game code is reworked.
-orchard_layer(game/play          USES game/state game/bridges game/progress platform/physics platform/audio
+# The play: the knife, the fruits, the mixer, the coins and lives, and the panels that hold it. What it
+# reads and changes of the level screen and the shop above it are bases it owns (game/play/round/level_screen.hpp,
+# game/play/coins/knife_for_sale.hpp), which their components there are.
+orchard_layer(game/play          USES game/state game/bridges platform/physics platform/audio
                                       platform/anim platform/ui platform/store LIBS nlohmann_json)
 orchard_layer(game/progress      USES game/state game/bridges game/play platform/anim platform/ui platform/store)
 orchard_layer(game/autoplay      USES game/play game/progress platform/app platform/physics platform/ui)

@@ -4,7 +4,6 @@
 #include "game/bridges/bridges.hpp"
 #include "game/play/coins/coin_script.hpp"
 #include "game/play/knife/knife_script.hpp"
-#include "game/play/motion/rotate_weapon.hpp"
 #include "game/progress/button_manager.hpp"
 #include "game/progress/coin_shop.hpp"
 #include "game/progress/game_manager.hpp"
@@ -25,7 +24,6 @@ namespace orchard {
 
 namespace {
 
-constexpr float kStillKnifeTilt = 47;
 // The offer's buy button: the box is its parent, the sound its grandparent's.
 constexpr int kOfferBoxLevels = 1;
 constexpr int kOfferSoundLevels = 2;
@@ -55,16 +53,6 @@ void ButtonManager::OnEnable() {
   GameObject& label = transform().GetChild(1)->gameObject();
   if (Text* price = label.GetComponent<Text>()) price->text = std::to_string(cost);
   if (CheckBought()) label.SetActive(false);
-}
-
-void ButtonManager::UpdateRotateKnife(Transform& objectElement, Transform& objectShow) {
-  RotateWeapon* shown = objectShow.gameObject().GetComponent<RotateWeapon>();
-  if (objectElement.gameObject().GetComponent<RotateWeapon>()) {
-    if (!shown || shown->markedForDestroy()) objectShow.gameObject().AddComponent<RotateWeapon>();
-    return;
-  }
-  if (shown) Destroy(shown);
-  objectShow.SetLocalEulerAngles({0, 0, kStillKnifeTilt});
 }
 
 void ButtonManager::ShowPreview(Transform& icon) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "game/bridges/bridges.hpp"
 #include "game/play/knife/knife_script.hpp"
 #include "game/play/knife/tap_rule.hpp"
 #include "game/play/lives/timer_controller.hpp"
-#include "game/bridges/bridges.hpp"
+#include "game/play/round/modal_panel.hpp"
 #include "game/progress/avatar_cells.hpp"
 #include "game/progress/box_sequence.hpp"
-#include "game/progress/modal_panel.hpp"
 #include "game/progress/play_dump.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"

@@ -13,7 +13,7 @@ namespace orchard {
 
 namespace {
 
-nlohmann::json LevelScreen(GameManager* gm) {
+nlohmann::json LevelScreenDump(GameManager* gm) {
   if (!gm) return nullptr;
   const Slider* bar = gm->LevelSlider.get();
   const SpriteRenderer* background = gm->background.get();
@@ -50,7 +50,7 @@ void AddPlayDumpSections(Runtime& runtime) {
   runtime.AddDumpSection("Modules", [] { return Modules::Dump(); });
   runtime.AddDumpSection("play", [&runtime] {
     GameManager* gm = runtime.scene().FindObjectOfType<GameManager>();
-    return nlohmann::json{{"level", LevelScreen(gm)},
+    return nlohmann::json{{"level", LevelScreenDump(gm)},
                           {"knife", Knife(runtime.scene().FindObjectOfType<KnifeScript>())},
                           {"lives", Lives(gm)},
                           {"timer", Timer(gm)}};

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/play/coins/balance_text.hpp"
-#include "game/progress/button_manager.hpp"
+#include "game/play/coins/knife_for_sale.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/anim/animator.hpp"
@@ -61,7 +61,7 @@ void CoinScript::OfferKnifeWithin(int32_t balance) {
   const Transform& entries = list->transform();
   for (int i = 1; i < entries.childCount(); ++i) {
     GameObject& entry = entries.GetChild(i)->gameObject();
-    ButtonManager* button = entry.GetComponent<ButtonManager>();
+    KnifeForSale* button = entry.GetComponent<KnifeForSale>();
     if (!button || button->CheckBought() || button->cost > balance) continue;
     Modules::knifeName = entry.name;
     Modules::knifeCost = button->cost;

@@ -10,7 +10,7 @@
 #include "game/play/mixer/mixer_script.hpp"
 #include "game/play/motion/rotate_weapon.hpp"
 #include "game/play/motion/trignometric_motions.hpp"
-#include "game/progress/game_manager.hpp"
+#include "game/play/round/level_screen.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
@@ -141,8 +141,8 @@ void KnifeScript::Update() {
   if (runtime().time().gameClockPaused()) return;
   if (TapThisFrame() && RefusalOfTap(*this) == TapRefusal::None) {
     if (Playable == 0) {
-      if (GameManager* gm =
-              RequiredObjectOfType<GameManager>(*this, "Update", "no GameManager in the scene; play cannot start"))
+      if (LevelScreen* gm =
+              RequiredObjectOfType<LevelScreen>(*this, "Update", "no GameManager in the scene; play cannot start"))
         StartPlay(*gm);
     } else {
       Throw();
@@ -151,7 +151,7 @@ void KnifeScript::Update() {
   if (clicked) transform().Rotate({0, 0, kSpinPerFrame});
 }
 
-void KnifeScript::StartPlay(GameManager& gm) {
+void KnifeScript::StartPlay(LevelScreen& gm) {
   Playable = 1;
   gm.levelCompleted = false;
   runtime().log().Info("此处有广告");
@@ -192,7 +192,7 @@ void KnifeScript::Inst() {
   }
   // A knife made while a game over is on its way stays hidden until the revive shows it (the level's
   // gameOverPending keeps it from throwing); one made after a revive shows again.
-  const GameManager* level = FindObjectOfType<GameManager>();
+  const LevelScreen* level = FindObjectOfType<LevelScreen>();
   if (SpriteRenderer* renderer = next->GetComponent<SpriteRenderer>())
     renderer->SetEnabled(!(level && level->gameOverPending));
   if (TrignometricMovement* sway = next->GetComponent<TrignometricMovement>()) sway->SetEnabled(true);
@@ -218,7 +218,7 @@ void KnifeScript::OnTriggerEnter(const TriggerContact& contact) {
     MarkStruck(*other);
   } else if (tag == "Boom" || tag == "BoomGold") {
     if (tag == "BoomGold")
-      if (GameManager* gm = FindObjectOfType<GameManager>(); gm && gm->RoundOpen())
+      if (LevelScreen* gm = FindObjectOfType<LevelScreen>(); gm && gm->RoundOpen())
         gm->SliderValue = gm->SliderValue * 0.7f;
     MarkStruck(*other);
     HandleOver(true, 1);
@@ -232,7 +232,7 @@ void KnifeScript::OnTriggerEnter(const TriggerContact& contact) {
 
 void KnifeScript::HandleOver(bool boom, int32_t numLife) {
   canCheck = false;
-  GameManager* gm = RequiredObjectOfType<GameManager>(*this, "HandleOver", "no GameManager; no life is taken");
+  LevelScreen* gm = RequiredObjectOfType<LevelScreen>(*this, "HandleOver", "no GameManager; no life is taken");
   // One end per round: a knife still in flight once the level is complete, the game over is on its way or
   // the round was closed costs nothing and shows nothing.
   if (gm && !gm->RoundOpen()) return;
@@ -258,7 +258,7 @@ bool KnifeScript::Strikes(const GameObject& target) const {
 }
 
 void KnifeScript::SetGameOver() {
-  GameManager* level = FindObjectOfType<GameManager>();
+  LevelScreen* level = FindObjectOfType<LevelScreen>();
   // A play ends in one game over, and a round whose level is complete in none: a second knife's miss, or
   // the time running out, while one is on its way or its panel is open adds nothing.
   if (level && !level->RoundOpen()) return;
@@ -277,7 +277,7 @@ void KnifeScript::ShowForRevive() {
 }
 
 void KnifeScript::gameOv() {
-  GameManager* gm = FindObjectOfType<GameManager>();
+  LevelScreen* gm = FindObjectOfType<LevelScreen>();
   if (gm) gm->gameOverPending = false;
   runtime().log().Info("游戏结束");
   runtime().log().Info("此处有广告");

@@ -1,15 +1,15 @@
 #include "game/play/knife/tap_rule.hpp"
 
 #include "game/play/knife/knife_script.hpp"
-#include "game/progress/game_manager.hpp"
-#include "game/progress/modal_panel.hpp"
+#include "game/play/round/level_screen.hpp"
+#include "game/play/round/modal_panel.hpp"
 #include "platform/core/runtime.hpp"
 
 namespace orchard {
 
 bool PlayHeldByPanelOrGameOver(Runtime& runtime) {
   if (ModalPanel::AnyOpen(runtime.scene())) return true;
-  const GameManager* level = runtime.scene().FindObjectOfType<GameManager>();
+  const LevelScreen* level = runtime.scene().FindObjectOfType<LevelScreen>();
   return level && level->gameOverPending;
 }
 
@@ -23,7 +23,7 @@ TapRefusal RefusalOfTap(const KnifeScript& knife) {
   Runtime& runtime = knife.runtime();
   if (runtime.time().gameClockPaused()) return TapRefusal::GamePaused;
   if (ModalPanel::AnyOpen(runtime.scene())) return TapRefusal::PanelOpen;
-  if (const GameManager* level = runtime.scene().FindObjectOfType<GameManager>()) {
+  if (const LevelScreen* level = runtime.scene().FindObjectOfType<LevelScreen>()) {
     if (runtime.time().time() - level->panelClosedAt < kTapHoldAfterPanel) return TapRefusal::PanelJustClosed;
     if (level->gameOverPending) return TapRefusal::GameOverPending;
     if (level->ringChanging) return TapRefusal::RingChanging;

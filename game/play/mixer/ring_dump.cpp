@@ -4,7 +4,7 @@
 
 #include "game/play/fruits/fruit_blast_script.hpp"
 #include "game/play/mixer/mixer_script.hpp"
-#include "game/progress/game_manager.hpp"
+#include "game/play/round/level_screen.hpp"
 #include "game/state/modules.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/physics/colliders2d.hpp"
@@ -40,7 +40,7 @@ void AddRingDumpSection(Runtime& runtime) {
     section["TotalFruit"] = Modules::TotalFruit;
     const MixerScript* mixer = runtime.scene().FindObjectOfType<MixerScript>();
     section["FruitCount"] = mixer ? nlohmann::json(mixer->FruitCount) : nlohmann::json();
-    const GameManager* gm = runtime.scene().FindObjectOfType<GameManager>();
+    const LevelScreen* gm = runtime.scene().FindObjectOfType<LevelScreen>();
     GameObject* ring = gm ? gm->activeFruitCont.get() : nullptr;
     section["ring"] = ring ? DumpRing(*ring) : nlohmann::json();
     return section;
