@@ -85,16 +85,15 @@ orchard_layer(game/play          USES game/state game/bridges platform/physics p
                                       platform/anim platform/ui platform/store LIBS nlohmann_json)
 orchard_layer(game/progress      USES game/state game/bridges game/play platform/anim platform/ui platform/store)
 orchard_layer(game/autoplay      USES game/play game/progress platform/app platform/physics platform/ui)
-# The world ranking: score requests over the net layer and the run's score server, set up with the session.
-orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/app
-                                      platform/picker/desktop)
+# The world ranking: score requests over the net layer, the leaderboard and the avatar choice.
+orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/picker)
 # Small presentation behaviours: deactivation, sounds, the loading caption.
 orchard_layer(game/presentation  USES platform/ui platform/audio)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
-# run with.
+# run with, and the start-up wiring of the run's services (the score server, the gallery picker).
 orchard_layer(game/app           USES game/autoplay game/bridges game/play game/progress game/ranking game/state
                                       game/presentation platform/shell platform/host/desktop platform/anim platform/ui
-                                      platform/social platform/analytics)
+                                      platform/social platform/analytics platform/app platform/picker/desktop)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
 orchard_layer(tests/game         USES game/app game/bridges platform/analytics testing LIBS nlohmann_json sockets)  # sockets: the ranking scenarios' fixed-reply server

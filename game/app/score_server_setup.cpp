@@ -1,4 +1,4 @@
-#include "game/ranking/score_server_setup.hpp"
+#include "game/app/score_server_setup.hpp"
 
 #include <algorithm>
 #include <memory>
