@@ -8,13 +8,12 @@
 #include "game/play/knife/tap_rule.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
-#include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/physics/colliders2d.hpp"
 #include "platform/physics/rigidbody2d.hpp"
-#include "platform/store/settings_store.hpp"
 #include "platform/ui/ui_events.hpp"
 
 namespace orchard {
@@ -96,8 +95,7 @@ bool Autoplay::AnswerRoundEnd(const GameManager& gm) {
   // A knife the coins cover is what a player would buy.
   if (const CoinScript* counter = runtime_.scene().FindObjectOfType<CoinScript>())
     if (ClickWayOn(counter->boxBuyKnife, "Buy")) return true;
-  const int32_t revivePrice = 10 * Modules::countTimeRebornCoin + 10;
-  const bool coinsCoverRevive = SavedProgress(runtime_).GetInt(keys::kCoins, 0) >= revivePrice;
+  const bool coinsCoverRevive = Wallet(runtime_).Covers(Wallet::RevivePrice());
   if (ClickWayOn(gm.GameOver, coinsCoverRevive ? "ReviveCoin" : "NoThanks")) return true;
   // The level's coins are watched into the counter before going on.
   const bool coinsPouring = runtime_.scene().Find("Drink") || runtime_.scene().FindWithTag("Coin");

@@ -2,7 +2,6 @@
 // button_manager_shop.cpp).
 
 #include "game/progress/button_manager.hpp"
-#include "game/progress/coin_shop.hpp"
 
 #include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
@@ -17,6 +16,7 @@
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/runtime.hpp"
@@ -188,16 +188,12 @@ void ButtonManager::WatchVideo() {
 }
 
 void ButtonManager::ContinueBuyCoin(ObjectRef audioCoin) {
-  const int32_t price = 10 * Modules::countTimeRebornCoin + 10;
-  SettingsStore& store = SavedProgress(runtime());
-  const int32_t balance = store.GetInt(keys::kCoins, 0);
-  if (balance < price) {
-    if (GameManager* level = Level())
-      OpenCoinShop(level->boxShopCoin.get(), CoinShopOpening::ShortOfCoins);
+  Wallet wallet(runtime());
+  if (!wallet.SpendIfAffordable(Wallet::RevivePrice())) {
+    if (Level()) wallet.AskForCoins();
     return;
   }
   PlayAudioOn(audioCoin.get());
-  store.SetInt(keys::kCoins, balance - price);
   if (CoinScript* counter = FindObjectOfType<CoinScript>()) counter->cointest();
   Modules::RebornMe(runtime());
   Modules::countTimeRebornCoin += 1;

@@ -67,6 +67,7 @@ class ButtonManager : public KnifeForSale {
   void HideAncestor(int levels) const;
   GameManager* Level();
   void ReturnToReady(GameManager& level);
+  // Gives the entry's knife, paid for, to the player and shows the purchase.
   void BuyEntry(int32_t knife);
   void RefreshShop();
   void ShowPreview(Transform& icon);

@@ -5,13 +5,13 @@
 #include "game/play/coins/coin_script.hpp"
 #include "game/play/knife/knife_script.hpp"
 #include "game/progress/button_manager.hpp"
-#include "game/progress/coin_shop.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/knife_sel.hpp"
 #include "game/progress/shop_layout.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/runtime.hpp"
@@ -89,11 +89,11 @@ void ButtonManager::KnifeSelect() {
     if (message) message->text = "已选择";
     return;
   }
-  if (store.GetInt(keys::kCoins, 0) < cost) {
+  Wallet wallet(runtime());
+  if (!wallet.SpendIfAffordable(cost)) {
     PlaySoundAt(&icon);
     if (message) message->text = "你需要" + std::to_string(cost);
-    if (GameManager* level = FindObjectOfType<GameManager>())
-      OpenCoinShop(level->boxShopCoin.get(), CoinShopOpening::ShortOfCoins);
+    wallet.AskForCoins();
     return;
   }
   BuyEntry(*knife);
@@ -102,7 +102,6 @@ void ButtonManager::KnifeSelect() {
 void ButtonManager::BuyEntry(int32_t knife) {
   SettingsStore& store = SavedProgress(runtime());
   PlaySoundAt(transform().parent());
-  store.SetInt(keys::kCoins, store.GetInt(keys::kCoins, 0) - cost);
   if (CoinScript* counter = FindObjectOfType<CoinScript>()) counter->cointest();
   if (Transform* effect = ShopPlace(transform(), 3, 3)) {
     effect->gameObject().SetActive(true);
@@ -135,13 +134,10 @@ void ButtonManager::BuyKnife() {
   // The offer may have stayed open while the shop sold that knife or the balance went down: an owned
   // knife is only selected, a balance below the price opens the coin shop instead.
   if (store.GetInt(OwnedKnifeKey(*knife), 0) == 0) {
-    const int32_t balance = store.GetInt(keys::kCoins, 0);
-    if (balance < Modules::knifeCost) {
-      if (GameManager* level = FindObjectOfType<GameManager>())
-        OpenCoinShop(level->boxShopCoin.get(), CoinShopOpening::ShortOfCoins);
+    if (Wallet wallet(runtime()); !wallet.SpendIfAffordable(Modules::knifeCost)) {
+      wallet.AskForCoins();
       return;
     }
-    store.SetInt(keys::kCoins, balance - Modules::knifeCost);
     store.SetInt(OwnedKnifeKey(*knife), 1);
   }
   store.SetInt(keys::kKnifeSel, *knife);

@@ -3,9 +3,8 @@
 #include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/play/coins/balance_text.hpp"
-#include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/core/runtime.hpp"
-#include "platform/store/settings_store.hpp"
 #include "platform/ui/text.hpp"
 
 namespace orchard {
@@ -13,8 +12,7 @@ namespace orchard {
 namespace {
 
 void AddTopUp(Runtime& runtime) {
-  SettingsStore& store = SavedProgress(runtime);
-  store.SetInt(keys::kCoins, store.GetInt(keys::kCoins, 0) + kTopUpVideoCoins);
+  Wallet(runtime).Grant(kTopUpVideoCoins);
   GameObject* rig = runtime.scene().Find("CamShake");
   Transform* count = rig ? rig->transform().Find("Main Camera/Canvas/CoinText/Text") : nullptr;
   Text* text = count ? count->gameObject().GetComponent<Text>() : nullptr;
@@ -58,7 +56,7 @@ void CoinShopClick::ButShopCoinClick() {
 }
 
 void TestCoin::Awake() {
-  if (firstCoin > 0) SavedProgress(runtime()).SetInt(keys::kCoins, firstCoin);
+  if (firstCoin > 0) Wallet(runtime()).Overwrite(firstCoin);
 }
 
 }  // namespace orchard

@@ -9,6 +9,7 @@
 #include "game/play/round/modal_panel.hpp"
 #include "game/progress/avatar_cells.hpp"
 #include "game/progress/box_sequence.hpp"
+#include "game/progress/coin_shop.hpp"
 #include "game/progress/play_dump.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
@@ -249,6 +250,8 @@ void GameManager::SliderSet(int32_t xFruits) {
   }
   LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_levelsEvent"});
 }
+
+void GameManager::OpenForShortOfCoins() { OpenCoinShop(boxShopCoin.get(), CoinShopOpening::ShortOfCoins); }
 
 void GameManager::StopTimerBar() {
   if (GameObject* bar = barTimer.get())

@@ -13,6 +13,7 @@
 
 #include "game/play/round/level_screen.hpp"
 #include "game/state/level_records.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/component_registry.hpp"
@@ -26,7 +27,7 @@ class SpriteRenderer;
 class Text;
 
 // The play-facing part (score, bar, round flags, ring templates) is its base, LevelScreen.
-class GameManager : public LevelScreen {
+class GameManager : public LevelScreen, public CoinShopDoor {
  public:
   ComponentRef<Text> Score;
   ComponentRef<Text> LevelText;
@@ -106,6 +107,8 @@ class GameManager : public LevelScreen {
   // about in this frame, so that closing it does not hand the same key to the panel beneath. None
   // without a back key this frame or without an open panel.
   GameObject* BackKeyPanel();
+  // Opens boxShopCoin, titled for a price the balance does not cover.
+  void OpenForShortOfCoins() override;
   void ShowFirstInter() {}
   void ButPolicyClick() {}
   void Reload() {}

@@ -5,9 +5,8 @@
 
 #include "game/state/modules.hpp"
 #include "game/state/round_play_parts.hpp"
-#include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/core/runtime.hpp"
-#include "platform/store/settings_store.hpp"
 
 namespace orchard {
 
@@ -56,8 +55,7 @@ void Modules::GrantVideoReward(Runtime& runtime, int32_t reward) {
       return;
     case kRewardCoins: {
       timeReward += 1;
-      SettingsStore& store = SavedProgress(runtime);
-      store.SetInt(keys::kCoins, store.GetInt(keys::kCoins, 0) + kVideoCoinReward);
+      Wallet(runtime).Grant(kVideoCoinReward);
       if (CoinCounter* counter = runtime.scene().FindObjectOfType<CoinCounter>())
         counter->cointest();
       else

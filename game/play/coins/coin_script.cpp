@@ -6,6 +6,7 @@
 #include "game/play/coins/knife_for_sale.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/store/settings_store.hpp"
@@ -38,9 +39,7 @@ void CoinScript::OnTriggerEnter(const TriggerContact& contact) {
   if (CoinSound) Destroy(Instantiate(CoinSound, transform().position(), {0, 0, 0}), kPickUpSoundLifetime);
   if (Animator* animator = GetComponent<Animator>()) animator->SetTrigger("CoinCollected");
   Destroy(coin);
-  SettingsStore& store = SavedProgress(runtime());
-  const int32_t balance = store.GetInt(keys::kCoins, 0) + 1;
-  store.SetInt(keys::kCoins, balance);
+  const int32_t balance = Wallet(runtime()).Grant(1);
   cointest();
   if (checkBuyKnife) OfferKnifeWithin(balance);
 }

@@ -14,6 +14,7 @@
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/runtime.hpp"
@@ -294,7 +295,7 @@ void KnifeScript::gameOv() {
     buttons.GetChild(1)->gameObject().SetActive(Modules::countTimeAdAllow < Modules::timeWatchAdAllow);
     GameObject& coinRevive = buttons.GetChild(4)->gameObject();
     coinRevive.SetActive(true);
-    const int32_t price = 10 * Modules::countTimeRebornCoin + 10;
+    const int32_t price = Wallet::RevivePrice();
     if (coinRevive.transform().childCount() > 0)
       if (Text* label = coinRevive.transform().GetChild(0)->gameObject().GetComponent<Text>())
         label->text = std::to_string(price) + " 金币?";
