@@ -93,8 +93,9 @@ GameManager* ButtonManager::Level() {
 // The end of a play that does not go on: the ring goes, the knife waits shown for the tap that starts
 // the next play, all lives and a full timer bar (counting while the screen waits).
 void ButtonManager::ReturnToReady(GameManager& level) {
-  if (MixerScript* mixer = FindObjectOfType<MixerScript>()) mixer->DesFruitCon();
-  if (KnifeScript* knife = FindObjectOfType<KnifeScript>()) {
+  if (MixerScript* mixer = RequiredObjectOfType<MixerScript>(*this, "ReturnToReady", "no MixerScript; the ring stays"))
+    mixer->DesFruitCon();
+  if (KnifeScript* knife = RequiredObjectOfType<KnifeScript>(*this, "ReturnToReady", "no KnifeScript; no knife waits")) {
     knife->Playable = 0;
     if (SpriteRenderer* picture = knife->GetComponent<SpriteRenderer>()) picture->SetEnabled(true);
   }
@@ -194,7 +195,7 @@ void ButtonManager::ContinueBuyCoin(ObjectRef audioCoin) {
     return;
   }
   PlayAudioOn(audioCoin.get());
-  if (CoinScript* counter = FindObjectOfType<CoinScript>()) counter->cointest();
+  if (CoinScript* counter = OptionalObjectOfType<CoinScript>(*this)) counter->cointest();
   Modules::RebornMe(runtime());
   Modules::countTimeRebornCoin += 1;
 }

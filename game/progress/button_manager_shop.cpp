@@ -38,8 +38,8 @@ void FireShopBack(Transform* panelChild) {
 
 // The knife in play takes the saved knife; the coin counter the saved balance.
 void DressKnifeAndCounter(Runtime& runtime) {
-  if (KnifeScript* knife = runtime.scene().FindObjectOfType<KnifeScript>()) knife->KnifeSpriteChange();
-  if (CoinScript* counter = runtime.scene().FindObjectOfType<CoinScript>()) counter->cointest();
+  if (KnifeScript* knife = OptionalObjectOfType<KnifeScript>(runtime.scene())) knife->KnifeSpriteChange();
+  if (CoinScript* counter = OptionalObjectOfType<CoinScript>(runtime.scene())) counter->cointest();
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ void ButtonManager::KnifeSelect() {
 void ButtonManager::BuyEntry(int32_t knife) {
   SettingsStore& store = SavedProgress(runtime());
   PlaySoundAt(transform().parent());
-  if (CoinScript* counter = FindObjectOfType<CoinScript>()) counter->cointest();
+  if (CoinScript* counter = OptionalObjectOfType<CoinScript>(*this)) counter->cointest();
   if (Transform* effect = ShopPlace(transform(), 3, 3)) {
     effect->gameObject().SetActive(true);
     Transform* holder = effect->childCount() > 0 ? effect->GetChild(0) : nullptr;
@@ -115,9 +115,9 @@ void ButtonManager::BuyEntry(int32_t knife) {
   store.SetInt(keys::kKnifeSel, knife);
   transform().GetChild(1)->gameObject().SetActive(false);
   DressKnifeAndCounter(runtime());
-  if (CoinScript* counter = FindObjectOfType<CoinScript>()) counter->WithdrawOfferOfOwnedKnife();
+  if (CoinScript* counter = OptionalObjectOfType<CoinScript>(*this)) counter->WithdrawOfferOfOwnedKnife();
   RefreshShop();
-  if (GameManager* level = FindObjectOfType<GameManager>())
+  if (GameManager* level = OptionalObjectOfType<GameManager>(*this))
     if (GameObject* sound = level->audioNewWeapon.get())
       if (AudioSource* fanfare = sound->GetComponent<AudioSource>()) fanfare->Play();
 }
@@ -167,7 +167,7 @@ void ButtonManager::Update() {
   const GameObject* shop = KnifeSel.get();
   if (!shop || !shop->activeInHierarchy()) return;
   // A panel over the shop (the coin shop it opened) takes the key, not the shop beneath it.
-  if (GameManager* level = FindObjectOfType<GameManager>(); level && level->BackKeyPanel() != shop) return;
+  if (GameManager* level = OptionalObjectOfType<GameManager>(*this); level && level->BackKeyPanel() != shop) return;
   knifeMenAct = false;
   GameObject* back = runtime().scene().Find("BackBTN");
   if (!back) {

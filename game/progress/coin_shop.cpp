@@ -3,6 +3,7 @@
 #include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/play/coins/balance_text.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/wallet.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/ui/text.hpp"
@@ -13,13 +14,12 @@ namespace {
 
 void AddTopUp(Runtime& runtime) {
   Wallet(runtime).Grant(kTopUpVideoCoins);
+  // The counter is found by its path in the scene.
   GameObject* rig = runtime.scene().Find("CamShake");
   Transform* count = rig ? rig->transform().Find("Main Camera/Canvas/CoinText/Text") : nullptr;
-  Text* text = count ? count->gameObject().GetComponent<Text>() : nullptr;
-  if (text)
+  if (Text* text = Required(runtime, "coin top-up", count ? count->gameObject().GetComponent<Text>() : nullptr,
+                            "no coin text at CamShake/Main Camera/Canvas/CoinText/Text"))
     ShowBalance(runtime, *text);
-  else
-    runtime.log().Error("coin top-up: no coin text at CamShake/Main Camera/Canvas/CoinText/Text");
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ void GameManager::AnswerBackKey() {
     if (ModalPanel* modal = panel->GetComponent<ModalPanel>()) modal->Back();
     return;
   }
-  const KnifeScript* knife = FindObjectOfType<KnifeScript>();
+  const KnifeScript* knife = OptionalObjectOfType<KnifeScript>(*this);
   if (knife && knife->Playable == 1) ButHomeClick();
 }
 
@@ -259,7 +259,7 @@ void GameManager::StopTimerBar() {
 }
 
 bool GameManager::RoundOpen() {
-  const KnifeScript* knife = FindObjectOfType<KnifeScript>();
+  const KnifeScript* knife = OptionalObjectOfType<KnifeScript>(*this);
   const bool gameOverOpen = GameOver && GameOver->activeInHierarchy();
   return knife && knife->Playable == 1 && !levelCompleted && !gameOverPending && !gameOverOpen;
 }
@@ -278,7 +278,7 @@ void GameManager::SliderLoad() {
 
 void GameManager::ButHomeClick() {
   if (PlayHeldByPanelOrGameOver(runtime())) return;
-  const KnifeScript* knife = FindObjectOfType<KnifeScript>();
+  const KnifeScript* knife = OptionalObjectOfType<KnifeScript>(*this);
   if (knife && knife->Playable == 1) {
     if (GameObject* exit = ExitMen.get()) exit->SetActive(true);
     const GameObject* bar = barTimer.get();

@@ -1,6 +1,7 @@
 #include "game/state/wallet.hpp"
 
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/store/settings_store.hpp"
@@ -27,7 +28,7 @@ int32_t Wallet::Grant(int32_t coins) {
 void Wallet::Overwrite(int32_t balance) { store_.SetInt(keys::kCoins, balance); }
 
 void Wallet::AskForCoins() {
-  if (CoinShopDoor* door = runtime_.scene().FindObjectOfType<CoinShopDoor>()) door->OpenForShortOfCoins();
+  if (CoinShopDoor* door = OptionalObjectOfType<CoinShopDoor>(runtime_.scene())) door->OpenForShortOfCoins();
 }
 
 int32_t Wallet::RevivePrice() { return 10 * Modules::countTimeRebornCoin + 10; }

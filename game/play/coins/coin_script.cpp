@@ -5,6 +5,7 @@
 #include "game/play/coins/balance_text.hpp"
 #include "game/play/coins/knife_for_sale.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
 #include "game/state/wallet.hpp"
 #include "platform/anim/animator.hpp"
@@ -47,7 +48,7 @@ void CoinScript::OnTriggerEnter(const TriggerContact& contact) {
 void CoinScript::WithdrawOfferOfOwnedKnife() {
   GameObject* offer = boxBuyKnife.get();
   if (!offer || SavedProgress(runtime()).GetInt(keys::kKnifeSel + Modules::knifeName, 0) == 0) return;
-  if (BoxQueue* queue = FindObjectOfType<BoxQueue>())
+  if (BoxQueue* queue = OptionalObjectOfType<BoxQueue>(*this))
     queue->Withdraw(*offer);
   else
     offer->SetActive(false);

@@ -54,7 +54,7 @@ void FruitBlastScript::Start() {
     mot.motorSpeed = static_cast<float>(random.Range(-99, 100));
     if (hinge) hinge->motor = mot;
   }
-  gm = FindObjectOfType<LevelScreen>();
+  gm = OptionalObjectOfType<LevelScreen>(*this);
 }
 
 void FruitBlastScript::Update() {
@@ -76,7 +76,7 @@ void FruitBlastScript::OnTriggerEnter(const TriggerContact& contact) {
     return;
   }
   if (children < kFruitChildren || !knife->CanCut()) return;
-  if (!gm) gm = FindObjectOfType<LevelScreen>();
+  if (!gm) gm = OptionalObjectOfType<LevelScreen>(*this);
   LevelScreen* level = Required(*this, gm.get(), "OnTriggerEnter", "no GameManager in the scene; the cut is not made");
   if (!level) return;
   Cut(*knife, *level);

@@ -193,7 +193,7 @@ void KnifeScript::Inst() {
   }
   // A knife made while a game over is on its way stays hidden until the revive shows it (the level's
   // gameOverPending keeps it from throwing); one made after a revive shows again.
-  const LevelScreen* level = FindObjectOfType<LevelScreen>();
+  const LevelScreen* level = OptionalObjectOfType<LevelScreen>(*this);
   if (SpriteRenderer* renderer = next->GetComponent<SpriteRenderer>())
     renderer->SetEnabled(!(level && level->gameOverPending));
   if (TrignometricMovement* sway = next->GetComponent<TrignometricMovement>()) sway->SetEnabled(true);
@@ -219,7 +219,7 @@ void KnifeScript::OnTriggerEnter(const TriggerContact& contact) {
     MarkStruck(*other);
   } else if (tag == "Boom" || tag == "BoomGold") {
     if (tag == "BoomGold")
-      if (LevelScreen* gm = FindObjectOfType<LevelScreen>(); gm && gm->RoundOpen())
+      if (LevelScreen* gm = OptionalObjectOfType<LevelScreen>(*this); gm && gm->RoundOpen())
         gm->SliderValue = gm->SliderValue * 0.7f;
     MarkStruck(*other);
     HandleOver(true, 1);
@@ -237,7 +237,7 @@ void KnifeScript::HandleOver(bool boom, int32_t numLife) {
   // One end per round: a knife still in flight once the level is complete, the game over is on its way or
   // the round was closed costs nothing and shows nothing.
   if (gm && !gm->RoundOpen()) return;
-  if (CameraShake* shake = FindObjectOfType<CameraShake>()) shake->ShakeOnce(2.0f, 30.0f, 0.0f, 0.5f);
+  if (CameraShake* shake = OptionalObjectOfType<CameraShake>(*this)) shake->ShakeOnce(2.0f, 30.0f, 0.0f, 0.5f);
   Vibrate(runtime());
   if (GameObject* overlay = Vignette.get()) {
     if (Text* message = overlay->GetComponentInChildren<Text>(true)) message->text = boom ? "轰！" : "未命中";
@@ -259,7 +259,7 @@ bool KnifeScript::Strikes(const GameObject& target) const {
 }
 
 void KnifeScript::SetGameOver() {
-  LevelScreen* level = FindObjectOfType<LevelScreen>();
+  LevelScreen* level = OptionalObjectOfType<LevelScreen>(*this);
   // A play ends in one game over, and a round whose level is complete in none: a second knife's miss, or
   // the time running out, while one is on its way or its panel is open adds nothing.
   if (level && !level->RoundOpen()) return;
@@ -269,7 +269,7 @@ void KnifeScript::SetGameOver() {
   }
   cantPlay = true;
   Invoke("gameOv", kGameOverDelay);
-  if (KnifeScript* waiting = FindObjectOfType<KnifeScript>())
+  if (KnifeScript* waiting = OptionalObjectOfType<KnifeScript>(*this))
     if (SpriteRenderer* renderer = waiting->GetComponent<SpriteRenderer>()) renderer->SetEnabled(false);
 }
 
@@ -278,7 +278,7 @@ void KnifeScript::ShowForRevive() {
 }
 
 void KnifeScript::gameOv() {
-  LevelScreen* gm = FindObjectOfType<LevelScreen>();
+  LevelScreen* gm = OptionalObjectOfType<LevelScreen>(*this);
   if (gm) gm->gameOverPending = false;
   runtime().log().Info("游戏结束");
   runtime().log().Info("此处有广告");

@@ -37,14 +37,14 @@ void MixerScript::VisitFields(FieldVisitor& v) {
 }
 
 LevelScreen* MixerScript::Screen() {
-  if (!gm) gm = FindObjectOfType<LevelScreen>();
+  if (!gm) gm = OptionalObjectOfType<LevelScreen>(*this);
   return gm.get();
 }
 
 void MixerScript::Awake() { AddRingDumpSection(runtime()); }
 
 void MixerScript::Start() {
-  gm = FindObjectOfType<LevelScreen>();
+  gm = OptionalObjectOfType<LevelScreen>(*this);
   HideFillLayers();
 }
 
@@ -113,7 +113,7 @@ void MixerScript::ReleaseSplash(GameObject& piece, Vec3 at) {
 }
 
 void MixerScript::BlockKnife(bool blocked) {
-  if (KnifeScript* knife = FindObjectOfType<KnifeScript>()) knife->cantPlay = blocked;
+  if (KnifeScript* knife = OptionalObjectOfType<KnifeScript>(*this)) knife->cantPlay = blocked;
   // The knife found now may be the flying one, whose successor starts unblocked: the level holds the
   // ring change for every knife.
   if (LevelScreen* screen = Screen()) screen->ringChanging = blocked;
