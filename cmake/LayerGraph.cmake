@@ -135,6 +135,12 @@ function(orchard_check_layer_rules out)
   get_property(areas GLOBAL PROPERTY ORCHARD_LAYER_RULES)
   get_property(outside GLOBAL PROPERTY ORCHARD_OUTSIDE_LIBRARIES)
   foreach(module IN LISTS modules)
+    # A library graph without cycles: of two modules that need each other, the lower owns the interface and
+    # the upper implements it. Tests may use what lies above their module (TESTS_USE), so only USES counts.
+    orchard_layer_reach(${module} OFF reached)
+    if(module IN_LIST reached)
+      list(APPEND problems "cmake/layers.cmake: ${module} reaches itself: the graph has a cycle")
+    endif()
     foreach(kind LIBS TESTS_LIBS)
       get_property(libs GLOBAL PROPERTY ORCHARD_LAYER_${kind}_${module})
       foreach(library IN LISTS libs)

@@ -78,25 +78,22 @@ orchard_layer(game/state         USES platform/core platform/device platform/ima
                                       platform/anim platform/ui platform/social LIBS nlohmann_json)
 # The named-component calls and the bridges to the device's services.
 orchard_layer(game/bridges       USES game/state platform/host platform/social platform/analytics platform/store)
-# play and progress need each other, and the graph says so rather than hiding it behind a call by name: the
-# knife, the fruits and the mixer act on the level screen (GameManager: the level bar, the score, the ring
-# templates, the game-over panel), and the level screen reads whether a play runs (KnifeScript.Playable),
-# stops the timer bar and dumps the knife and the lives into the trace. The lighter direction is
-# progress -> play; it is the one to turn into an interface progress owns once the game code is reworked.
-orchard_layer(game/play          USES game/state game/bridges game/progress platform/physics platform/audio
+# The play: the knife, the fruits, the mixer, the coins and lives, and the panels that hold it. What it
+# reads and changes of the level screen and the shop above it are bases it owns (game/play/round/level_screen.hpp,
+# game/play/coins/knife_for_sale.hpp), which their components there are.
+orchard_layer(game/play          USES game/state game/bridges platform/physics platform/audio
                                       platform/anim platform/ui platform/store LIBS nlohmann_json)
 orchard_layer(game/progress      USES game/state game/bridges game/play platform/anim platform/ui platform/store)
 orchard_layer(game/autoplay      USES game/play game/progress platform/app platform/physics platform/ui)
-# The world ranking: score requests over the net layer and the run's score server, set up with the session.
-orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/app
-                                      platform/picker/desktop)
+# The world ranking: score requests over the net layer, the leaderboard and the avatar choice.
+orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/picker)
 # Small presentation behaviours: deactivation, sounds, the loading caption.
 orchard_layer(game/presentation  USES platform/ui platform/audio)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
-# run with.
+# run with, and the start-up wiring of the run's services (the score server, the gallery picker).
 orchard_layer(game/app           USES game/autoplay game/bridges game/play game/progress game/ranking game/state
                                       game/presentation platform/shell platform/host/desktop platform/anim platform/ui
-                                      platform/social platform/analytics)
+                                      platform/social platform/analytics platform/app platform/picker/desktop)
 
 # Scenario tests and benchmarks of the real scene play what orchard-rush plays.
 orchard_layer(tests/game         USES game/app game/bridges platform/analytics testing LIBS nlohmann_json sockets)  # sockets: the ranking scenarios' fixed-reply server

@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "game/autoplay/autoplay.hpp"
+#include "game/app/gallery_picker_setup.hpp"
 #include "game/app/presenter_avatar_scaler.hpp"
 #include "game/app/register.hpp"
 #include "game/app/social_analytics_setup.hpp"
 #include "game/app/unsaved_progress_notice.hpp"
-#include "game/ranking/gallery_picker_setup.hpp"
-#include "game/ranking/score_server_setup.hpp"
+#include "game/app/score_server_setup.hpp"
 #include "platform/anim/animator_system.hpp"
 #include "platform/anim/register_anim.hpp"
 #include "platform/core/runtime.hpp"

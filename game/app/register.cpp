@@ -33,7 +33,7 @@
 #include "game/progress/game_manager.hpp"
 #include "game/progress/knife_sel.hpp"
 #include "game/progress/box_sequence.hpp"
-#include "game/progress/modal_panel.hpp"
+#include "game/play/round/modal_panel.hpp"
 #include "game/progress/unlock_pictures.hpp"
 #include "game/ranking/avatar_choose.hpp"
 #include "game/ranking/get_infor_top1.hpp"

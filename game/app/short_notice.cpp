@@ -1,5 +1,6 @@
 #include "game/app/short_notice.hpp"
 
+#include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/rect_transform.hpp"
@@ -8,7 +9,7 @@
 namespace orchard {
 
 bool ShowShortNotice(Runtime& runtime, const ShortNotice& notice, const std::string& text) {
-  Canvas* canvas = runtime.scene().FindObjectOfType<Canvas>();
+  Canvas* canvas = OptionalObjectOfType<Canvas>(runtime.scene());
   if (!canvas) return false;
   if (Transform* shown = canvas->transform().Find(notice.name)) runtime.scene().Destroy(shown->gameObject().ref());
   GameObject* object = runtime.scene().CreateObject(notice.name, &canvas->transform());

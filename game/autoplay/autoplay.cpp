@@ -8,13 +8,13 @@
 #include "game/play/knife/tap_rule.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
-#include "game/state/saved_progress.hpp"
+#include "game/state/requirements.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/physics/colliders2d.hpp"
 #include "platform/physics/rigidbody2d.hpp"
-#include "platform/store/settings_store.hpp"
 #include "platform/ui/ui_events.hpp"
 
 namespace orchard {
@@ -94,10 +94,9 @@ bool Autoplay::AnswerRoundEnd(const GameManager& gm) {
     for (const IndexLevelFruits& kind : *kinds)
       if (ClickWayOn(kind.boxShow, "Close")) return true;
   // A knife the coins cover is what a player would buy.
-  if (const CoinScript* counter = runtime_.scene().FindObjectOfType<CoinScript>())
+  if (const CoinScript* counter = OptionalObjectOfType<CoinScript>(runtime_.scene()))
     if (ClickWayOn(counter->boxBuyKnife, "Buy")) return true;
-  const int32_t revivePrice = 10 * Modules::countTimeRebornCoin + 10;
-  const bool coinsCoverRevive = SavedProgress(runtime_).GetInt(keys::kCoins, 0) >= revivePrice;
+  const bool coinsCoverRevive = Wallet(runtime_).Covers(Wallet::RevivePrice());
   if (ClickWayOn(gm.GameOver, coinsCoverRevive ? "ReviveCoin" : "NoThanks")) return true;
   // The level's coins are watched into the counter before going on.
   const bool coinsPouring = runtime_.scene().Find("Drink") || runtime_.scene().FindWithTag("Coin");
@@ -114,8 +113,8 @@ Vec2 Autoplay::DriftOf(const GameObject& target, Vec2 position) const {
 }
 
 bool Autoplay::KnifeWouldCut() {
-  const KnifeScript* knife = runtime_.scene().FindObjectOfType<KnifeScript>();
-  const GameManager* gm = runtime_.scene().FindObjectOfType<GameManager>();
+  const KnifeScript* knife = OptionalObjectOfType<KnifeScript>(runtime_.scene());
+  const GameManager* gm = OptionalObjectOfType<GameManager>(runtime_.scene());
   if (!knife || !gm) return false;
   const GameObject* ring = gm->activeFruitCont.get();
   if (!ring || !ring->activeInHierarchy()) return false;
@@ -149,10 +148,10 @@ bool Autoplay::KnifeWouldCut() {
 }
 
 void Autoplay::Feed(InputState& input) {
-  const GameManager* gm = runtime_.scene().FindObjectOfType<GameManager>();
+  const GameManager* gm = OptionalObjectOfType<GameManager>(runtime_.scene());
   if (!gm) return;
   if (AnswerRoundEnd(*gm)) return;
-  const KnifeScript* knife = runtime_.scene().FindObjectOfType<KnifeScript>();
+  const KnifeScript* knife = OptionalObjectOfType<KnifeScript>(runtime_.scene());
   if (!knife || RefusalOfTap(*knife) != TapRefusal::None) return;
   if (knife->Playable != 0 && !KnifeWouldCut()) return;
   input.PressPointer(kTapPoint);

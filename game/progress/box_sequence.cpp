@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/progress/modal_panel.hpp"
+#include "game/play/round/modal_panel.hpp"
 #include "platform/core/runtime.hpp"
 
 namespace orchard {

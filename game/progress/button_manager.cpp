@@ -2,7 +2,6 @@
 // button_manager_shop.cpp).
 
 #include "game/progress/button_manager.hpp"
-#include "game/progress/coin_shop.hpp"
 
 #include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
@@ -17,6 +16,7 @@
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/runtime.hpp"
@@ -93,8 +93,9 @@ GameManager* ButtonManager::Level() {
 // The end of a play that does not go on: the ring goes, the knife waits shown for the tap that starts
 // the next play, all lives and a full timer bar (counting while the screen waits).
 void ButtonManager::ReturnToReady(GameManager& level) {
-  if (MixerScript* mixer = FindObjectOfType<MixerScript>()) mixer->DesFruitCon();
-  if (KnifeScript* knife = FindObjectOfType<KnifeScript>()) {
+  if (MixerScript* mixer = RequiredObjectOfType<MixerScript>(*this, "ReturnToReady", "no MixerScript; the ring stays"))
+    mixer->DesFruitCon();
+  if (KnifeScript* knife = RequiredObjectOfType<KnifeScript>(*this, "ReturnToReady", "no KnifeScript; no knife waits")) {
     knife->Playable = 0;
     if (SpriteRenderer* picture = knife->GetComponent<SpriteRenderer>()) picture->SetEnabled(true);
   }
@@ -188,17 +189,13 @@ void ButtonManager::WatchVideo() {
 }
 
 void ButtonManager::ContinueBuyCoin(ObjectRef audioCoin) {
-  const int32_t price = 10 * Modules::countTimeRebornCoin + 10;
-  SettingsStore& store = SavedProgress(runtime());
-  const int32_t balance = store.GetInt(keys::kCoins, 0);
-  if (balance < price) {
-    if (GameManager* level = Level())
-      OpenCoinShop(level->boxShopCoin.get(), CoinShopOpening::ShortOfCoins);
+  Wallet wallet(runtime());
+  if (!wallet.SpendIfAffordable(Wallet::RevivePrice())) {
+    if (Level()) wallet.AskForCoins();
     return;
   }
   PlayAudioOn(audioCoin.get());
-  store.SetInt(keys::kCoins, balance - price);
-  if (CoinScript* counter = FindObjectOfType<CoinScript>()) counter->cointest();
+  if (CoinScript* counter = OptionalObjectOfType<CoinScript>(*this)) counter->cointest();
   Modules::RebornMe(runtime());
   Modules::countTimeRebornCoin += 1;
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "game/play/coins/knife_for_sale.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/component_registry.hpp"
 #include "platform/core/handles.hpp"
@@ -23,11 +24,10 @@ namespace orchard {
 
 class GameManager;
 
-class ButtonManager : public Component {
+class ButtonManager : public KnifeForSale {
  public:
   ObjectRef KnifeSel;
   ObjectRef rankManager;
-  int32_t cost = 0;
   bool knifeMenAct = false;
   bool isKnife = false;
 
@@ -53,12 +53,9 @@ class ButtonManager : public Component {
 
   // --- knife shop ---
   // True when the entry's knife is owned ("KnifeSel" + the entry's name reads other than 0).
-  bool CheckBought();
+  bool CheckBought() override;
   // A shop entry: select an owned knife, buy an unowned one the balance covers, or say what it costs.
   void KnifeSelect();
-  // Gives the preview `objectShow` the spin of `objectElement` (a spinning icon), or no spin and a 47°
-  // tilt.
-  void UpdateRotateKnife(Transform& objectElement, Transform& objectShow);
   // The in-play knife offer's buy button (the offer is Modules.knifeName at Modules.knifeCost).
   void BuyKnife();
   void KnifeCustomize();
@@ -70,6 +67,7 @@ class ButtonManager : public Component {
   void HideAncestor(int levels) const;
   GameManager* Level();
   void ReturnToReady(GameManager& level);
+  // Gives the entry's knife, paid for, to the player and shows the purchase.
   void BuyEntry(int32_t knife);
   void RefreshShop();
   void ShowPreview(Transform& icon);

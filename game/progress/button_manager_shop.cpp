@@ -4,15 +4,14 @@
 #include "game/bridges/bridges.hpp"
 #include "game/play/coins/coin_script.hpp"
 #include "game/play/knife/knife_script.hpp"
-#include "game/play/motion/rotate_weapon.hpp"
 #include "game/progress/button_manager.hpp"
-#include "game/progress/coin_shop.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/progress/knife_sel.hpp"
 #include "game/progress/shop_layout.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/runtime.hpp"
@@ -25,7 +24,6 @@ namespace orchard {
 
 namespace {
 
-constexpr float kStillKnifeTilt = 47;
 // The offer's buy button: the box is its parent, the sound its grandparent's.
 constexpr int kOfferBoxLevels = 1;
 constexpr int kOfferSoundLevels = 2;
@@ -40,8 +38,8 @@ void FireShopBack(Transform* panelChild) {
 
 // The knife in play takes the saved knife; the coin counter the saved balance.
 void DressKnifeAndCounter(Runtime& runtime) {
-  if (KnifeScript* knife = runtime.scene().FindObjectOfType<KnifeScript>()) knife->KnifeSpriteChange();
-  if (CoinScript* counter = runtime.scene().FindObjectOfType<CoinScript>()) counter->cointest();
+  if (KnifeScript* knife = OptionalObjectOfType<KnifeScript>(runtime.scene())) knife->KnifeSpriteChange();
+  if (CoinScript* counter = OptionalObjectOfType<CoinScript>(runtime.scene())) counter->cointest();
 }
 
 }  // namespace
@@ -55,16 +53,6 @@ void ButtonManager::OnEnable() {
   GameObject& label = transform().GetChild(1)->gameObject();
   if (Text* price = label.GetComponent<Text>()) price->text = std::to_string(cost);
   if (CheckBought()) label.SetActive(false);
-}
-
-void ButtonManager::UpdateRotateKnife(Transform& objectElement, Transform& objectShow) {
-  RotateWeapon* shown = objectShow.gameObject().GetComponent<RotateWeapon>();
-  if (objectElement.gameObject().GetComponent<RotateWeapon>()) {
-    if (!shown || shown->markedForDestroy()) objectShow.gameObject().AddComponent<RotateWeapon>();
-    return;
-  }
-  if (shown) Destroy(shown);
-  objectShow.SetLocalEulerAngles({0, 0, kStillKnifeTilt});
 }
 
 void ButtonManager::ShowPreview(Transform& icon) {
@@ -101,11 +89,11 @@ void ButtonManager::KnifeSelect() {
     if (message) message->text = "已选择";
     return;
   }
-  if (store.GetInt(keys::kCoins, 0) < cost) {
+  Wallet wallet(runtime());
+  if (!wallet.SpendIfAffordable(cost)) {
     PlaySoundAt(&icon);
     if (message) message->text = "你需要" + std::to_string(cost);
-    if (GameManager* level = FindObjectOfType<GameManager>())
-      OpenCoinShop(level->boxShopCoin.get(), CoinShopOpening::ShortOfCoins);
+    wallet.AskForCoins();
     return;
   }
   BuyEntry(*knife);
@@ -114,8 +102,7 @@ void ButtonManager::KnifeSelect() {
 void ButtonManager::BuyEntry(int32_t knife) {
   SettingsStore& store = SavedProgress(runtime());
   PlaySoundAt(transform().parent());
-  store.SetInt(keys::kCoins, store.GetInt(keys::kCoins, 0) - cost);
-  if (CoinScript* counter = FindObjectOfType<CoinScript>()) counter->cointest();
+  if (CoinScript* counter = OptionalObjectOfType<CoinScript>(*this)) counter->cointest();
   if (Transform* effect = ShopPlace(transform(), 3, 3)) {
     effect->gameObject().SetActive(true);
     Transform* holder = effect->childCount() > 0 ? effect->GetChild(0) : nullptr;
@@ -128,9 +115,9 @@ void ButtonManager::BuyEntry(int32_t knife) {
   store.SetInt(keys::kKnifeSel, knife);
   transform().GetChild(1)->gameObject().SetActive(false);
   DressKnifeAndCounter(runtime());
-  if (CoinScript* counter = FindObjectOfType<CoinScript>()) counter->WithdrawOfferOfOwnedKnife();
+  if (CoinScript* counter = OptionalObjectOfType<CoinScript>(*this)) counter->WithdrawOfferOfOwnedKnife();
   RefreshShop();
-  if (GameManager* level = FindObjectOfType<GameManager>())
+  if (GameManager* level = OptionalObjectOfType<GameManager>(*this))
     if (GameObject* sound = level->audioNewWeapon.get())
       if (AudioSource* fanfare = sound->GetComponent<AudioSource>()) fanfare->Play();
 }
@@ -147,13 +134,10 @@ void ButtonManager::BuyKnife() {
   // The offer may have stayed open while the shop sold that knife or the balance went down: an owned
   // knife is only selected, a balance below the price opens the coin shop instead.
   if (store.GetInt(OwnedKnifeKey(*knife), 0) == 0) {
-    const int32_t balance = store.GetInt(keys::kCoins, 0);
-    if (balance < Modules::knifeCost) {
-      if (GameManager* level = FindObjectOfType<GameManager>())
-        OpenCoinShop(level->boxShopCoin.get(), CoinShopOpening::ShortOfCoins);
+    if (Wallet wallet(runtime()); !wallet.SpendIfAffordable(Modules::knifeCost)) {
+      wallet.AskForCoins();
       return;
     }
-    store.SetInt(keys::kCoins, balance - Modules::knifeCost);
     store.SetInt(OwnedKnifeKey(*knife), 1);
   }
   store.SetInt(keys::kKnifeSel, *knife);
@@ -183,7 +167,7 @@ void ButtonManager::Update() {
   const GameObject* shop = KnifeSel.get();
   if (!shop || !shop->activeInHierarchy()) return;
   // A panel over the shop (the coin shop it opened) takes the key, not the shop beneath it.
-  if (GameManager* level = FindObjectOfType<GameManager>(); level && level->BackKeyPanel() != shop) return;
+  if (GameManager* level = OptionalObjectOfType<GameManager>(*this); level && level->BackKeyPanel() != shop) return;
   knifeMenAct = false;
   GameObject* back = runtime().scene().Find("BackBTN");
   if (!back) {

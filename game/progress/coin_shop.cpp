@@ -3,9 +3,9 @@
 #include "game/bridges/android_tool.hpp"
 #include "game/bridges/bridges.hpp"
 #include "game/play/coins/balance_text.hpp"
-#include "game/state/saved_progress.hpp"
+#include "game/state/requirements.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/core/runtime.hpp"
-#include "platform/store/settings_store.hpp"
 #include "platform/ui/text.hpp"
 
 namespace orchard {
@@ -13,15 +13,13 @@ namespace orchard {
 namespace {
 
 void AddTopUp(Runtime& runtime) {
-  SettingsStore& store = SavedProgress(runtime);
-  store.SetInt(keys::kCoins, store.GetInt(keys::kCoins, 0) + kTopUpVideoCoins);
+  Wallet(runtime).Grant(kTopUpVideoCoins);
+  // The counter is found by its path in the scene.
   GameObject* rig = runtime.scene().Find("CamShake");
   Transform* count = rig ? rig->transform().Find("Main Camera/Canvas/CoinText/Text") : nullptr;
-  Text* text = count ? count->gameObject().GetComponent<Text>() : nullptr;
-  if (text)
+  if (Text* text = Required(runtime, "coin top-up", count ? count->gameObject().GetComponent<Text>() : nullptr,
+                            "no coin text at CamShake/Main Camera/Canvas/CoinText/Text"))
     ShowBalance(runtime, *text);
-  else
-    runtime.log().Error("coin top-up: no coin text at CamShake/Main Camera/Canvas/CoinText/Text");
 }
 
 }  // namespace
@@ -58,7 +56,7 @@ void CoinShopClick::ButShopCoinClick() {
 }
 
 void TestCoin::Awake() {
-  if (firstCoin > 0) SavedProgress(runtime()).SetInt(keys::kCoins, firstCoin);
+  if (firstCoin > 0) Wallet(runtime()).Overwrite(firstCoin);
 }
 
 }  // namespace orchard

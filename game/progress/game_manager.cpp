@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "game/bridges/bridges.hpp"
 #include "game/play/knife/knife_script.hpp"
 #include "game/play/knife/tap_rule.hpp"
 #include "game/play/lives/timer_controller.hpp"
-#include "game/bridges/bridges.hpp"
+#include "game/play/round/modal_panel.hpp"
 #include "game/progress/avatar_cells.hpp"
 #include "game/progress/box_sequence.hpp"
-#include "game/progress/modal_panel.hpp"
+#include "game/progress/coin_shop.hpp"
 #include "game/progress/play_dump.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
@@ -223,7 +224,7 @@ void GameManager::AnswerBackKey() {
     if (ModalPanel* modal = panel->GetComponent<ModalPanel>()) modal->Back();
     return;
   }
-  const KnifeScript* knife = FindObjectOfType<KnifeScript>();
+  const KnifeScript* knife = OptionalObjectOfType<KnifeScript>(*this);
   if (knife && knife->Playable == 1) ButHomeClick();
 }
 
@@ -257,13 +258,15 @@ void GameManager::SliderSet(int32_t xFruits) {
   LogSocialEvents(runtime(), {"LogGame_endEvent", "LogGame_end_levelsEvent"});
 }
 
+void GameManager::OpenForShortOfCoins() { OpenCoinShop(boxShopCoin.get(), CoinShopOpening::ShortOfCoins); }
+
 void GameManager::StopTimerBar() {
   if (GameObject* bar = barTimer.get())
     if (TimerController* timer = bar->GetComponent<TimerController>()) timer->StopProcess();
 }
 
 bool GameManager::RoundOpen() {
-  const KnifeScript* knife = FindObjectOfType<KnifeScript>();
+  const KnifeScript* knife = OptionalObjectOfType<KnifeScript>(*this);
   const bool gameOverOpen = GameOver && GameOver->activeInHierarchy();
   return knife && knife->Playable == 1 && !levelCompleted && !gameOverPending && !gameOverOpen;
 }
@@ -282,7 +285,7 @@ void GameManager::SliderLoad() {
 
 void GameManager::ButHomeClick() {
   if (PlayHeldByPanelOrGameOver(runtime())) return;
-  const KnifeScript* knife = FindObjectOfType<KnifeScript>();
+  const KnifeScript* knife = OptionalObjectOfType<KnifeScript>(*this);
   if (knife && knife->Playable == 1) {
     if (GameObject* exit = ExitMen.get()) exit->SetActive(true);
     const GameObject* bar = barTimer.get();

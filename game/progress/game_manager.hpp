@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/play/round/level_screen.hpp"
 #include "game/state/level_records.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/core/assets.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/component_registry.hpp"
@@ -24,20 +26,15 @@ class Slider;
 class SpriteRenderer;
 class Text;
 
-class GameManager : public Component {
+// The play-facing part (score, bar, round flags, ring templates) is its base, LevelScreen.
+class GameManager : public LevelScreen, public CoinShopDoor {
  public:
-  int32_t ScoreCount = 0;
   ComponentRef<Text> Score;
   ComponentRef<Text> LevelText;
   ComponentRef<Slider> LevelSlider;
-  std::vector<ObjectRef> FruitStorageRotate;
-  std::vector<ObjectRef> FruitStorageToss;
   ObjectRef LevComp;
-  ObjectRef GameOver;
   ObjectRef ExitMen;
   ObjectRef QuitGame;
-  float SliderValue = 0;
-  ObjectRef activeFruitCont;
   std::vector<ObjectRef> listFriuts;
   std::vector<IndexLevelFruits> listIndexFruits;
   std::vector<ObjectRef> listBooms;
@@ -45,7 +42,6 @@ class GameManager : public Component {
   std::vector<LevelCocktail> listLevelCocktail;
   std::vector<LevelBadge> listLevelBadge;
   ObjectRef barCocktail;
-  ObjectRef barTimer;
   ObjectRef boxCocktail;
   ObjectRef barXSpeed;
   ObjectRef myBadge;
@@ -54,7 +50,6 @@ class GameManager : public Component {
   ObjectRef effectExlosion;
   ObjectRef boxShopCoin;
   ObjectRef audioNewWeapon;
-  ObjectRef lifeControl;
   ObjectRef boxFailed;
   ObjectRef interPopupBox;
   ObjectRef mineRankBar;
@@ -75,18 +70,6 @@ class GameManager : public Component {
   // The exit question stopped a running timer bar (its "no" starts it again only then).
   bool exitStoppedTimer = false;
 
-  // What holds the play back for the whole level, whichever knife object waits (read by the tap rule,
-  // tap_rule.hpp): the mixer's ring change, from the clear of a ring until the next one is built, and
-  // a game over on its way, from SetGameOver until its panel opens.
-  bool ringChanging = false;
-  bool gameOverPending = false;
-  // The level of the round in play is complete: its completion steps have run, and the round has its end
-  // (cleared at the first tap of the next play).
-  bool levelCompleted = false;
-  // Game time at which a press last closed a modal panel (ModalPanel writes it): the presses that
-  // follow at once are the rest of the click that closed it, not a throw.
-  float panelClosedAt = -1000;
-
   static void Methods(MethodTable<GameManager>& m);
   void VisitFields(FieldVisitor& v) override;
 
@@ -95,13 +78,13 @@ class GameManager : public Component {
   void Update() override;
 
   // Shows ScoreCount in the score text.
-  void ScoreSet();
+  void ScoreSet() override;
   // Below a full shown bar: the target grows by 0.1 ÷ level (level capped at 7, a stored level of 0 or
   // less counting as 1) × Modules.xSpeed × xFruits. At a full shown bar the level is complete, once per
   // round and only while the round is open: the bar's effect plays, the timer bar stops, the round's
   // questions close, the level-complete panel opens and the social events go out; its opening shows its
   // child "Drink", which pours the level's coins. Further cuts at the full bar complete nothing.
-  void SliderSet(int32_t xFruits);
+  void SliderSet(int32_t xFruits) override;
   // SliderValue = (1 − percent) × SliderValue.
   void SliderReduct(float percent);
   // SliderValue = 0; the level caption is written again from "LevCount".
@@ -112,18 +95,20 @@ class GameManager : public Component {
   // Otherwise the quit question. Nothing while a modal panel is open or a game over is on its way.
   void ButHomeClick();
   // Stops barTimer's countdown (its warning sound pauses where it stands); nothing without a bar.
-  void StopTimerBar();
+  void StopTimerBar() override;
   // A round runs (the waiting knife's Playable is 1) and has no end yet: its level is not complete and
   // no game over is on its way or open. Only an open round may cost a life, complete its level or be
   // lost; a knife still in flight after the round's end changes nothing.
-  bool RoundOpen();
+  bool RoundOpen() override;
   // The round has its end: the questions that belong to it (the exit question) close, and a timer the
   // exit question stopped stays stopped.
-  void CloseRoundQuestions();
+  void CloseRoundQuestions() override;
   // The open modal panel the back key went to this frame: the one on top when the key was first asked
   // about in this frame, so that closing it does not hand the same key to the panel beneath. None
   // without a back key this frame or without an open panel.
   GameObject* BackKeyPanel();
+  // Opens boxShopCoin, titled for a price the balance does not cover.
+  void OpenForShortOfCoins() override;
   void ShowFirstInter() {}
   void ButPolicyClick() {}
   void Reload() {}

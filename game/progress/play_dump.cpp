@@ -5,6 +5,7 @@
 #include "game/play/lives/timer_controller.hpp"
 #include "game/progress/game_manager.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/slider.hpp"
@@ -13,7 +14,7 @@ namespace orchard {
 
 namespace {
 
-nlohmann::json LevelScreen(GameManager* gm) {
+nlohmann::json LevelScreenDump(GameManager* gm) {
   if (!gm) return nullptr;
   const Slider* bar = gm->LevelSlider.get();
   const SpriteRenderer* background = gm->background.get();
@@ -49,9 +50,9 @@ nlohmann::json Timer(GameManager* gm) {
 void AddPlayDumpSections(Runtime& runtime) {
   runtime.AddDumpSection("Modules", [] { return Modules::Dump(); });
   runtime.AddDumpSection("play", [&runtime] {
-    GameManager* gm = runtime.scene().FindObjectOfType<GameManager>();
-    return nlohmann::json{{"level", LevelScreen(gm)},
-                          {"knife", Knife(runtime.scene().FindObjectOfType<KnifeScript>())},
+    GameManager* gm = OptionalObjectOfType<GameManager>(runtime.scene());
+    return nlohmann::json{{"level", LevelScreenDump(gm)},
+                          {"knife", Knife(OptionalObjectOfType<KnifeScript>(runtime.scene()))},
                           {"lives", Lives(gm)},
                           {"timer", Timer(gm)}};
   });

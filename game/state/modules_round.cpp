@@ -4,10 +4,10 @@
 // speed-bonus bar is sent its message by name.
 
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/round_play_parts.hpp"
-#include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/core/runtime.hpp"
-#include "platform/store/settings_store.hpp"
 
 namespace orchard {
 
@@ -32,7 +32,7 @@ void Modules::CheckShowInterAd(Runtime& runtime) {
 }
 
 void Modules::ShowInTurn(Runtime& runtime, GameObject& box) {
-  if (BoxQueue* queue = runtime.scene().FindObjectOfType<BoxQueue>())
+  if (BoxQueue* queue = OptionalObjectOfType<BoxQueue>(runtime.scene()))
     queue->ShowInTurn(box);
   else
     box.SetActive(true);
@@ -40,11 +40,10 @@ void Modules::ShowInTurn(Runtime& runtime, GameObject& box) {
 
 void Modules::RebornMe(Runtime& runtime) {
   if (GameObject* failed = boxFailed.get()) failed->SetActive(false);
-  if (RevivableKnife* knife = runtime.scene().FindObjectOfType<RevivableKnife>()) knife->ShowForRevive();
-  if (RevivableTimer* timer = runtime.scene().FindObjectOfType<RevivableTimer>())
+  if (RevivableKnife* knife = OptionalObjectOfType<RevivableKnife>(runtime.scene())) knife->ShowForRevive();
+  if (RevivableTimer* timer = RequiredObjectOfType<RevivableTimer>(runtime, "Modules.RebornMe",
+                                                                     "no timer bar in the scene; the revive has no time"))
     timer->CallStart(kReviveTimeFraction);
-  else
-    runtime.log().Error("Modules.RebornMe: no timer bar in the scene; the revive has no time");
   if (GameObject* social = FBController.get()) runtime.SendMessage(*social, "LogOmc_shownEvent");
 }
 
@@ -56,12 +55,10 @@ void Modules::GrantVideoReward(Runtime& runtime, int32_t reward) {
       return;
     case kRewardCoins: {
       timeReward += 1;
-      SettingsStore& store = SavedProgress(runtime);
-      store.SetInt(keys::kCoins, store.GetInt(keys::kCoins, 0) + kVideoCoinReward);
-      if (CoinCounter* counter = runtime.scene().FindObjectOfType<CoinCounter>())
+      Wallet(runtime).Grant(kVideoCoinReward);
+      if (CoinCounter* counter = RequiredObjectOfType<CoinCounter>(runtime, "Modules.RewardVideo",
+                                                                   "no coin counter in the scene; the balance shown is old"))
         counter->cointest();
-      else
-        runtime.log().Error("Modules.RewardVideo: no coin counter in the scene; the balance shown is old");
       if (GameObject* box = boxShowVideo.get()) box->SetActive(false);
       return;
     }

@@ -9,6 +9,7 @@
 // A missing SettingsStore, without which nothing can be saved, is thrown by SavedProgress instead; the
 // runtime reports it the same way, naming the object and the component whose callback needed it.
 
+#include <string>
 #include <string_view>
 
 #include "platform/core/component.hpp"
@@ -36,6 +37,24 @@ T* RequiredObjectOfType(const Component& self, std::string_view step, std::strin
 template <class T>
 T* OptionalObjectOfType(const Component& self) {
   return self.FindObjectOfType<T>();
+}
+
+// The same lookups for code that is no component (the record's operations, a rule, a dump, the
+// autoplay): a missing required one is logged as an error, "<who>: <problem>".
+template <class T>
+T* Required(Runtime& runtime, std::string_view who, T* found, std::string_view problem) {
+  if (!found) runtime.log().Error(std::string(who) + ": " + std::string(problem));
+  return found;
+}
+
+template <class T>
+T* RequiredObjectOfType(Runtime& runtime, std::string_view who, std::string_view problem) {
+  return Required(runtime, who, runtime.scene().FindObjectOfType<T>(), problem);
+}
+
+template <class T>
+T* OptionalObjectOfType(const Scene& scene) {
+  return scene.FindObjectOfType<T>();
 }
 
 template <class T>

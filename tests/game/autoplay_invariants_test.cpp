@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "game/progress/modal_panel.hpp"
+#include "game/play/round/modal_panel.hpp"
 #include "platform/analytics/event_log.hpp"
 #include "platform/ui/ui_events.hpp"
 #include "tests/game/level_fixture.hpp"

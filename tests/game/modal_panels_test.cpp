@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/progress/modal_panel.hpp"
+#include "game/play/round/modal_panel.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_tree.hpp"

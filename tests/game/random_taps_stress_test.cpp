@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game/play/mixer/mixer_script.hpp"
-#include "game/progress/modal_panel.hpp"
+#include "game/play/round/modal_panel.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "tests/game/level_fixture.hpp"

@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/core/runtime.hpp"
-#include "platform/store/settings_store.hpp"
 #include "platform/ui/text.hpp"
 
 namespace orchard {
 
 void ShowBalance(Runtime& runtime, Text& text) {
-  text.text = std::to_string(SavedProgress(runtime).GetInt(keys::kCoins, 0));
+  text.text = std::to_string(Wallet(runtime).Balance());
 }
 
 void BalanceText::Update() {

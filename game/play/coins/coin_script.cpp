@@ -3,9 +3,11 @@
 #include <string>
 
 #include "game/play/coins/balance_text.hpp"
-#include "game/progress/button_manager.hpp"
+#include "game/play/coins/knife_for_sale.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/store/settings_store.hpp"
@@ -38,9 +40,7 @@ void CoinScript::OnTriggerEnter(const TriggerContact& contact) {
   if (CoinSound) Destroy(Instantiate(CoinSound, transform().position(), {0, 0, 0}), kPickUpSoundLifetime);
   if (Animator* animator = GetComponent<Animator>()) animator->SetTrigger("CoinCollected");
   Destroy(coin);
-  SettingsStore& store = SavedProgress(runtime());
-  const int32_t balance = store.GetInt(keys::kCoins, 0) + 1;
-  store.SetInt(keys::kCoins, balance);
+  const int32_t balance = Wallet(runtime()).Grant(1);
   cointest();
   if (checkBuyKnife) OfferKnifeWithin(balance);
 }
@@ -48,7 +48,7 @@ void CoinScript::OnTriggerEnter(const TriggerContact& contact) {
 void CoinScript::WithdrawOfferOfOwnedKnife() {
   GameObject* offer = boxBuyKnife.get();
   if (!offer || SavedProgress(runtime()).GetInt(keys::kKnifeSel + Modules::knifeName, 0) == 0) return;
-  if (BoxQueue* queue = FindObjectOfType<BoxQueue>())
+  if (BoxQueue* queue = OptionalObjectOfType<BoxQueue>(*this))
     queue->Withdraw(*offer);
   else
     offer->SetActive(false);
@@ -61,7 +61,7 @@ void CoinScript::OfferKnifeWithin(int32_t balance) {
   const Transform& entries = list->transform();
   for (int i = 1; i < entries.childCount(); ++i) {
     GameObject& entry = entries.GetChild(i)->gameObject();
-    ButtonManager* button = entry.GetComponent<ButtonManager>();
+    KnifeForSale* button = entry.GetComponent<KnifeForSale>();
     if (!button || button->CheckBought() || button->cost > balance) continue;
     Modules::knifeName = entry.name;
     Modules::knifeCost = button->cost;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/play/knife/knife_script.hpp"
-#include "game/progress/game_manager.hpp"
+#include "game/play/round/level_screen.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
@@ -54,7 +54,7 @@ void FruitBlastScript::Start() {
     mot.motorSpeed = static_cast<float>(random.Range(-99, 100));
     if (hinge) hinge->motor = mot;
   }
-  gm = FindObjectOfType<GameManager>();
+  gm = OptionalObjectOfType<LevelScreen>(*this);
 }
 
 void FruitBlastScript::Update() {
@@ -76,13 +76,13 @@ void FruitBlastScript::OnTriggerEnter(const TriggerContact& contact) {
     return;
   }
   if (children < kFruitChildren || !knife->CanCut()) return;
-  if (!gm) gm = FindObjectOfType<GameManager>();
-  GameManager* level = Required(*this, gm.get(), "OnTriggerEnter", "no GameManager in the scene; the cut is not made");
+  if (!gm) gm = OptionalObjectOfType<LevelScreen>(*this);
+  LevelScreen* level = Required(*this, gm.get(), "OnTriggerEnter", "no GameManager in the scene; the cut is not made");
   if (!level) return;
   Cut(*knife, *level);
 }
 
-void FruitBlastScript::Cut(KnifeScript& knife, GameManager& level) {
+void FruitBlastScript::Cut(KnifeScript& knife, LevelScreen& level) {
   knife.FruitsDes += 1;
   const int32_t points = xScore * knife.FruitsDes * Modules::xSpeed;
 

@@ -26,7 +26,7 @@
 
 namespace orchard {
 
-class GameManager;
+class LevelScreen;
 class KnifeScript;
 
 class FruitBlastScript : public Component, public CurveSpin {
@@ -34,7 +34,7 @@ class FruitBlastScript : public Component, public CurveSpin {
   int32_t xScore = 1;
   ComponentRef<HingeJoint2D> hinge;
   JointMotor2D mot;
-  ComponentRef<GameManager> gm;
+  ComponentRef<LevelScreen> gm;
   int32_t typeSpin = 0;
 
   void VisitFields(FieldVisitor& v) override;
@@ -47,7 +47,7 @@ class FruitBlastScript : public Component, public CurveSpin {
 
  private:
   bool IsBomb() const;
-  void Cut(KnifeScript& knife, GameManager& level);
+  void Cut(KnifeScript& knife, LevelScreen& level);
   void Explode(KnifeScript& knife);
 };
 

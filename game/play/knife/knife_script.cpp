@@ -10,10 +10,11 @@
 #include "game/play/mixer/mixer_script.hpp"
 #include "game/play/motion/rotate_weapon.hpp"
 #include "game/play/motion/trignometric_motions.hpp"
-#include "game/progress/game_manager.hpp"
+#include "game/play/round/level_screen.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
+#include "game/state/wallet.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/runtime.hpp"
@@ -141,8 +142,8 @@ void KnifeScript::Update() {
   if (runtime().time().gameClockPaused()) return;
   if (TapThisFrame() && RefusalOfTap(*this) == TapRefusal::None) {
     if (Playable == 0) {
-      if (GameManager* gm =
-              RequiredObjectOfType<GameManager>(*this, "Update", "no GameManager in the scene; play cannot start"))
+      if (LevelScreen* gm =
+              RequiredObjectOfType<LevelScreen>(*this, "Update", "no GameManager in the scene; play cannot start"))
         StartPlay(*gm);
     } else {
       Throw();
@@ -151,7 +152,7 @@ void KnifeScript::Update() {
   if (clicked) transform().Rotate({0, 0, kSpinPerFrame});
 }
 
-void KnifeScript::StartPlay(GameManager& gm) {
+void KnifeScript::StartPlay(LevelScreen& gm) {
   Playable = 1;
   gm.levelCompleted = false;
   runtime().log().Info("此处有广告");
@@ -192,7 +193,7 @@ void KnifeScript::Inst() {
   }
   // A knife made while a game over is on its way stays hidden until the revive shows it (the level's
   // gameOverPending keeps it from throwing); one made after a revive shows again.
-  const GameManager* level = FindObjectOfType<GameManager>();
+  const LevelScreen* level = OptionalObjectOfType<LevelScreen>(*this);
   if (SpriteRenderer* renderer = next->GetComponent<SpriteRenderer>())
     renderer->SetEnabled(!(level && level->gameOverPending));
   if (TrignometricMovement* sway = next->GetComponent<TrignometricMovement>()) sway->SetEnabled(true);
@@ -218,7 +219,7 @@ void KnifeScript::OnTriggerEnter(const TriggerContact& contact) {
     MarkStruck(*other);
   } else if (tag == "Boom" || tag == "BoomGold") {
     if (tag == "BoomGold")
-      if (GameManager* gm = FindObjectOfType<GameManager>(); gm && gm->RoundOpen())
+      if (LevelScreen* gm = OptionalObjectOfType<LevelScreen>(*this); gm && gm->RoundOpen())
         gm->SliderValue = gm->SliderValue * 0.7f;
     MarkStruck(*other);
     HandleOver(true, 1);
@@ -232,11 +233,11 @@ void KnifeScript::OnTriggerEnter(const TriggerContact& contact) {
 
 void KnifeScript::HandleOver(bool boom, int32_t numLife) {
   canCheck = false;
-  GameManager* gm = RequiredObjectOfType<GameManager>(*this, "HandleOver", "no GameManager; no life is taken");
+  LevelScreen* gm = RequiredObjectOfType<LevelScreen>(*this, "HandleOver", "no GameManager; no life is taken");
   // One end per round: a knife still in flight once the level is complete, the game over is on its way or
   // the round was closed costs nothing and shows nothing.
   if (gm && !gm->RoundOpen()) return;
-  if (CameraShake* shake = FindObjectOfType<CameraShake>()) shake->ShakeOnce(2.0f, 30.0f, 0.0f, 0.5f);
+  if (CameraShake* shake = OptionalObjectOfType<CameraShake>(*this)) shake->ShakeOnce(2.0f, 30.0f, 0.0f, 0.5f);
   Vibrate(runtime());
   if (GameObject* overlay = Vignette.get()) {
     if (Text* message = overlay->GetComponentInChildren<Text>(true)) message->text = boom ? "轰！" : "未命中";
@@ -258,7 +259,7 @@ bool KnifeScript::Strikes(const GameObject& target) const {
 }
 
 void KnifeScript::SetGameOver() {
-  GameManager* level = FindObjectOfType<GameManager>();
+  LevelScreen* level = OptionalObjectOfType<LevelScreen>(*this);
   // A play ends in one game over, and a round whose level is complete in none: a second knife's miss, or
   // the time running out, while one is on its way or its panel is open adds nothing.
   if (level && !level->RoundOpen()) return;
@@ -268,7 +269,7 @@ void KnifeScript::SetGameOver() {
   }
   cantPlay = true;
   Invoke("gameOv", kGameOverDelay);
-  if (KnifeScript* waiting = FindObjectOfType<KnifeScript>())
+  if (KnifeScript* waiting = OptionalObjectOfType<KnifeScript>(*this))
     if (SpriteRenderer* renderer = waiting->GetComponent<SpriteRenderer>()) renderer->SetEnabled(false);
 }
 
@@ -277,7 +278,7 @@ void KnifeScript::ShowForRevive() {
 }
 
 void KnifeScript::gameOv() {
-  GameManager* gm = FindObjectOfType<GameManager>();
+  LevelScreen* gm = OptionalObjectOfType<LevelScreen>(*this);
   if (gm) gm->gameOverPending = false;
   runtime().log().Info("游戏结束");
   runtime().log().Info("此处有广告");
@@ -294,7 +295,7 @@ void KnifeScript::gameOv() {
     buttons.GetChild(1)->gameObject().SetActive(Modules::countTimeAdAllow < Modules::timeWatchAdAllow);
     GameObject& coinRevive = buttons.GetChild(4)->gameObject();
     coinRevive.SetActive(true);
-    const int32_t price = 10 * Modules::countTimeRebornCoin + 10;
+    const int32_t price = Wallet::RevivePrice();
     if (coinRevive.transform().childCount() > 0)
       if (Text* label = coinRevive.transform().GetChild(0)->gameObject().GetComponent<Text>())
         label->text = std::to_string(price) + " 金币?";

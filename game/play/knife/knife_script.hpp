@@ -29,7 +29,7 @@
 
 namespace orchard {
 
-class GameManager;
+class LevelScreen;
 
 // A knife's own sound: the knife number it belongs to and the clip.
 struct AudioWeapon {
@@ -101,7 +101,7 @@ class KnifeScript : public Component, public RevivableKnife {
   bool Strikes(const GameObject& target) const;
 
  private:
-  void StartPlay(GameManager& gm);
+  void StartPlay(LevelScreen& gm);
   void Throw();
   void MarkStruck(GameObject& target);
   bool TapThisFrame();

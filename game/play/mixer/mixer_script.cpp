@@ -6,7 +6,7 @@
 #include "game/play/lives/toss_controller.hpp"
 #include "game/play/mixer/ring_choice.hpp"
 #include "game/play/mixer/ring_dump.hpp"
-#include "game/progress/game_manager.hpp"
+#include "game/play/round/level_screen.hpp"
 #include "game/state/modules.hpp"
 #include "game/state/requirements.hpp"
 #include "game/state/saved_progress.hpp"
@@ -36,15 +36,15 @@ void MixerScript::VisitFields(FieldVisitor& v) {
   v.field("indexOldShape", indexOldShape);
 }
 
-GameManager* MixerScript::LevelScreen() {
-  if (!gm) gm = FindObjectOfType<GameManager>();
+LevelScreen* MixerScript::Screen() {
+  if (!gm) gm = OptionalObjectOfType<LevelScreen>(*this);
   return gm.get();
 }
 
 void MixerScript::Awake() { AddRingDumpSection(runtime()); }
 
 void MixerScript::Start() {
-  gm = FindObjectOfType<GameManager>();
+  gm = OptionalObjectOfType<LevelScreen>(*this);
   HideFillLayers();
 }
 
@@ -64,7 +64,7 @@ void MixerScript::OnTriggerEnter(const TriggerContact& contact) {
 }
 
 void MixerScript::ReceiveCounted(GameObject& piece) {
-  GameManager* screen = LevelScreen();
+  LevelScreen* screen = Screen();
   const bool ringInPlay = screen && screen->activeFruitCont && Modules::TotalFruit > 0;
   if (!ringInPlay) {
     // A piece of a ring that is gone: it leaves, uncounted.
@@ -113,10 +113,10 @@ void MixerScript::ReleaseSplash(GameObject& piece, Vec3 at) {
 }
 
 void MixerScript::BlockKnife(bool blocked) {
-  if (KnifeScript* knife = FindObjectOfType<KnifeScript>()) knife->cantPlay = blocked;
+  if (KnifeScript* knife = OptionalObjectOfType<KnifeScript>(*this)) knife->cantPlay = blocked;
   // The knife found now may be the flying one, whose successor starts unblocked: the level holds the
   // ring change for every knife.
-  if (GameManager* screen = LevelScreen()) screen->ringChanging = blocked;
+  if (LevelScreen* screen = Screen()) screen->ringChanging = blocked;
 }
 
 bool MixerScript::PlayStillRunning() {
@@ -136,7 +136,7 @@ void MixerScript::FruitDesIns() {
 }
 
 void MixerScript::InsFruitCon() {
-  GameManager* screen = Required(*this, LevelScreen(), "InsFruitCon", "no GameManager in the scene; no ring is built");
+  LevelScreen* screen = Required(*this, Screen(), "InsFruitCon", "no GameManager in the scene; no ring is built");
   if (!screen) return;
   Destroy(screen->activeFruitCont);
   screen->activeFruitCont = ObjectRef{};
@@ -162,7 +162,7 @@ void MixerScript::InsFruitCon() {
 
 void MixerScript::DesFruitCon() {
   FruitCount = 0;
-  if (GameManager* screen = LevelScreen()) {
+  if (LevelScreen* screen = Screen()) {
     Destroy(screen->activeFruitCont);
     screen->activeFruitCont = ObjectRef{};
   }

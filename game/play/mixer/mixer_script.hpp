@@ -27,12 +27,12 @@
 
 namespace orchard {
 
-class GameManager;
+class LevelScreen;
 
 class MixerScript : public Component {
  public:
   int32_t FruitCount = 0;
-  ComponentRef<GameManager> gm;
+  ComponentRef<LevelScreen> gm;
   int32_t indexOldShape = 0;
 
   static void Methods(MethodTable<MixerScript>& m) {
@@ -52,7 +52,7 @@ class MixerScript : public Component {
   void DesFruitCon();
 
  private:
-  GameManager* LevelScreen();
+  LevelScreen* Screen();
   void ReceiveCounted(GameObject& piece);
   void ReleaseSplash(GameObject& piece, Vec3 at);
   void HideFillLayers();

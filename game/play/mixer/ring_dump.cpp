@@ -4,8 +4,9 @@
 
 #include "game/play/fruits/fruit_blast_script.hpp"
 #include "game/play/mixer/mixer_script.hpp"
-#include "game/progress/game_manager.hpp"
+#include "game/play/round/level_screen.hpp"
 #include "game/state/modules.hpp"
+#include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/physics/colliders2d.hpp"
 
@@ -38,9 +39,9 @@ void AddRingDumpSection(Runtime& runtime) {
   runtime.AddDumpSection("ring", [&runtime]() -> nlohmann::json {
     nlohmann::json section;
     section["TotalFruit"] = Modules::TotalFruit;
-    const MixerScript* mixer = runtime.scene().FindObjectOfType<MixerScript>();
+    const MixerScript* mixer = OptionalObjectOfType<MixerScript>(runtime.scene());
     section["FruitCount"] = mixer ? nlohmann::json(mixer->FruitCount) : nlohmann::json();
-    const GameManager* gm = runtime.scene().FindObjectOfType<GameManager>();
+    const LevelScreen* gm = OptionalObjectOfType<LevelScreen>(runtime.scene());
     GameObject* ring = gm ? gm->activeFruitCont.get() : nullptr;
     section["ring"] = ring ? DumpRing(*ring) : nlohmann::json();
     return section;

@@ -62,5 +62,23 @@ TEST(GameErrorPolicy, EachMissingRequirementIsOneErrorWithPathComponentAndStep) 
   runtime.trace().SetSink(nullptr);
 }
 
+TEST(GameErrorPolicy, ALookupOutsideAComponentLogsWhoMissesWhatOnlyWhenRequired) {
+  // A scene without a Needy, asked for one as required and as optional, then with one.
+  Runtime runtime;
+  ErrorLines lines;
+  runtime.trace().SetSink(&lines);
+  runtime.log().SetEchoToStderr(false);
+  runtime.registry().add<Needy>("Needy");
+  EXPECT_EQ(OptionalObjectOfType<Needy>(runtime.scene()), nullptr);
+  EXPECT_EQ(RequiredObjectOfType<Needy>(runtime, "Rule.Check", "no Needy; nothing checked"), nullptr);
+  ASSERT_EQ(lines.errors.size(), 1u) << ::testing::PrintToString(lines.errors);
+  EXPECT_EQ(lines.errors[0], "Rule.Check: no Needy; nothing checked");
+  Needy* needy = runtime.scene().CreateObject("Needy")->AddComponent<Needy>();
+  EXPECT_EQ(RequiredObjectOfType<Needy>(runtime, "Rule.Check", "no Needy; nothing checked"), needy);
+  EXPECT_EQ(OptionalObjectOfType<Needy>(runtime.scene()), needy);
+  EXPECT_EQ(lines.errors.size(), 1u);
+  runtime.trace().SetSink(nullptr);
+}
+
 }  // namespace
 }  // namespace orchard

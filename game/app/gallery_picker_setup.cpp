@@ -1,4 +1,4 @@
-#include "game/ranking/gallery_picker_setup.hpp"
+#include "game/app/gallery_picker_setup.hpp"
 
 #include <memory>
 

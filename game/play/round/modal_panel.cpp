@@ -1,6 +1,6 @@
-#include "game/progress/modal_panel.hpp"
+#include "game/play/round/modal_panel.hpp"
 
-#include "game/progress/game_manager.hpp"
+#include "game/play/round/level_screen.hpp"
 #include "game/state/requirements.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/input/input_state.hpp"
@@ -57,7 +57,7 @@ void ModalPanel::OnDisable() {
   // script's click, holds nothing back.
   const InputState* input = OptionalService<InputState>(runtime());
   if (!runtime().inFrame() || !input || !(input->pointerDown() || input->pointerUp())) return;
-  if (GameManager* level = runtime().scene().FindObjectOfType<GameManager>())
+  if (LevelScreen* level = OptionalObjectOfType<LevelScreen>(runtime().scene()))
     level->panelClosedAt = static_cast<float>(runtime().time().time());
 }
 
@@ -69,7 +69,7 @@ void ModalPanel::Back() {
   if (button && button->isActiveAndEnabled() && button->interactable) button->Click();
 }
 
-bool ModalPanel::AnyOpen(const Scene& scene) { return scene.FindObjectOfType<ModalPanel>() != nullptr; }
+bool ModalPanel::AnyOpen(const Scene& scene) { return OptionalObjectOfType<ModalPanel>(scene) != nullptr; }
 
 ModalPanel* ModalPanel::Top(const Scene& scene) {
   if (!AnyOpen(scene)) return nullptr;

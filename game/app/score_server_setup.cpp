@@ -1,4 +1,4 @@
-#include "game/ranking/score_server_setup.hpp"
+#include "game/app/score_server_setup.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -8,6 +8,7 @@
 #include "game/progress/game_manager.hpp"
 #include "game/ranking/score_links.hpp"
 #include "game/ranking/score_requests.hpp"
+#include "game/state/requirements.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/app/embedded_score_server.hpp"
 #include "platform/app/score_server_plan.hpp"
@@ -20,14 +21,15 @@ constexpr int kFramesBetweenChecks = 60;
 
 // The server refuses records beyond the game's own avatars and knives; it is told the scene's. Its board is
 // the player's own, so it takes any level at once: a player who played offline, or whose saved progress
-// came from elsewhere, is not held back by the rise limit a world server keeps.
+// came from elsewhere, is not held back by the rise limit a world server keeps. A scene without the level
+// screen or the knife leaves the server its own defaults.
 std::vector<std::string> EmbeddedServerSettings(Runtime& runtime) {
   std::vector<std::string> settings = {"--seconds-per-level", "0"};
-  if (const auto* gm = runtime.scene().FindObjectOfType<GameManager>()) {
+  if (const auto* gm = OptionalObjectOfType<GameManager>(runtime.scene())) {
     settings.push_back("--avatars");
     settings.push_back(std::to_string(std::max<std::size_t>(1, gm->listAvatarChoose.size())));
   }
-  if (const auto* knife = runtime.scene().FindObjectOfType<KnifeScript>(); knife && !knife->Knifes.empty()) {
+  if (const auto* knife = OptionalObjectOfType<KnifeScript>(runtime.scene()); knife && !knife->Knifes.empty()) {
     settings.push_back("--max-weapon");
     settings.push_back(std::to_string(knife->Knifes.size() - 1));
   }

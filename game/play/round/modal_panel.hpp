@@ -10,7 +10,7 @@
 //    parent, so the panel opened last is on top;
 //  - the place in the game's rules: while any modal panel is open no tap throws and the home button
 //    and the back key do nothing (AnyOpen); when a press closes it, its closing time goes to
-//    GameManager.panelClosedAt, since the presses right after it (a double click on the button that
+//    LevelScreen.panelClosedAt, since the presses right after it (a double click on the button that
 //    closed it) do not throw either;
 //  - the back key: while it is the top open panel, the back key clicks its `backButton` (its close or
 //    "no" button), when it has one (GameManager answers the key, BackKeyPanel);
