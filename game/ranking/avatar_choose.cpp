@@ -69,7 +69,7 @@ void AvatarChoose::ButAvatarClick() {
   Modules::indexAvatar = indexAvatar;
   Modules::useMyAvatar = 0;
   SavedProgress(runtime()).Save();
-  if (const GameManager* gm = LevelScreen(*this))
+  if (const GameManager* gm = TheLevelScreen(*this))
     if (GameObject* cells = gm->containAvatar.get(); cells && cells->transform().childCount() > 0)
       ShowSprite(cells->transform().GetChild(0)->gameObject().GetComponent<UiImage>(), gm->avatarBrowse);
 }

@@ -133,7 +133,7 @@ void LeadBoard::CallStart() {
   SetText(myScore.get(), std::to_string(store.GetInt(keys::kLevCount, 1)));
   ShowSprite(myBadge, OwnBadge());
 
-  GameManager* screen = LevelScreen(*this);
+  GameManager* screen = TheLevelScreen(*this);
   gm = screen;
   ShowSprite(myAvatar, BuiltInAvatar(*this, store.GetInt(keys::kIndexAvatar, 1)));
   ShowOwnAvatarOnRankBar(myAvatar ? myAvatar->sprite : AssetRef<Sprite>());

@@ -10,18 +10,18 @@
 
 namespace orchard {
 
-GameManager* LevelScreen(const Component& asking) {
+GameManager* TheLevelScreen(const Component& asking) {
   return RequiredObjectOfType<GameManager>(asking, "LevelScreen", "no level screen (GameManager)");
 }
 
 AssetRef<Sprite> BuiltInAvatar(const Component& asking, int32_t n) {
-  const GameManager* gm = LevelScreen(asking);
+  const GameManager* gm = TheLevelScreen(asking);
   if (gm == nullptr || n < 1 || static_cast<std::size_t>(n) > gm->listAvatarChoose.size()) return {};
   return gm->listAvatarChoose[static_cast<std::size_t>(n - 1)];
 }
 
 std::size_t BuiltInAvatarCount(const Component& asking) {
-  const GameManager* gm = LevelScreen(asking);
+  const GameManager* gm = TheLevelScreen(asking);
   return gm ? gm->listAvatarChoose.size() : 0;
 }
 

@@ -23,7 +23,7 @@ class Runtime;
 class UiImage;
 
 // The level screen, looked up now; nullptr (logged) when the scene has none.
-GameManager* LevelScreen(const Component& asking);
+GameManager* TheLevelScreen(const Component& asking);
 // Built-in avatar n (entry n − 1 of the level screen's listAvatarChoose); empty when n is out of range.
 AssetRef<Sprite> BuiltInAvatar(const Component& asking, int32_t n);
 // The badge of the player's own level (entry Modules.oldIndexBadge).
