@@ -90,8 +90,8 @@ orchard_layer(game/autoplay      USES game/play game/progress platform/app platf
 # The world ranking: score requests over the net layer and the run's score server, set up with the session.
 orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/app
                                       platform/picker/desktop)
-# Small presentation behaviours: deactivation, sounds, the loading caption.
-orchard_layer(game/presentation  USES platform/ui platform/audio)
+# Small presentation behaviours: deactivation, sounds, the loading caption, the sound and vibration choices.
+orchard_layer(game/presentation  USES platform/ui platform/audio platform/store)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
 # run with.
 orchard_layer(game/app           USES game/autoplay game/bridges game/play game/progress game/ranking game/state

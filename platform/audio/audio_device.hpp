@@ -35,6 +35,13 @@ class AudioDevice {
   // plays by itself and ignores it.
   void advance(double seconds) { output_->advance(seconds); }
 
+  // The gain every clip is played with, on top of its source's volume: 0 silences the game's sound.
+  void setMasterGain(float gain) {
+    masterGain_ = gain;
+    output_->setMasterGain(gain);
+  }
+  float masterGain() const { return masterGain_; }
+
   // The context and device close when the device and every voice made on it are gone.
   std::shared_ptr<AudioOutput> output() const { return output_; }
 
@@ -44,6 +51,7 @@ class AudioDevice {
   Kind kind_;
   std::string description_;
   std::shared_ptr<AudioOutput> output_;
+  float masterGain_ = 1.0f;
 };
 
 }  // namespace orchard

@@ -18,6 +18,8 @@ class AudioOutput {
   virtual std::unique_ptr<VoiceBackend> createVoice() = 0;
   // One frame of game time has passed.
   virtual void advance(double seconds) = 0;
+  // The gain every voice of this output is mixed with (0 silences them all, 1 leaves them as they are).
+  virtual void setMasterGain(float gain) = 0;
 };
 
 }  // namespace orchard

@@ -88,6 +88,11 @@ std::unique_ptr<VoiceBackend> OpenAlOutput::createVoice() {
   return std::make_unique<SilentVoice>(overflowVoices_);
 }
 
+void OpenAlOutput::setMasterGain(float gain) {
+  alcMakeContextCurrent(context_);
+  alListenerf(AL_GAIN, gain);
+}
+
 void OpenAlOutput::advance(double seconds) {
   overflowVoices_->advance(seconds);
   if (render_ == nullptr || seconds <= 0.0) return;

@@ -43,6 +43,8 @@ class OpenAlOutput final : public AudioOutput, public std::enable_shared_from_th
   std::unique_ptr<VoiceBackend> createVoice() override;
   // A loopback device mixes the frames of `seconds`; a system output plays by itself.
   void advance(double seconds) override;
+  // The listener's gain: OpenAL applies it to every source of the context.
+  void setMasterGain(float gain) override;
 
   // The buffer holding `clip`, uploaded on first use and shared while any source holds it.
   std::shared_ptr<OpenAlBuffer> bufferFor(const std::shared_ptr<const AudioClip>& clip);
