@@ -90,6 +90,7 @@ TEST_F(SettingsPanelScenario, EachSocialButtonMakesItsCall) {
   Start();
   Frames(2);
   Click("SettingsButton");
+  Shot("settings_panel");
   Click("Settings/Login");
   Frames(2);
   EXPECT_EQ(LogCount("FB is logged in"), 1);
@@ -113,6 +114,7 @@ TEST_F(SettingsPanelScenario, EachSocialButtonMakesItsCall) {
 
   CompleteTheLevel();
   ASSERT_TRUE(Open("LevComp"));
+  Shot("level_complete_share");
   Click("LevComp/Share");
   EXPECT_EQ(Notice(), "copied the link to the clipboard");
   EXPECT_NE(Clipboard().find("Orchard Rush - Throw knives"), std::string::npos) << Clipboard();
