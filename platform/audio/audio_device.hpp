@@ -41,6 +41,8 @@ class AudioDevice {
     output_->setMasterGain(gain);
   }
   float masterGain() const { return masterGain_; }
+  // The loudest sample of the last frame a loopback device mixed (0 to 1); 0 on the other devices.
+  float mixedPeak() const { return output_->mixedPeak(); }
 
   // The context and device close when the device and every voice made on it are gone.
   std::shared_ptr<AudioOutput> output() const { return output_; }
