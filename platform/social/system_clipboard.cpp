@@ -16,11 +16,11 @@ bool CopyToSystemClipboard(const std::string& text) {
              {
                const text = UTF8ToString($0);
                if (navigator.share) {
-                 navigator.share({text : text}).catch(function(e) { console.log('share: ' + e); });
+                 navigator.share({text : text}).catch(function(e) { console.log("share: " + e); });
                  return 1;
                }
                if (navigator.clipboard && navigator.clipboard.writeText) {
-                 navigator.clipboard.writeText(text).catch(function(e) { console.log('clipboard: ' + e); });
+                 navigator.clipboard.writeText(text).catch(function(e) { console.log("clipboard: " + e); });
                  return 1;
                }
                return 0;
