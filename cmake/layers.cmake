@@ -87,8 +87,8 @@ orchard_layer(game/progress      USES game/state game/bridges game/play platform
 orchard_layer(game/autoplay      USES game/play game/progress platform/app platform/physics platform/ui)
 # The world ranking: score requests over the net layer, the leaderboard and the avatar choice.
 orchard_layer(game/ranking       USES game/state game/bridges game/progress platform/net platform/picker)
-# Small presentation behaviours: deactivation, sounds, the loading caption.
-orchard_layer(game/presentation  USES platform/ui platform/audio)
+# Small presentation behaviours: deactivation, sounds, the loading caption, the sound and vibration choices.
+orchard_layer(game/presentation  USES platform/ui platform/audio platform/store)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
 # run with, and the start-up wiring of the run's services (the score server, the gallery picker).
 orchard_layer(game/app           USES game/autoplay game/bridges game/play game/progress game/ranking game/state
@@ -118,7 +118,7 @@ orchard_layer(server                USES server/http server/service server/ops s
                                          server/store/postgres
                                     TESTS_USE testing TESTS_LIBS Boost sockets nlohmann_json)
 
-orchard_layer(tools/art-preview  LIBS SDL2 SDL2_image SDL2_ttf)
+orchard_layer(tools/art-preview  LIBS SDL2 SDL2_image SDL2_ttf TESTS_USE testing)
 orchard_layer(tools/gallery      TESTS_USE platform/image)
 orchard_layer(tools/score-seed   USES server)
 orchard_layer(tools/sound-synth  TESTS_USE platform/audio)

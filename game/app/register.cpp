@@ -23,6 +23,7 @@
 #include "game/presentation/auto_deactive.hpp"
 #include "game/presentation/check_audio_in_cam.hpp"
 #include "game/presentation/deactive_me.hpp"
+#include "game/presentation/device_settings.hpp"
 #include "game/presentation/play_audio.hpp"
 #include "game/presentation/play_list_audio.hpp"
 #include "game/presentation/random_wow_audio.hpp"
@@ -96,6 +97,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<DeactiveMe>("DeactiveMe");
   registry.add<TextLoading>("TextLoading");
   registry.add<PlayAudio>("PlayAudio");
+  registry.add<DeviceSettings>("DeviceSettings");
   registry.add<PlayListAudio>("PlayListAudio");
   registry.add<RandomWowAudio>("RandomWowAudio");
   registry.add<CheckAudioInCam>("CheckAudioInCam");

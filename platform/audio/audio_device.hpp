@@ -35,6 +35,15 @@ class AudioDevice {
   // plays by itself and ignores it.
   void advance(double seconds) { output_->advance(seconds); }
 
+  // The gain every clip is played with, on top of its source's volume: 0 silences the game's sound.
+  void setMasterGain(float gain) {
+    masterGain_ = gain;
+    output_->setMasterGain(gain);
+  }
+  float masterGain() const { return masterGain_; }
+  // The loudest sample of the last frame a loopback device mixed (0 to 1); 0 on the other devices.
+  float mixedPeak() const { return output_->mixedPeak(); }
+
   // The context and device close when the device and every voice made on it are gone.
   std::shared_ptr<AudioOutput> output() const { return output_; }
 
@@ -44,6 +53,7 @@ class AudioDevice {
   Kind kind_;
   std::string description_;
   std::shared_ptr<AudioOutput> output_;
+  float masterGain_ = 1.0f;
 };
 
 }  // namespace orchard

@@ -18,6 +18,10 @@ class AudioOutput {
   virtual std::unique_ptr<VoiceBackend> createVoice() = 0;
   // One frame of game time has passed.
   virtual void advance(double seconds) = 0;
+  // The gain every voice of this output is mixed with (0 silences them all, 1 leaves them as they are).
+  virtual void setMasterGain(float gain) = 0;
+  // The loudest sample mixed by the last advance, 0 to 1; 0 where nothing is mixed in memory.
+  virtual float mixedPeak() const { return 0.0f; }
 };
 
 }  // namespace orchard

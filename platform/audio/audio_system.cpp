@@ -1,6 +1,7 @@
 #include "platform/audio/audio_system.hpp"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/audio/audio_source.hpp"
@@ -20,6 +21,12 @@ void AudioSystem::CatchUp() {
   if (now <= caughtUpTo_) return;
   device_.advance(Time::SecondsFromTicks(now - caughtUpTo_));
   caughtUpTo_ = now;
+}
+
+void AudioSystem::SetMasterGain(float gain) {
+  if (gain == device_.masterGain()) return;
+  device_.setMasterGain(gain);
+  runtime_.log().Info("audio: master gain " + std::to_string(gain).substr(0, 4));
 }
 
 void AudioSystem::Update() {

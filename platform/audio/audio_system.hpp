@@ -31,6 +31,9 @@ class AudioSystem {
 
   const AudioDevice& device() const { return device_; }
 
+  // Sound on (gain 1) or off (gain 0) for every clip at once; logs "audio: master gain G" when it changes.
+  void SetMasterGain(float gain);
+
   // Voices catch up with the game clock; clip, loop and volume changes written straight into the
   // AudioSource fields reach the voices.
   void Update();

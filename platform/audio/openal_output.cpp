@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/audio/openal_voice.hpp"
@@ -88,6 +89,11 @@ std::unique_ptr<VoiceBackend> OpenAlOutput::createVoice() {
   return std::make_unique<SilentVoice>(overflowVoices_);
 }
 
+void OpenAlOutput::setMasterGain(float gain) {
+  alcMakeContextCurrent(context_);
+  alListenerf(AL_GAIN, gain);
+}
+
 void OpenAlOutput::advance(double seconds) {
   overflowVoices_->advance(seconds);
   if (render_ == nullptr || seconds <= 0.0) return;
@@ -95,11 +101,15 @@ void OpenAlOutput::advance(double seconds) {
   loopbackSeconds_ += seconds;
   const long long due = std::llround(loopbackSeconds_ * loopbackFrequency_);
   mixScratch_.resize(static_cast<std::size_t>(kMixChunkFrames) * 2);
+  int peak = 0;
   while (loopbackFrames_ < due) {
     const auto frames = static_cast<ALCsizei>(std::min<long long>(kMixChunkFrames, due - loopbackFrames_));
     render_(device_, mixScratch_.data(), frames);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(frames) * 2; ++i)
+      peak = std::max(peak, std::abs(static_cast<int>(mixScratch_[i])));
     loopbackFrames_ += frames;
   }
+  mixedPeak_ = static_cast<float>(peak) / 32768.0f;
 }
 
 std::shared_ptr<OpenAlBuffer> OpenAlOutput::bufferFor(const std::shared_ptr<const AudioClip>& clip) {

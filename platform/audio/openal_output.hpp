@@ -43,6 +43,9 @@ class OpenAlOutput final : public AudioOutput, public std::enable_shared_from_th
   std::unique_ptr<VoiceBackend> createVoice() override;
   // A loopback device mixes the frames of `seconds`; a system output plays by itself.
   void advance(double seconds) override;
+  // The listener's gain: OpenAL applies it to every source of the context.
+  void setMasterGain(float gain) override;
+  float mixedPeak() const override { return mixedPeak_; }
 
   // The buffer holding `clip`, uploaded on first use and shared while any source holds it.
   std::shared_ptr<OpenAlBuffer> bufferFor(const std::shared_ptr<const AudioClip>& clip);
@@ -65,6 +68,7 @@ class OpenAlOutput final : public AudioOutput, public std::enable_shared_from_th
   double loopbackSeconds_ = 0.0;
   long long loopbackFrames_ = 0;
   std::vector<ALshort> mixScratch_;
+  float mixedPeak_ = 0.0f;
   std::map<const AudioClip*, std::weak_ptr<OpenAlBuffer>> buffers_;
   std::shared_ptr<SilentVoiceSet> overflowVoices_ = std::make_shared<SilentVoiceSet>();
   bool loggedOverflow_ = false;

@@ -10,6 +10,7 @@ class SilentOutput final : public AudioOutput {
  public:
   std::unique_ptr<VoiceBackend> createVoice() override { return std::make_unique<SilentVoice>(voices_); }
   void advance(double seconds) override { voices_->advance(seconds); }
+  void setMasterGain(float) override {}
 
  private:
   std::shared_ptr<SilentVoiceSet> voices_ = std::make_shared<SilentVoiceSet>();

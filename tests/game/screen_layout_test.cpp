@@ -39,7 +39,7 @@ namespace {
 const std::vector<std::string> kHud = {
     "HUD/LevelText",   "HUD/Score",      "HUD/LevelSlider", "HUD/TimerBar", "HUD/Lives",       "HUD/Badge",
     "HUD/CocktailBar", "HUD/XSpeedBar",  "CoinText",        "Home",         "KnifeShopButton", "CoinShopButton",
-    "VideoCoins",      "RankBar",        "TopPlayer"};
+    "VideoCoins",      "RankBar",        "TopPlayer",       "SettingsButton"};
 
 // Texts of the HUD that grow with the player's values: each keeps to one line in its place.
 const std::vector<std::string> kHudTexts = {"HUD/LevelText", "HUD/Score", "CoinText/Text", "RankBar/Rank",
@@ -166,7 +166,7 @@ std::vector<LayoutCase> Cases() {
                           "BoxCocktail"})
     cases.push_back(Announcement(box));
   for (LayoutCase panel : {// Slots of panels/level_complete.svg.
-                           Panel("LevComp", {"Title", "Caption", "NextLevel", "Drink"},
+                           Panel("LevComp", {"Title", "Caption", "NextLevel", "Drink", "Share"},
                                  {{"Caption", {900, 1000, 110, 470, 680, 200}},
                                   {"NextLevel", {900, 1000, 110, 740, 520, 170}}}),
                            // Slots of panels/game_over.svg.
@@ -182,7 +182,8 @@ std::vector<LayoutCase> Cases() {
                            Panel("CoinShop", {"Title", "Picture", "Product", "Close"}),
                            Panel("Vignette", {"Message"}),
                            Panel("LeadBoard", {"Title", "Close", "OwnRow", "Loading", "Edit"}),
-                           Panel("AvatarPanel", {"Title", "NameInput", "Cells", "Save", "Cancel"})})
+                           Panel("AvatarPanel", {"Title", "NameInput", "Cells", "Save", "Cancel"}),
+                           Panel("Settings", {"Title", "Sound", "Vibration", "Login", "Share", "Invite", "Close"})})
     cases.push_back(panel);
   return cases;
 }

@@ -198,6 +198,26 @@ TEST(AudioVoiceLoopback, VoicesBeyondOpenAlsSourcesRunSilentlyOnTheSameRules) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "audio: OpenAL has no source left; further sounds are silent"), 1);
 }
 
+TEST(AudioVoiceLoopback, AMasterGainOfZeroMixesSilenceAndOneBringsTheSoundBack) {
+  std::optional<AudioDevice> device = test::openDevice(DeviceKind::Loopback, kRate, [](const std::string&) {});
+  if (!device) GTEST_SKIP() << "this OpenAL has no loopback device";
+  AudioVoice voice(*device);
+  voice.setClip(toneClip());
+  voice.setLoop(true);
+  voice.play();
+  for (const float gain : {1.0f, 0.0f, 1.0f}) {
+    SCOPED_TRACE(gain);
+    device->setMasterGain(gain);
+    // OpenAL fades a gain change in rather than click: a quarter of a second later it is all at the new gain.
+    for (int frame = 0; frame < 15; ++frame) device->advance(1.0 / 60.0);
+    if (gain == 0.0f)
+      EXPECT_LE(device->mixedPeak(), 1.0f / 32768) << "at most the last bit of 16-bit sound (the mixer's dither)";
+    else
+      EXPECT_GT(device->mixedPeak(), 0.05f);
+    EXPECT_TRUE(voice.isPlaying()) << "silence keeps the voice playing on game time";
+  }
+}
+
 TEST(AudioDeviceDefault, NullDriverMeansSilenceNotAnError) {
   ::setenv("ALSOFT_DRIVERS", "null", 1);
   std::vector<std::string> log;
