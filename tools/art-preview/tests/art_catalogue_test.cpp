@@ -4,17 +4,17 @@
 
 #include <fstream>
 
+#include "testing/scratch_directory.hpp"
+
 namespace orchard::art {
 namespace {
 
-// A throwaway folder of empty files, removed when the test ends.
+// A throwaway folder of empty files, removed when the test ends (a folder of its own, so runs of other
+// checkouts at the same moment never share it).
 class SvgFolder : public ::testing::Test {
 protected:
-    const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                       ("art-catalogue-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { std::filesystem::create_directories(root); }
-    void TearDown() override { std::filesystem::remove_all(root); }
+    const orchard::testing::ScratchDirectory scratch{"art-catalogue"};
+    const std::filesystem::path& root = scratch.path();
     void Touch(const std::string& relative) {
         std::filesystem::create_directories((root / relative).parent_path());
         std::ofstream(root / relative) << "";
