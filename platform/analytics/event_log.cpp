@@ -72,17 +72,21 @@ void EventLog::append(std::string line) {
   if (held_.size() > kHeldEventLines) held_.pop_front();
   if (fd_ < 0) return;
   if (failing_ && EndsMidLine(fd_)) WriteAll(fd_, "\n");  // a line a failed write cut short
-  while (!held_.empty()) {
-    if (!WriteAll(fd_, held_.front()) || ::fdatasync(fd_) != 0) {
-      if (!failing_)
-        options_.log("analytics: could not write to the event log " + Quoted(options_.file.string()) + " (" +
-                     std::strerror(errno) + "); its lines are kept in memory and written at the next event");
-      failing_ = true;
-      return;
-    }
+  // A line leaves memory once written whole, so a failed sync is tried again at the next event without
+  // writing the line a second time.
+  while (!held_.empty() && WriteAll(fd_, held_.front())) {
     held_.pop_front();
+    unsynced_ = true;
   }
-  failing_ = false;
+  if (held_.empty() && unsynced_ && ::fdatasync(fd_) == 0) unsynced_ = false;
+  if (held_.empty() && !unsynced_) {
+    failing_ = false;
+    return;
+  }
+  if (!failing_)
+    options_.log("analytics: could not write to the event log " + Quoted(options_.file.string()) + " (" +
+                 std::strerror(errno) + "); its lines are kept in memory and written at the next event");
+  failing_ = true;
 }
 
 EventRecord EventLog::Record(std::string kind, std::string name, std::optional<std::string> status,

@@ -62,6 +62,7 @@ class EventLog {
   int fd_ = -1;
   std::deque<std::string> held_;
   bool failing_ = false;
+  bool unsynced_ = false;  // lines written since the last sync that succeeded
   std::mt19937_64 ids_;
 };
 

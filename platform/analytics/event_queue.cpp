@@ -89,16 +89,13 @@ void EventQueue::keepInMemory(const std::string& failure, bool logIt) {
   std::int64_t dropped = 0;
   std::vector<Pending> pending = ReadablePending(db_.get(), dropped);
   db_.reset();
-  std::unique_ptr<SqliteConnection> reader;
   if (pending.empty()) {
     try {
-      reader = std::make_unique<SqliteConnection>(file_.string(), SqliteConnection::Access::ReadOnly);
-      pending = ReadablePending(reader.get(), dropped);
+      SqliteConnection reader(file_.string(), SqliteConnection::Access::ReadOnly);
+      pending = ReadablePending(&reader, dropped);
     } catch (const SqliteError&) {  // no file, or none that reads: an empty queue
     }
   }
-  reader.reset();
-  db_.reset();
   open(":memory:");
   inMemory_ = true;
   SqliteStatement insert = db_->prepare("INSERT OR IGNORE INTO pending (id, line) VALUES (?, ?)");
