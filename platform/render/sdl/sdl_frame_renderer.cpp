@@ -1,6 +1,7 @@
 #include "platform/render/sdl/sdl_frame_renderer.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -260,9 +261,9 @@ void SdlFrameRenderer::PrepareAhead(std::shared_ptr<const SpritePicture> picture
 void SdlFrameRenderer::prepareOneAhead() {
   for (std::size_t i = 0; i < ahead_.size();) {
     std::shared_ptr<const SpritePicture> picture = ahead_[i].picture.lock(), model = ahead_[i].sizedLike.lock();
-    auto drawn = std::find_if(textures_.begin(), textures_.end(), [&](const auto& entry) {
-      return model && entry.first.first == model->id();
-    });
+    // The model's first texture, if it has one (the map is ordered by id, then step).
+    auto drawn = model ? textures_.lower_bound({model->id(), std::numeric_limits<int>::min()}) : textures_.end();
+    if (drawn != textures_.end() && drawn->first.first != model->id()) drawn = textures_.end();
     if (picture && model && drawn == textures_.end()) {
       ++i;  // its model is not on screen yet
       continue;
