@@ -3,7 +3,8 @@
 // the wall clock, and the game gives a request up by its own clock (10 s of frames): a test that let frames
 // run on while the server is still busy would turn a late answer on a slow machine into a give-up. Here
 // the game's clock waits for the server instead: while a request is in flight, the next frame runs only
-// once one of them has finished (or, should the server never answer, after the wait's deadline).
+// once one of them has finished; should the server not answer within the wait's deadline, the run stops
+// there, so a hung server fails the test once instead of waiting out the deadline at every frame.
 
 #include <functional>
 
@@ -19,10 +20,11 @@ inline bool RunUntilAnswered(AppLoop& loop, HttpClient& net, const std::function
     loop.RunFrame();
     const std::size_t running = net.RunningCount();
     if (running == 0) continue;
-    WaitUntil([&] {
+    const bool answered = WaitUntil([&] {
       net.Poll();
       return net.RunningCount() < running;
     });
+    if (!answered) break;
   }
   return done();
 }
