@@ -528,16 +528,28 @@ test('a name typed on the phone\'s keyboard and composed by an input method is s
     await game.page.keyboard.press('Control+A');
     await game.page.keyboard.press('Backspace');
   };
+  // Until the page's input is in the state `holds` asks of it (composing, what it told the game), and the game
+  // has drawn a few frames since.
+  const entrySettles = async (holds, arg) => {
+    await game.page.waitForFunction(holds, arg, { timeout: loadLimitMs });
+    const frame = await game.page.evaluate(() => Browser.mainLoop.currentFrameNumber);
+    await game.page.waitForFunction((from) => Browser.mainLoop.currentFrameNumber > from + 3, frame,
+                                    { timeout: loadLimitMs });
+  };
+  const told = (text) => entrySettles((wanted) => !Module.orchardTextEntry.composing &&
+                                                  Module.orchardTextEntry.told === wanted, text);
   await clear();
+  await told('');
   const ime = await fresh.newCDPSession(game.page);
   await ime.send('Input.imeSetComposition', { text: 'xiao ming', selectionStart: 9, selectionEnd: 9 });
-  await game.page.waitForTimeout(500);
+  await entrySettles(() => Module.orchardTextEntry.composing);
   await game.page.screenshot({ path: join(shots, 'name-composing.png') });
   await ime.send('Input.insertText', { text: '小明' });  // the input method commits its choice
-  await game.page.waitForTimeout(500);
+  await told('小明');
   await clear();
+  await told('');
   await game.page.keyboard.insertText('小明');
-  await game.page.waitForTimeout(500);
+  await told('小明');
   await game.page.screenshot({ path: join(shots, 'name-typed.png') });
 
   await tap(0.296, 0.744);  // "保存"
