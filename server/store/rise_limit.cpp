@@ -6,6 +6,7 @@
 namespace orchard::server {
 
 std::int32_t HighestLevelAllowed(const RiseLimit& limit, const RiseClock& clock, std::int64_t atUnix) {
+  if (!limit.On()) return std::numeric_limits<std::int32_t>::max();
   const std::int64_t played = std::max<std::int64_t>(0, atUnix - clock.startedAtUnix);
   const std::int64_t allowed = std::int64_t{clock.baseLevel} + limit.firstPostLevels + played / limit.secondsPerLevel;
   return static_cast<std::int32_t>(std::min<std::int64_t>(allowed, std::numeric_limits<std::int32_t>::max()));

@@ -32,7 +32,7 @@ struct RiseClock {
 };
 
 // The highest level the device may hold at `atUnix` (a clock that reads earlier than the start counts
-// as no time played).
+// as no time played); any level while the limit is off.
 std::int32_t HighestLevelAllowed(const RiseLimit& limit, const RiseClock& clock, std::int64_t atUnix);
 
 // The reason a refused post gives, for its reply and the access log.

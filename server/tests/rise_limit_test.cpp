@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "server/ops/refused_posts.hpp"
+#include "server/store/rise_limit.hpp"
 #include "server/tests/server_fixture.hpp"
 
 namespace orchard::server::testing {
@@ -75,6 +77,19 @@ class RiseLimitTest : public ServerTest {
   std::FILE* logFile_ = nullptr;
   std::unique_ptr<AccessLog> fileLog_;
 };
+
+TEST(HighestLevelAllowed, ALevelPerPlayingTimeFromTheClocksStartAndAnyWhileTheLimitIsOff) {
+  // From base level 3 with 5 levels at once and 10 s a level: the whole levels played since the start, none
+  // before it; a limit that is off (0 s a level) allows any level rather than dividing by nothing.
+  const RiseClock clock{1000, 3};
+  const RiseLimit limit{.secondsPerLevel = 10, .firstPostLevels = 5};
+  EXPECT_EQ(HighestLevelAllowed(limit, clock, 900), 8);
+  EXPECT_EQ(HighestLevelAllowed(limit, clock, 1000), 8);
+  EXPECT_EQ(HighestLevelAllowed(limit, clock, 1019), 9);
+  EXPECT_EQ(HighestLevelAllowed(limit, clock, 1020), 10);
+  EXPECT_EQ(HighestLevelAllowed(RiseLimit{.secondsPerLevel = 0, .firstPostLevels = 5}, clock, 1020),
+            std::numeric_limits<std::int32_t>::max());
+}
 
 TEST_P(RiseLimitTest, AForgedJumpIsRefusedLoggedAndListedAndTheRecordKeepsItsLevel) {
   // A player at level 3 posts level 5000 ten seconds after its first post, twice.
