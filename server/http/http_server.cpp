@@ -22,9 +22,9 @@
 #include <iostream>
 
 #include "server/http/client_address.hpp"
-#include "server/protocol/http_framing.hpp"
-#include "server/http/periodic_notice.hpp"
 #include "server/http/rate_limiter.hpp"
+#include "server/protocol/http_framing.hpp"
+#include "server/service/periodic_notice.hpp"
 
 namespace orchard::server {
 namespace {

@@ -21,6 +21,7 @@ constexpr std::string_view kText = "text/plain; charset=utf-8";
 constexpr std::string_view kDone = "Done";
 constexpr std::string_view kPhotoFolder = "avatars/";
 constexpr std::string_view kPhotoSuffix = ".jpg";
+constexpr auto kFaultNoticeInterval = std::chrono::seconds(60);
 
 // The Content-Type a body of this kind must declare; empty where the body's parser checks its own type.
 std::string_view DeclaredTypeOf(BodyKind kind) {
@@ -78,7 +79,7 @@ std::int64_t SystemClockUnix() {
 ScoreService::ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits,
                            UploadQueue& photos, EventStore* events)
     : settings_(std::move(settings)), store_(store), board_(board), commits_(commits), photos_(photos), events_(events),
-      routes_(RouteTable()) {}
+      routes_(RouteTable()), fileFaults_("restart the server", kFaultNoticeInterval, settings_.tellOperator) {}
 
 std::vector<ServiceRoute> ScoreService::RouteTable() const {
   using enum ServiceRoute::Match;
@@ -308,14 +309,14 @@ void ScoreService::PostEvents(const ServiceRequest& request, ReplyTo& reply) {
   reply(Text("stored " + std::to_string(added) + " new of " + std::to_string(batch.events.size()) + "\n"));
 }
 
-// A probe may be reachable from outside: it learns the state, never paths or SQL. The fault itself was
-// logged when the commit failed.
+// A probe may be reachable from outside: it learns the state, never paths or SQL. A failed commit was
+// logged when it failed; a file gone is logged here, once and then once an interval.
 void ScoreService::Health(const ServiceRequest&, ReplyTo& reply) {
   if (commits_.Fault()) return reply(ServiceReply{503, std::string(kText), "fault\n", "the last commit failed (see the log)", {}});
-  if (const std::optional<std::string> gone = store_.FileFault()) {
-    std::cerr << "orchard-score-server: " << *gone << "; restart the server\n";
-    return reply(ServiceReply{503, std::string(kText), "fault\n", "a database file is gone (see the log)", {}});
-  }
+  const std::optional<std::string> gone = store_.FileFault();
+  // The service's clock, which tests simulate; its seconds are fine for a line a minute.
+  fileFaults_.Probed(gone, PeriodicNotice::Clock::time_point(std::chrono::seconds(settings_.clock())));
+  if (gone) return reply(ServiceReply{503, std::string(kText), "fault\n", "a database file is gone (see the log)", {}});
   reply(Text("ok\n"));
 }
 

@@ -18,6 +18,7 @@
 #include "server/store/event_store.hpp"
 #include "server/photos/jpeg_photo.hpp"
 #include "server/protocol/protocol_limits.hpp"
+#include "server/service/probed_fault_notice.hpp"
 #include "server/store/score_store.hpp"
 #include "server/photos/upload_queue.hpp"
 
@@ -91,6 +92,8 @@ struct ServiceSettings {
   std::string adminToken;
   // The built browser game served on every GET that is no protocol path (web_files.hpp); empty: none.
   std::filesystem::path webRoot;
+  // Where the operator is told of a database file that `/healthz` finds gone; null: standard error.
+  std::function<void(const std::string& line)> tellOperator;
 };
 
 class ScoreService {
@@ -134,6 +137,7 @@ class ScoreService {
   UploadQueue& photos_;
   EventStore* events_;
   std::vector<ServiceRoute> routes_;  // tried in order; the last matches anything
+  ProbedFaultNotice fileFaults_;      // what `/healthz` finds of the store's files
 };
 
 }  // namespace orchard::server
