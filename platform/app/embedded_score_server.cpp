@@ -178,7 +178,7 @@ bool EmbeddedScoreServer::startOnFreshStore() {
   restarted_ = true;
   std::string moved;
   try {
-    for (const char* name : {"scores.db", "photos.db"}) {
+    for (const char* name : {"scores.db", "photos.db", "events.db"}) {
       const std::filesystem::path file = launch_.dataDirectory / name;
       std::error_code ignored;
       if (!std::filesystem::exists(file, ignored)) continue;

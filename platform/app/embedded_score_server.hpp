@@ -11,8 +11,8 @@
 // with SIGTERM, then SIGKILL after a grace time.
 //
 // The store is the game's own: when the server refuses it because SQLite reports a file damaged (its exit
-// code 3), Check moves scores.db and photos.db aside (kept as "<file>.corrupt-<time>", named in one log
-// line) and starts the server again, once, on the fresh store. Every other end is logged and final.
+// code 3), Check moves scores.db, photos.db and events.db aside (kept as "<file>.corrupt-<time>", named in
+// one log line) and starts the server again, once, on the fresh store. Every other end is logged and final.
 
 #include <sys/types.h>
 
