@@ -12,12 +12,15 @@
 #include "game/state/requirements.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/app/embedded_score_server.hpp"
+#include "platform/app/program_folder.hpp"
 #include "platform/core/runtime.hpp"
 
 namespace orchard {
 namespace {
 
 constexpr int kFramesBetweenChecks = 60;
+// The embedded server's program, installed beside orchard-rush.
+constexpr const char* kScoreServerProgram = "orchard-score-server";
 
 // The score server's own checks name the option; the app reports a bad command line as a usage error.
 template <class Read>
@@ -67,7 +70,7 @@ std::optional<ScoreEndpoints> StartEmbedded(AppSession& session) {
   const std::filesystem::path dataDirectory = session.dataDirectory() / "score-server";
   session.hooks().Add(FramePhase::Input, [server = server.get(), &runtime, dataDirectory, frame = 0](double) mutable {
     if (frame++ == 0)
-      server->Launch({ScoreServerBesideThisProgram(), dataDirectory, EmbeddedServerSettings(runtime)});
+      server->Launch({ThisProgramFolder() / kScoreServerProgram, dataDirectory, EmbeddedServerSettings(runtime)});
     else if (frame % kFramesBetweenChecks == 0)
       server->Check();
   });

@@ -53,7 +53,7 @@ TEST(EmbeddedScoreServer, TheServerEndsWhenTheGameThatStartedItIsKilled) {
   ASSERT_GE(game, 0);
   if (game == 0) {
     EmbeddedScoreServer server([](const std::string&) {});
-    pid_t started = server.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}) ? server.pid() : 0;
+    pid_t started = server.Launch({testing::ScoreServerProgram(), dir / "data", {}}) ? server.pid() : 0;
     [[maybe_unused]] ssize_t written = write(report[1], &started, sizeof started);
     _exit(0);  // no Stop: as if killed
   }
@@ -96,7 +96,7 @@ TEST(EmbeddedScoreServer, ADamagedStoreIsSetAsideKeptAndTheServerStartsAgainOnAF
   EmbeddedScoreServer server([&](const std::string& line) { log.push_back(line); });
   CurlHttpClient client(nullptr);
   auto early = client.Get(server.baseUrl() + "healthz");
-  ASSERT_TRUE(server.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}));
+  ASSERT_TRUE(server.Launch({testing::ScoreServerProgram(), dir / "data", {}}));
   ASSERT_TRUE(CheckUntil(server, client, [&] { return early->isDone(); }));
   EXPECT_EQ(early->error(), "");
   EXPECT_EQ(early->status(), 200);
@@ -120,13 +120,13 @@ TEST(EmbeddedScoreServer, AnyOtherRefusalEndsTheBoardAndMovesNothing) {
   // requests then fail at once.
   const testing::ScratchDirectory dir("orchard_embedded");
   EmbeddedScoreServer holder([](const std::string&) {});
-  ASSERT_TRUE(holder.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}));
+  ASSERT_TRUE(holder.Launch({testing::ScoreServerProgram(), dir / "data", {}}));
   CurlHttpClient client(nullptr);
   auto ready = client.Get(holder.baseUrl() + "healthz");
   ASSERT_TRUE(testing::PollUntilDone(client, *ready));
   std::vector<std::string> log;
   EmbeddedScoreServer server([&](const std::string& line) { log.push_back(line); });
-  ASSERT_TRUE(server.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}));
+  ASSERT_TRUE(server.Launch({testing::ScoreServerProgram(), dir / "data", {}}));
   ASSERT_TRUE(CheckUntil(server, client, [&] { return log.size() >= 2; }));
   EXPECT_NE(log.back().find("ended by itself (exit code 1)"), std::string::npos) << log.back();
   for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))
