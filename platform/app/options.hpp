@@ -1,5 +1,6 @@
 #pragma once
-// The command line of orchard-rush: parsed once, here, into typed options; nothing else reads argv.
+// The command line of orchard-rush: parsed once, here, into typed options; nothing else reads argv. The
+// product's own options are declared by its plugins (ProductOption) and read here too, by the same rules.
 
 #include <cstdint>
 #include <filesystem>
@@ -68,8 +69,8 @@ struct ProductOption {
 // missing or malformed value, an option given twice, or options that do not go together (--headless with
 // --window, --frames with --seconds, a product option with one it excludes, --dt without --headless, a
 // headless run with no end: neither --frames, --seconds nor --script; a headless run with a script and no
-// limit ends with the frame of the script's last command). A product option named like one of the app's
-// is a programming fault (std::logic_error).
+// limit ends with the frame of the script's last command). A product option named like one of the app's,
+// or declared twice, is a programming fault (std::logic_error).
 AppOptions ParseCommandLine(const std::vector<std::string_view>& arguments,
                             const std::vector<ProductOption>& productOptions = {});
 
