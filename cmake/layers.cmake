@@ -90,7 +90,8 @@ orchard_layer(game/ranking       USES game/state game/bridges game/progress plat
 # Small presentation behaviours: deactivation, sounds, the loading caption, the sound and vibration choices.
 orchard_layer(game/presentation  USES platform/ui platform/audio platform/store)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
-# run with, and the start-up wiring of the run's services (the score server, the gallery picker).
+# run with, the game's command-line options (declared to platform/app's parser through the plugins), and
+# the start-up wiring of the run's services (the score server, the gallery picker).
 orchard_layer(game/app           USES game/autoplay game/bridges game/play game/progress game/ranking game/state
                                       game/presentation platform/shell platform/host/desktop platform/anim platform/ui
                                       platform/social platform/analytics platform/app platform/picker/desktop)

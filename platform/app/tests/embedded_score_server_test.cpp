@@ -55,7 +55,7 @@ TEST(EmbeddedScoreServer, TheServerEndsWhenTheGameThatStartedItIsKilled) {
   ASSERT_GE(game, 0);
   if (game == 0) {
     EmbeddedScoreServer server([](const std::string&) {});
-    pid_t started = server.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}) ? server.pid() : 0;
+    pid_t started = server.Launch({testing::ScoreServerProgram(), dir / "data", {}}) ? server.pid() : 0;
     [[maybe_unused]] ssize_t written = write(report[1], &started, sizeof started);
     _exit(0);  // no Stop: as if killed
   }
@@ -93,7 +93,7 @@ class StartOnStore {
     std::filesystem::create_directories(data());
     for (const auto& [name, bytes] : files) std::ofstream(data() / name, std::ios::binary) << bytes;
     early = client_.Get(server.baseUrl() + "healthz");
-    ASSERT_TRUE(server.Launch({ScoreServerBesideThisProgram(), data(), {}}));
+    ASSERT_TRUE(server.Launch({testing::ScoreServerProgram(), data(), {}}));
     ASSERT_TRUE(CheckUntil(server, client_, [&] { return early->isDone(); }));
   }
   std::filesystem::path data() const { return dir_ / "data"; }
@@ -164,13 +164,13 @@ TEST(EmbeddedScoreServer, AnyOtherRefusalEndsTheBoardAndMovesNothing) {
   // requests then fail at once.
   const testing::ScratchDirectory dir("orchard_embedded");
   EmbeddedScoreServer holder([](const std::string&) {});
-  ASSERT_TRUE(holder.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}));
+  ASSERT_TRUE(holder.Launch({testing::ScoreServerProgram(), dir / "data", {}}));
   CurlHttpClient client(nullptr);
   auto ready = client.Get(holder.baseUrl() + "healthz");
   ASSERT_TRUE(testing::PollUntilDone(client, *ready));
   std::vector<std::string> log;
   EmbeddedScoreServer server([&](const std::string& line) { log.push_back(line); });
-  ASSERT_TRUE(server.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}));
+  ASSERT_TRUE(server.Launch({testing::ScoreServerProgram(), dir / "data", {}}));
   ASSERT_TRUE(CheckUntil(server, client, [&] { return log.size() >= 2; }));
   EXPECT_NE(log.back().find("ended by itself (exit code 1)"), std::string::npos) << log.back();
   for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))
