@@ -183,7 +183,7 @@ std::vector<LayoutCase> Cases() {
                            Panel("Vignette", {"Message"}),
                            Panel("LeadBoard", {"Title", "Close", "OwnRow", "Loading", "Edit"}),
                            Panel("AvatarPanel", {"Title", "NameInput", "Cells", "Save", "Cancel"}),
-                           Panel("Settings", {"Title", "Sound", "Vibration", "Login", "Share", "Invite", "Close"})})
+                           Panel("Settings", {"Title", "Sound", "Vibration", "Language", "Login", "Share", "Invite", "Close"})})
     cases.push_back(panel);
   return cases;
 }
