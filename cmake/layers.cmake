@@ -51,7 +51,8 @@ orchard_layer(platform/audio     USES platform/core LIBS OpenAL vorbis)
 orchard_layer(platform/trace     USES platform/core LIBS nlohmann_json)
 orchard_layer(platform/render    USES platform/core platform/image LIBS SDL2)
 orchard_layer(platform/anim      USES platform/core LIBS nlohmann_json TESTS_USE platform/ui)
-orchard_layer(platform/ui        USES platform/render platform/input LIBS SDL2 SDL2_ttf fontconfig)
+orchard_layer(platform/ui        USES platform/render platform/input LIBS SDL2 SDL2_ttf fontconfig nlohmann_json
+                                 TESTS_USE testing)
 orchard_layer(platform/app       USES platform/core platform/device platform/input platform/physics platform/audio
                                       platform/store platform/trace platform/host platform/net LIBS nlohmann_json sockets
                                  TESTS_USE testing)

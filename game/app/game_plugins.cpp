@@ -8,6 +8,7 @@
 #include "game/app/presenter_avatar_scaler.hpp"
 #include "game/app/register.hpp"
 #include "game/app/social_analytics_setup.hpp"
+#include "game/app/text_catalogue_setup.hpp"
 #include "game/app/unsaved_progress_notice.hpp"
 #include "game/app/score_server_setup.hpp"
 #include "platform/anim/animator_system.hpp"
@@ -54,6 +55,7 @@ AppPlugins MakeGamePlugins(GameOptions options) {
   plugins.setUp = [game](AppSession& session) {
     SetUpAnimation(session);
     registerGameComponents(session.runtime().registry());
+    SetUpTextCatalogue(session);
     const std::optional<ScoreEndpoints> scoreServer = SetUpScoreServer(session, game->scoreServer);
     SetUpGalleryPicker(session);
     // The score server's events path is the default collector.
