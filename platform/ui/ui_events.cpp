@@ -219,7 +219,6 @@ void UiEvents::navigate(InputState& input) {
     std::optional<size_t> to = MoveFocus(stops, from, move);
     focusShown_ = to.has_value();
     focused_ = to ? stops[*to].element : nullptr;
-    if (!to) focusCovered_.clear();
   }
   Selectable* target = focused();
   if (!target) return;
