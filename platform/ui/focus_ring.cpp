@@ -13,6 +13,7 @@ namespace {
 constexpr float kGap = 6;
 constexpr float kRingWidth = 10;
 constexpr float kEdgeWidth = 4;
+constexpr float kMostRadius = 60;  // round buttons and pills stay round, the shop's cards square
 constexpr int kStepsPerCorner = 8;
 constexpr Color kRingColor{1.0f, 0.84f, 0.26f, 1};
 constexpr Color kEdgeColor{0.17f, 0.15f, 0.30f, 1};
@@ -50,7 +51,7 @@ void AppendBand(DrawList& list, const UiNode& node, const LocalRect& rect, float
 void AppendFocusRing(DrawList& list, const UiNode& node) {
   if (!node.rect) return;
   const LocalRect& rect = node.rect->rect();
-  const float radius = std::max(0.0f, std::min(rect.width, rect.height) / 2);
+  const float radius = std::clamp(std::min(rect.width, rect.height) / 2, 0.0f, kMostRadius);
   AppendBand(list, node, rect, radius, kGap + kRingWidth, kGap + kRingWidth + kEdgeWidth, kEdgeColor);
   AppendBand(list, node, rect, radius, kGap - kEdgeWidth / 2, kGap + kRingWidth, kRingColor);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // How the keyboard focus is drawn: a rounded ring around the focused element's rectangle, warm yellow
 // edged in the dark ink of the art's outlines so it reads on the sky and on the cream panels alike. The
-// corners are rounded by half the shorter side, so it follows the pill and round buttons; it shrinks
-// with a pressed button.
+// corners are rounded by half the shorter side up to 60 reference pixels, so it follows the round and pill
+// buttons and the square cards; it shrinks with a pressed button.
 
 #include "platform/render/draw_list.hpp"
 
