@@ -37,6 +37,9 @@ class InputState {
   void MovePointer(Vec2 position) { position_ = position; }
   void PressKey(Key key);
   void ReleaseKey(Key key) { keysHeld_.erase(key); }
+  // The UI acted on the key this frame (moved the focus, clicked the focused element): the game's readers
+  // after it no longer see it go down, so Space on a focused button throws no knife.
+  void TakeKey(Key key) { keysDown_.erase(key); }
   // Text typed this frame (UTF-8, as the keyboard or input method delivered it).
   void AddText(std::string text) { text_.push_back(std::move(text)); }
   // An edit of the text field by the page's own text entry (the browser): the last `erase` characters

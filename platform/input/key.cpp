@@ -7,13 +7,14 @@
 namespace orchard {
 namespace {
 
-constexpr std::array<std::pair<Key, std::string_view>, 13> kNames{{
+constexpr std::array<std::pair<Key, std::string_view>, 14> kNames{{
     {Key::Space, "space"},
     {Key::Escape, "escape"},
     {Key::Return, "return"},
     {Key::Backspace, "backspace"},
     {Key::Delete, "delete"},
     {Key::Tab, "tab"},
+    {Key::BackTab, "shift+tab"},
     {Key::Left, "left"},
     {Key::Right, "right"},
     {Key::Up, "up"},

@@ -13,6 +13,7 @@ enum class Key {
   Backspace,
   Delete,
   Tab,
+  BackTab,  // Tab with Shift held: the focus moves back
   Left,
   Right,
   Up,
@@ -22,7 +23,7 @@ enum class Key {
   F11,
 };
 
-// The lower-case name input scripts use ("space", "escape", "f11" ...).
+// The lower-case name input scripts use ("space", "escape", "shift+tab", "f11" ...).
 std::string_view KeyName(Key key);
 // The key of a name as KeyName writes it; empty for an unknown name.
 std::optional<Key> KeyFromName(std::string_view name);

@@ -27,6 +27,7 @@ class InputField : public Selectable {
   void SetText(const std::string& text);
 
   bool takesText() const override { return true; }
+  std::string editedText() const override { return text_; }
   void OnText(const std::string& typed) override;
   void OnKey(Key key) override;
   void OnComposition(const std::string& composing) override;

@@ -33,6 +33,8 @@ class Selectable : public Component {
   void SetSelected(bool selected);
   // Whether the element takes typed text while selected (input fields).
   virtual bool takesText() const { return false; }
+  // The text it holds for editing ("" when it takes none), where a page's own text entry starts.
+  virtual std::string editedText() const { return {}; }
   virtual void OnText(const std::string& /*text*/) {}
   virtual void OnKey(Key /*key*/) {}
   // The text an input method is composing now (empty: none); shown, not yet taken.

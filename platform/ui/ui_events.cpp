@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/runtime.hpp"
 #include "platform/input/input_state.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/ui/graphic.hpp"
-#include "platform/ui/input_field.hpp"
 #include "platform/ui/scroll_list.hpp"
 #include "platform/ui/selectable.hpp"
 
@@ -43,6 +43,45 @@ bool BlocksTapsAbove(GameObject& object) {
   return false;
 }
 
+// What a press at `world` hits among `nodes` (the UI list, back to front).
+std::optional<UiEvents::Hit> HitAmong(const std::vector<UiNode>& nodes, Vec2 world) {
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    const UiNode& node = *it;
+    if (!node.rect || !TakesPresses(*node.object)) continue;
+    if (node.clip && !node.clip->Contains(world)) continue;
+    if (!node.rect->rect().Contains(node.LocalFromWorld(world))) continue;
+    UiEvents::Hit hit{node, NearestAbove<Selectable>(*node.object), NearestAbove<ScrollList>(*node.object), false};
+    hit.blocksTaps = BlocksTapsAbove(*node.object) || (hit.selectable && hit.selectable->blocksTaps);
+    return hit;
+  }
+  return std::nullopt;
+}
+
+// The centre of the element's rectangle in world units; none without one.
+std::optional<Vec2> CentreOf(const Selectable& element) {
+  const auto* box = element.GetComponent<RectTransform>();
+  if (!box) return std::nullopt;
+  const LocalRect& rect = box->rect();
+  Vec3 centre = element.transform().TransformPoint({rect.xMin + rect.width / 2, rect.yMin + rect.height / 2, 0});
+  return Vec2{centre.x, centre.y};
+}
+
+// The element's centre when a press there reaches it: shown, interactable and not covered.
+std::optional<Vec2> ReachableCentre(const std::vector<UiNode>& nodes, Selectable& element) {
+  if (!element.isActiveAndEnabled() || !element.interactable) return std::nullopt;
+  std::optional<Vec2> centre = CentreOf(element);
+  if (!centre) return std::nullopt;
+  std::optional<UiEvents::Hit> hit = HitAmong(nodes, *centre);
+  return hit && hit->selectable == &element ? centre : std::nullopt;
+}
+
+bool Gone(const ComponentRefBase& element) {
+  const Component* found = element.get();
+  return !found || !found->isActiveAndEnabled();
+}
+
+constexpr size_t kMostCoveredFocus = 8;  // panels over panels; deeper ones are forgotten
+
 Vec2 LocalOf(const Component& component, Vec2 world) {
   Vec3 local = component.transform().InverseTransformPoint({world.x, world.y, component.transform().position().z});
   return {local.x, local.y};
@@ -63,23 +102,29 @@ bool UiEvents::wantsText() const {
 }
 
 std::string UiEvents::editedText() const {
-  const auto* field = dynamic_cast<const InputField*>(selectedElement());
-  return field ? field->text() : std::string();
+  Selectable* element = selectedElement();
+  return element ? element->editedText() : std::string();
 }
 
+Selectable* UiEvents::focused() const { return focusShown_ ? dynamic_cast<Selectable*>(focused_.get()) : nullptr; }
+
 std::optional<UiEvents::Hit> UiEvents::HitTest(Vec2 reference) const {
-  Vec2 world = MainView(runtime_.scene()).WorldFromReference(reference);
+  return HitAmong(CollectUi(runtime_.scene()), MainView(runtime_.scene()).WorldFromReference(reference));
+}
+
+std::vector<FocusStop> UiEvents::focusStops() const {
   std::vector<UiNode> nodes = CollectUi(runtime_.scene());
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-    const UiNode& node = *it;
-    if (!node.rect || !TakesPresses(*node.object)) continue;
-    if (node.clip && !node.clip->Contains(world)) continue;
-    if (!node.rect->rect().Contains(node.LocalFromWorld(world))) continue;
-    Hit hit{node, NearestAbove<Selectable>(*node.object), NearestAbove<ScrollList>(*node.object), false};
-    hit.blocksTaps = BlocksTapsAbove(*node.object) || (hit.selectable && hit.selectable->blocksTaps);
-    return hit;
+  std::vector<FocusStop> stops;
+  for (const UiNode& node : nodes) {
+    Selectable* element = FirstEnabled<Selectable>(*node.object);
+    if (!element) continue;
+    if (std::optional<Vec2> centre = ReachableCentre(nodes, *element)) stops.push_back({element, *centre});
   }
-  return std::nullopt;
+  return stops;
+}
+
+bool UiEvents::reachable(Selectable& element) const {
+  return ReachableCentre(CollectUi(runtime_.scene()), element).has_value();
 }
 
 void UiEvents::select(Selectable* element) {
@@ -91,6 +136,7 @@ void UiEvents::select(Selectable* element) {
 }
 
 void UiEvents::press(Vec2 reference) {
+  dropFocus();
   std::optional<Hit> hit = HitTest(reference);
   pressBeganOverUi_ = hit && hit->blocksTaps;
   Selectable* target = hit && hit->selectable && hit->selectable->interactable ? hit->selectable : nullptr;
@@ -152,8 +198,72 @@ void UiEvents::Process(InputState& input) {
       if (input.keyDown(key)) current->OnKey(key);
     // Return ends the editing from inside the field.
     if (!current->isSelected()) selected_ = {};
+  } else {
+    navigate(input);
   }
   input.SetSelected(selected());
+}
+
+void UiEvents::navigate(InputState& input) {
+  keepFocusReachable();
+  static constexpr std::pair<Key, FocusMove> kMoves[] = {{Key::Tab, FocusMove::Next},  {Key::BackTab, FocusMove::Previous},
+                                                         {Key::Left, FocusMove::Left}, {Key::Right, FocusMove::Right},
+                                                         {Key::Up, FocusMove::Up},     {Key::Down, FocusMove::Down}};
+  for (const auto& [key, move] : kMoves) {
+    if (!input.keyDown(key)) continue;
+    input.TakeKey(key);
+    std::vector<FocusStop> stops = focusStops();
+    std::optional<size_t> from;
+    for (size_t i = 0; i < stops.size(); ++i)
+      if (focusShown_ && stops[i].element == focused_.get()) from = i;
+    std::optional<size_t> to = MoveFocus(stops, from, move);
+    focusShown_ = to.has_value();
+    focused_ = to ? stops[*to].element : nullptr;
+  }
+  Selectable* target = focused();
+  if (!target) return;
+  for (Key key : {Key::Return, Key::Space}) {
+    if (!input.keyDown(key)) continue;
+    input.TakeKey(key);
+    clickElement(*target);
+    return;
+  }
+}
+
+void UiEvents::keepFocusReachable() {
+  if (!focusShown_) return;
+  auto* current = dynamic_cast<Selectable*>(focused_.get());
+  if (current && reachable(*current)) return;
+  // Back to the latest covered element that is reachable again; those hidden meanwhile are forgotten.
+  for (size_t i = focusCovered_.size(); i-- > 0;) {
+    auto* covered = dynamic_cast<Selectable*>(focusCovered_[i].get());
+    if (covered && reachable(*covered)) {
+      focused_ = covered;
+      focusCovered_.resize(i);
+      return;
+    }
+    if (Gone(focusCovered_[i])) focusCovered_.erase(focusCovered_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  if (current && current->isActiveAndEnabled()) {
+    focusCovered_.push_back(current);
+    if (focusCovered_.size() > kMostCoveredFocus) focusCovered_.erase(focusCovered_.begin());
+  }
+  // Nothing reachable yet (a panel still growing in): no element now, the first one once there is one.
+  std::vector<FocusStop> stops = focusStops();
+  focused_ = stops.empty() ? nullptr : stops.front().element;
+}
+
+void UiEvents::dropFocus() {
+  focused_ = {};
+  focusShown_ = false;
+  focusCovered_.clear();
+}
+
+void UiEvents::clickElement(Selectable& element) {
+  select(&element);
+  pressBeganOverUi_ = element.blocksTaps;
+  element.PointerPressed({0, 0});
+  element.PointerReleased(true, false);
 }
 
 void UiEvents::Click(const std::string& path) {
@@ -162,10 +272,8 @@ void UiEvents::Click(const std::string& path) {
   Selectable* element = FirstEnabled<Selectable>(*object);
   if (!element) throw std::runtime_error("click " + path + ": not a button, slider or input field");
   if (!element->interactable) throw std::runtime_error("click " + path + ": not interactable");
-  select(element);
-  pressBeganOverUi_ = element->blocksTaps;
-  element->PointerPressed({0, 0});
-  element->PointerReleased(true, false);
+  dropFocus();
+  clickElement(*element);
 }
 
 }  // namespace orchard

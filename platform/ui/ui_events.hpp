@@ -8,12 +8,22 @@
 //  - pressBeganOverUi(): the latest press hit a shown UI element that blocks taps (a panel or a button).
 // A click fires on release over the element that was pressed, unless the press turned into a scroll.
 // Typed text and Backspace/Return go to a selected input field.
+//
+// The keyboard focus (focused()): none, and not drawn, until a navigation key (Tab, Shift+Tab, an arrow)
+// goes down; from then it rests on a reachable element, one that is shown, interactable and hit by a press
+// at its centre (so a panel's backdrop keeps it off what lies behind the panel), in the order of
+// focus_order.hpp. Return or Space clicks the focused element as a press and release on it would. When the
+// focused element is covered (a panel opened over it), the focus moves to the first reachable element and
+// comes back when that element is reachable again (the panel closed). A pointer press, or a click by path,
+// drops it. While an input field is being edited the keys are the field's.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/handles.hpp"
 #include "platform/core/math.hpp"
+#include "platform/ui/focus_order.hpp"
 #include "platform/ui/ui_tree.hpp"
 
 namespace orchard {
@@ -31,6 +41,8 @@ class UiEvents {
   void Process(InputState& input);
 
   ObjectRef selected() const;
+  // The element with the keyboard focus; nullptr while none is shown.
+  Selectable* focused() const;
   bool pressBeganOverUi() const { return pressBeganOverUi_; }
   // A selected element takes typed text (the window then turns on text input and the input method).
   bool wantsText() const;
@@ -60,6 +72,13 @@ class UiEvents {
   void release(Vec2 reference);
   void select(Selectable* element);
   Selectable* selectedElement() const;
+  void clickElement(Selectable& element);
+  void navigate(InputState& input);
+  void keepFocusReachable();
+  void dropFocus();
+  // The reachable elements (see above), in drawing order.
+  std::vector<FocusStop> focusStops() const;
+  bool reachable(Selectable& element) const;
 
   Runtime& runtime_;
   ComponentRefBase selected_;
@@ -70,6 +89,10 @@ class UiEvents {
   bool dragging_ = false;
   bool pressBeganOverUi_ = false;
   int textTaps_ = 0;
+  ComponentRefBase focused_;
+  bool focusShown_ = false;
+  // The focused elements that panels covered, the latest last.
+  std::vector<ComponentRefBase> focusCovered_;
 };
 
 }  // namespace orchard

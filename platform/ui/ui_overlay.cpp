@@ -1,17 +1,20 @@
 #include "platform/ui/ui_overlay.hpp"
 
 #include "platform/core/runtime.hpp"
+#include "platform/ui/focus_ring.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/outline.hpp"
 #include "platform/ui/selectable.hpp"
+#include "platform/ui/ui_events.hpp"
 #include "platform/ui/ui_tree.hpp"
 
 namespace orchard {
 
 void UiOverlay::AppendOverlay(Runtime& runtime, DrawList& list) {
   LayOutUi(runtime.scene());  // the game may have changed sizes and texts since the UI phase
-  for (const UiNode& node : CollectUi(runtime.scene())) {
+  const std::vector<UiNode> nodes = CollectUi(runtime.scene());
+  for (const UiNode& node : nodes) {
     GameObject& object = *node.object;
     const Selectable* selectable = object.GetComponent<Selectable>();
     Color state = selectable && selectable->enabled() ? selectable->stateColor() : Color{};
@@ -34,6 +37,11 @@ void UiOverlay::AppendOverlay(Runtime& runtime, DrawList& list) {
     if (const InputField* field = object.GetComponent<InputField>(); field && field->enabled())
       field->AppendCaret(list, node.clip);
   }
+  // Over everything: what lies on top of the focused element does not hide where the focus is.
+  const auto* events = runtime.services().get<UiEvents>();
+  if (const Selectable* focused = events ? events->focused() : nullptr)
+    for (const UiNode& node : nodes)
+      if (node.object == &focused->gameObject()) AppendFocusRing(list, node);
 }
 
 }  // namespace orchard

@@ -72,14 +72,14 @@ void Visit(GameObject& object, const UiNode& parent, std::vector<UiNode>& out) {
 
 }  // namespace
 
+Vec2 UiNode::WorldPoint(Vec2 local) const {
+  Vec3 p = object->transform().TransformPoint({local.x, local.y, 0});
+  return press.Apply({p.x, p.y});
+}
+
 WorldQuad UiNode::WorldCorners(const LocalRect& local) const {
-  const Transform& at = object->transform();
-  auto world = [&](float x, float y) {
-    Vec3 p = at.TransformPoint({x, y, 0});
-    return press.Apply({p.x, p.y});
-  };
-  return {{world(local.xMin, local.yMin), world(local.xMax(), local.yMin), world(local.xMax(), local.yMax()),
-           world(local.xMin, local.yMax())}};
+  return {{WorldPoint({local.xMin, local.yMin}), WorldPoint({local.xMax(), local.yMin}),
+           WorldPoint({local.xMax(), local.yMax()}), WorldPoint({local.xMin, local.yMax()})}};
 }
 
 Vec2 UiNode::LocalFromWorld(Vec2 world) const {

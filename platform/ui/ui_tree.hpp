@@ -32,6 +32,8 @@ struct UiNode {
   PressTransform press;
   int depth = 0;                  // below its canvas
 
+  // A point in the object's local units in world units, pressed.
+  Vec2 WorldPoint(Vec2 local) const;
   // The corners of `local` (the object's local units) in world units, pressed.
   WorldQuad WorldCorners(const LocalRect& local) const;
   // The world point in the object's local units (not pressed: hits follow the layout, not the animation).

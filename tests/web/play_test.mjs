@@ -324,6 +324,32 @@ test('a touch and the space bar start a play as a click does', async () => {
   }
 });
 
+test('Tab, Shift+Tab and Return open the settings panel and turn the sound off, the page keeping its focus', async () => {
+  // One key a frame: keys that go down within one frame count once.
+  const fresh = await browser.newContext({ viewport: portrait });
+  const game = await openGame(fresh);
+  await waitForFifthFrame(game.page);
+  await game.page.locator('#canvas').focus();
+  const frame = () => game.page.evaluate(() => Browser.mainLoop.currentFrameNumber);
+  const pressAlone = async (key) => {
+    const at = await frame();
+    await game.page.keyboard.press(key);
+    await game.page.waitForFunction((from) => Browser.mainLoop.currentFrameNumber >= from + 2, at);
+  };
+  const focused = () => game.page.evaluate(() => document.activeElement?.id ?? '');
+  const before = await focused();
+  for (const key of ['Tab', 'Tab', 'Tab', 'Shift+Tab']) await pressAlone(key);  // home, settings, shop, settings
+  assert.equal(await focused(), before, 'Tab moved the page\'s focus');
+  await pressAlone('Enter');
+  await waitForTrace(game, 'the settings panel', (line) => line.kind === 'active' && line.path.endsWith('/Canvas/Settings') &&
+                     line.active);
+  await pressAlone('Enter');  // on the sound switch, where the focus went
+  await waitForTrace(game, 'the sound off', (line) => line.kind === 'store' && line.key === 'SoundOn' && line.value === 0);
+  await game.page.screenshot({ path: join(shots, 'settings-by-keys.png') });
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
+});
+
 test('the rank bar opens the leaderboard with the page origin\'s records', async () => {
   // First posts, so at most the levels the server's rise limit takes at once.
   for (const [device, name, score] of [['web-board-1', 'Ann', 5], ['web-board-2', '小明', 4]]) {

@@ -55,7 +55,7 @@ TEST(InputState, KeysDownLastOneFrameAndHeldUntilReleased) {
 }
 
 TEST(KeyNames, EveryKeyRoundTripsAndUnknownNamesAreEmpty) {
-  for (Key key : {Key::Space, Key::Escape, Key::Return, Key::Backspace, Key::Delete, Key::Tab, Key::Left, Key::Right,
+  for (Key key : {Key::Space, Key::Escape, Key::Return, Key::Backspace, Key::Delete, Key::Tab, Key::BackTab, Key::Left, Key::Right,
                   Key::Up, Key::Down, Key::Home, Key::End, Key::F11}) {
     auto parsed = KeyFromName(KeyName(key));
     ASSERT_TRUE(parsed.has_value()) << KeyName(key);

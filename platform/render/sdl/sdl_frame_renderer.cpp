@@ -35,8 +35,12 @@ bool IsOpaque(const Image& pixels) {
   return true;
 }
 
-std::string KeyName(SDL_Keycode key) {
-  std::string name = SDL_GetKeyName(key);
+// The name the input state knows the key by: SDL's name in lower case, except Shift+Tab (the focus moves
+// back) and the keypad's Enter (the same as Return).
+std::string KeyName(const SDL_Keysym& key) {
+  if (key.sym == SDLK_TAB && (key.mod & KMOD_SHIFT)) return "shift+tab";
+  if (key.sym == SDLK_KP_ENTER) return "return";
+  std::string name = SDL_GetKeyName(key.sym);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   return name;
 }
@@ -417,7 +421,7 @@ WindowEvents SdlFrameRenderer::PollEvents() {
       case SDL_KEYDOWN:
         if (event.key.repeat == 0 || event.key.keysym.sym == SDLK_BACKSPACE) {
           if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) ToggleFullscreen();
-          events.keys.push_back(KeyName(event.key.keysym.sym));
+          events.keys.push_back(KeyName(event.key.keysym));
         }
         break;
       case SDL_TEXTINPUT:
