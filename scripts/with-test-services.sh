@@ -5,6 +5,8 @@
 # free port, run as the unprivileged "postgres" user when this script runs as root. Its URL is exported as
 # ORCHARD_TEST_PG_URL (trust authentication: the cluster is loopback-only and lives for this command only).
 # It runs with fsync off for speed; ORCHARD_TEST_PG_FSYNC=on keeps it on (benchmarks of durable commits).
+# The binaries' folder is exported as ORCHARD_TEST_PG_BIN, for tests that start (and kill) a cluster of
+# their own.
 # Without the PostgreSQL binaries the command runs without it, and tests that need it skip (with CI=true
 # they fail: CI installs every service).
 set -uo pipefail
@@ -60,6 +62,7 @@ fi
 trap stop_cluster EXIT
 
 export ORCHARD_TEST_PG_URL="postgresql://postgres@127.0.0.1:$port/postgres"
+export ORCHARD_TEST_PG_BIN=$pg_bin
 echo "with-test-services: PostgreSQL 15 at $ORCHARD_TEST_PG_URL" >&2
 "$@"
 status=$?
