@@ -119,6 +119,9 @@ if [[ -n $ns ]]; then
 fi
 
 seed postgresql --database "$ORCHARD_TEST_PG_URL" --data-dir "$work/seed"
+echo "the database on disk: $(psql "$ORCHARD_TEST_PG_URL" -Atc "SELECT pg_database_size(current_database()) / 1048576") MiB" \
+  "(score_records $(psql "$ORCHARD_TEST_PG_URL" -Atc "SELECT pg_total_relation_size('score_records') / 1048576") MiB)" \
+  >>"$results"
 server_workers=$((workers / processes > 0 ? workers / processes : 1))
 servers=() pids=()
 for i in $(seq 1 "$processes"); do
