@@ -216,7 +216,11 @@ TEST_F(ScaleOutTest, EveryDoneOfServersPostingAtOnceOutlivesKillsOfAServerAndOfT
     for (int i = 0; i < kServers; ++i) {
       const std::string device = "probe" + std::to_string(i);
       EXPECT_TRUE(WaitUntil([&] {
-        return PostOnce(servers_[i]->Port(), kPrefix + "PostScore.php", ScoreForm(device, "P", 1)).body == "Done";
+        try {
+          return PostOnce(servers_[i]->Port(), kPrefix + "PostScore.php", ScoreForm(device, "P", 1)).body == "Done";
+        } catch (const std::runtime_error&) {
+          return false;  // a connection closed without a reply: asked again
+        }
       })) << "server " << i << " takes no posts after the kill\n" << servers_[i]->Output();
     }
     const std::vector<std::string> roundDevices = Devices(prefix);
