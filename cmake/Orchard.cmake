@@ -8,6 +8,11 @@ set(ORCHARD_WARNINGS -Wall -Wextra)
 if(ORCHARD_WERROR)
   list(APPEND ORCHARD_WARNINGS -Werror)
 endif()
+if(NOT EMSCRIPTEN)
+  # Each test program links the whole game with its debug info; compressed, a test build needs about half
+  # the disk (a 2-core CI machine's disk is small too).
+  add_link_options(LINKER:--compress-debug-sections=zlib)
+endif()
 if(ORCHARD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -51,7 +51,8 @@ orchard_layer(platform/audio     USES platform/core LIBS OpenAL vorbis)
 orchard_layer(platform/trace     USES platform/core LIBS nlohmann_json)
 orchard_layer(platform/render    USES platform/core platform/image LIBS SDL2)
 orchard_layer(platform/anim      USES platform/core LIBS nlohmann_json TESTS_USE platform/ui)
-orchard_layer(platform/ui        USES platform/render platform/input LIBS SDL2 SDL2_ttf fontconfig)
+orchard_layer(platform/ui        USES platform/render platform/input LIBS SDL2 SDL2_ttf fontconfig nlohmann_json
+                                 TESTS_USE testing)
 orchard_layer(platform/app       USES platform/core platform/device platform/input platform/physics platform/audio
                                       platform/store platform/trace platform/host platform/net LIBS nlohmann_json sockets
                                  TESTS_USE testing)
@@ -90,7 +91,8 @@ orchard_layer(game/ranking       USES game/state game/bridges game/progress plat
 # Small presentation behaviours: deactivation, sounds, the loading caption, the sound and vibration choices.
 orchard_layer(game/presentation  USES platform/ui platform/audio platform/store)
 # The composition root: every game folder and the shell, wired into what orchard-rush and the scenario tests
-# run with, and the start-up wiring of the run's services (the score server, the gallery picker).
+# run with, the game's command-line options (declared to platform/app's parser through the plugins), and
+# the start-up wiring of the run's services (the score server, the gallery picker).
 orchard_layer(game/app           USES game/autoplay game/bridges game/play game/progress game/ranking game/state
                                       game/presentation platform/shell platform/host/desktop platform/anim platform/ui
                                       platform/social platform/analytics platform/app platform/picker/desktop)

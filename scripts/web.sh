@@ -216,7 +216,8 @@ build_game() {
     served+=("$web_root/$name")
   done
   local page=$repo/platform/web/page
-  sed "s|{/\*hashed names\*/}|{$(IFS=,; echo "${names[*]}")}|" "$page/index.html" >"$web_root/index.html"
+  sed "s|{/\*hashed names\*/}|{$(IFS=,; echo "${names[*]}")}|" "$page/index.html" \
+    | "$repo/scripts/web/page_words.py" "$repo" >"$web_root/index.html"
   cp "$page/manifest.webmanifest" "$page/service_worker.js" "$page/settings.json" "$web_root/"
   # The home-screen icon: the apple, and PNG copies on a plain ground for the phones that take no SVG.
   cp "$repo/assets/art/fruits/apple.svg" "$web_root/icon.svg"

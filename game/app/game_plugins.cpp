@@ -8,6 +8,7 @@
 #include "game/app/presenter_avatar_scaler.hpp"
 #include "game/app/register.hpp"
 #include "game/app/social_analytics_setup.hpp"
+#include "game/app/text_catalogue_setup.hpp"
 #include "game/app/unsaved_progress_notice.hpp"
 #include "game/app/score_server_setup.hpp"
 #include "platform/anim/animator_system.hpp"
@@ -31,41 +32,41 @@ void SetUpAnimation(AppSession& session) {
 
 }  // namespace
 
-std::vector<std::string_view> TakeGameOptions(const std::vector<std::string_view>& arguments, GameOptions& options) {
-  constexpr std::string_view kCollector = "--event-collector";
-  std::vector<std::string_view> rest;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument == "--autoplay")
-      options.autoplay = true;
-    else if (argument == kCollector && i + 1 < arguments.size())
-      options.eventCollector = std::string(arguments[++i]);
-    else if (argument.substr(0, kCollector.size() + 1) == std::string(kCollector) + "=")
-      options.eventCollector = std::string(argument.substr(kCollector.size() + 1));
-    else
-      rest.push_back(argument);
-  }
-  return rest;
+std::vector<ProductOption> GameCommandLine(const std::shared_ptr<GameOptions>& game) {
+  std::vector<ProductOption> options = ScoreServerOptions({game, &game->scoreServer});
+  options.push_back(
+      {.name = "--autoplay",
+       .take = [game](std::string_view, std::string_view) { game->autoplay = true; },
+       .usage = "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers "
+                "panels\n"});
+  options.push_back(
+      {.name = "--event-collector",
+       .takesValue = true,
+       .take = [game](std::string_view, std::string_view value) { game->eventCollector = std::string(value); },
+       .usage = "  --event-collector URL  where the analytics events go (default: the run's score server; offline: "
+                "none)\n"});
+  return options;
 }
 
 AppPlugins MakeGamePlugins(GameOptions options) {
+  // Shared by the options' readers, which fill it in, and the set-up, which reads it.
+  const auto game = std::make_shared<GameOptions>(std::move(options));
   AppPlugins plugins;
-  plugins.setUp = [options](AppSession& session) {
+  plugins.setUp = [game](AppSession& session) {
     SetUpAnimation(session);
     registerGameComponents(session.runtime().registry());
-    const std::optional<ScoreEndpoints> scoreServer = SetUpScoreServer(session);
+    SetUpTextCatalogue(session);
+    const std::optional<ScoreEndpoints> scoreServer = SetUpScoreServer(session, game->scoreServer);
     SetUpGalleryPicker(session);
     // The score server's events path is the default collector.
-    SetUpSocialAndAnalytics(session, options.eventCollector, scoreServer);
+    SetUpSocialAndAnalytics(session, game->eventCollector, scoreServer);
     SetUpAvatarScaler(session);
     AddUnsavedProgressNotice(session);
-    if (options.autoplay) AddAutoplay(session);
+    if (game->autoplay) AddAutoplay(session);
   };
   AddPresentation(plugins);
   AddDesktopHost(plugins);
-  plugins.usage =
-      "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers panels\n"
-      "  --event-collector URL  where the analytics events go (default: the run's score server; offline: none)\n";
+  plugins.options = GameCommandLine(game);
   return plugins;
 }
 

@@ -3,26 +3,31 @@
 // game's component types, and with --autoplay the autoplay input source. main() and the scenario tests
 // build their runs from these same plugins, so tests play what players play.
 
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "game/ranking/score_server_choice.hpp"
 #include "platform/app/app_session.hpp"
 
 namespace orchard {
 
+// The game's own command-line options. A run built by hand (a test, a bench) starts from the values given
+// here; the command line, read by the app with the plugins' options, changes them before the set-up.
 struct GameOptions {
   // --autoplay: the game taps for itself (see autoplay.hpp).
   bool autoplay = false;
   // --event-collector URL: where the analytics events go (else the run's score server, or none offline).
   std::optional<std::string> eventCollector = std::nullopt;
+  // --score-server URL|embedded, --offline (score_server_setup.hpp).
+  ScoreServerChoice scoreServer = {};
 };
 
-// Takes the game's own options out of `arguments` into `options`; returns the rest for the app. An option
-// missing its value is left in the rest, where the app's parser names it.
-std::vector<std::string_view> TakeGameOptions(const std::vector<std::string_view>& arguments, GameOptions& options);
+// The game's options for the app's command line (the score server's first, then --autoplay and
+// --event-collector), read into `game`.
+std::vector<ProductOption> GameCommandLine(const std::shared_ptr<GameOptions>& game);
 
-AppPlugins MakeGamePlugins(GameOptions options);
+AppPlugins MakeGamePlugins(GameOptions options = {});
 
 }  // namespace orchard

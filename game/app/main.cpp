@@ -7,8 +7,5 @@
 #include "platform/app/app_main.hpp"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  orchard::GameOptions game;
-  const std::vector<std::string_view> appArguments = orchard::TakeGameOptions(arguments, game);
-  return orchard::RunApp(appArguments, orchard::MakeGamePlugins(game));
+  return orchard::RunApp(std::vector<std::string_view>(argv + 1, argv + argc), orchard::MakeGamePlugins());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <system_error>
 
 #include "game/play/knife/knife_script.hpp"
@@ -11,13 +12,25 @@
 #include "game/state/requirements.hpp"
 #include "platform/app/app_session.hpp"
 #include "platform/app/embedded_score_server.hpp"
-#include "platform/app/score_server_plan.hpp"
+#include "platform/app/program_folder.hpp"
 #include "platform/core/runtime.hpp"
 
 namespace orchard {
 namespace {
 
 constexpr int kFramesBetweenChecks = 60;
+// The embedded server's program, installed beside orchard-rush.
+constexpr const char* kScoreServerProgram = "orchard-score-server";
+
+// The score server's own checks name the option; the app reports a bad command line as a usage error.
+template <class Read>
+auto AsUsageError(Read read) {
+  try {
+    return read();
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(error.what());
+  }
+}
 
 // The server refuses records beyond the game's own avatars and knives; it is told the scene's. Its board is
 // the player's own, so it takes any level at once: a player who played offline, or whose saved progress
@@ -57,15 +70,15 @@ std::optional<ScoreEndpoints> StartEmbedded(AppSession& session) {
   const std::filesystem::path dataDirectory = session.dataDirectory() / "score-server";
   session.hooks().Add(FramePhase::Input, [server = server.get(), &runtime, dataDirectory, frame = 0](double) mutable {
     if (frame++ == 0)
-      server->Launch({ScoreServerBesideThisProgram(), dataDirectory, EmbeddedServerSettings(runtime)});
+      server->Launch({ThisProgramFolder() / kScoreServerProgram, dataDirectory, EmbeddedServerSettings(runtime)});
     else if (frame % kFramesBetweenChecks == 0)
       server->Check();
   });
   return ScoreEndpoints{server->baseUrl()};
 }
 
-std::optional<ScoreEndpoints> RunEndpoints(AppSession& session) {
-  const ScoreServerPlan plan = PlanScoreServer(session.options());
+std::optional<ScoreEndpoints> RunEndpoints(AppSession& session, const ScoreServerChoice& choice) {
+  const ScoreServerPlan plan = AsUsageError([&] { return PlanScoreServer(choice, session.options().headless); });
   switch (plan.kind) {
     case ScoreServerPlan::Kind::Offline:
       return std::nullopt;
@@ -79,9 +92,28 @@ std::optional<ScoreEndpoints> RunEndpoints(AppSession& session) {
 
 }  // namespace
 
-std::optional<ScoreEndpoints> SetUpScoreServer(AppSession& session) {
+std::vector<ProductOption> ScoreServerOptions(std::shared_ptr<ScoreServerChoice> choice) {
+  return {
+      {.name = "--score-server",
+       .takesValue = true,
+       .take =
+           [choice](std::string_view option, std::string_view value) {
+             *choice = AsUsageError([&] { return ParseScoreServerValue(option, value); });
+           },
+       .usage = "  --score-server URL  the world leaderboard's base URL (http:// or https://), or \"embedded\":\n"
+                "                      start orchard-score-server beside this program, on loopback. Default: a\n"
+                "                      window uses the build's server (embedded unless the build names one), a\n"
+                "                      headless run is offline\n"},
+      {.name = "--offline",
+       .take = [choice](std::string_view, std::string_view) { choice->kind = ScoreServerChoice::Kind::Offline; },
+       .excludes = {"--score-server"},
+       .usage = "  --offline           no score server: the leaderboard and rank widgets show no data\n"},
+  };
+}
+
+std::optional<ScoreEndpoints> SetUpScoreServer(AppSession& session, const ScoreServerChoice& choice) {
   InstallScoreRequests();
-  const std::optional<ScoreEndpoints> endpoints = RunEndpoints(session);
+  const std::optional<ScoreEndpoints> endpoints = RunEndpoints(session, choice);
   UseScoreServer(endpoints);
   return endpoints;
 }

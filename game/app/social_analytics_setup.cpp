@@ -98,6 +98,7 @@ void SetUpSocialAndAnalytics(AppSession& session, const std::optional<std::strin
     }
     return modules->profilePicture;
   };
+  social.shareSheet = ShareWithSystemSheet;
   social.copyToClipboard = [](const std::string& text) { CopyToSystemClipboard(text); };
   social.showNotice = [&runtime](const std::string& text) { ShowShortNotice(runtime, kCopiedNotice, text); };
   social.recordAppEvent = [events = modules->events.get()](const std::string& name) {

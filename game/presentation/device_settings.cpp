@@ -20,6 +20,7 @@ void DeviceSettings::Methods(MethodTable<DeviceSettings>& m) {
   m.add("OpenPanel", &DeviceSettings::OpenPanel);
   m.add("ToggleSound", &DeviceSettings::ToggleSound);
   m.add("ToggleVibration", &DeviceSettings::ToggleVibration);
+  m.add("ToggleLanguage", &DeviceSettings::ToggleLanguage);
 }
 
 void DeviceSettings::VisitFields(FieldVisitor& v) {
@@ -36,6 +37,7 @@ void DeviceSettings::Awake() {
   if (const SettingsStore* store = runtime().services().get<SettingsStore>()) {
     sound_ = store->GetInt(kSoundKey, 1) != 0;
     vibration_.on = store->GetInt(kVibrationKey, 1) != 0;
+    language_ = store->GetString(kLanguageKey, TextCatalogue::kChinese);
   }
   runtime().services().add(&vibration_);
   apply();
@@ -61,6 +63,12 @@ void DeviceSettings::ToggleVibration() {
   apply();
 }
 
+void DeviceSettings::ToggleLanguage() {
+  language_ = language_ == TextCatalogue::kEnglish ? TextCatalogue::kChinese : TextCatalogue::kEnglish;
+  if (SettingsStore* store = runtime().services().get<SettingsStore>()) store->SetString(kLanguageKey, language_);
+  apply();
+}
+
 // Without a store (a bare test runtime) the choice lasts this run.
 void DeviceSettings::keep(const char* key, bool on) {
   if (SettingsStore* store = runtime().services().get<SettingsStore>()) store->SetInt(key, on ? 1 : 0);
@@ -70,6 +78,16 @@ void DeviceSettings::apply() {
   if (AudioSystem* audio = runtime().services().get<AudioSystem>()) audio->SetMasterGain(sound_ ? 1.0f : 0.0f);
   Show(soundLabel, sound_ ? soundOn : soundOff);
   Show(vibrationLabel, vibration_.on ? vibrationOn : vibrationOff);
+  if (TextCatalogue* catalogue = runtime().services().get<TextCatalogue>()) {
+    try {
+      catalogue->Choose(language_);
+    } catch (const TextCatalogueError& error) {
+      // A kept choice this build has no words for (a later version's language): Chinese, as with none.
+      runtime().log().Info(std::string("DeviceSettings: ") + error.what() + "; showing Chinese");
+      language_ = TextCatalogue::kChinese;
+      catalogue->Choose(language_);
+    }
+  }
 }
 
 }  // namespace orchard

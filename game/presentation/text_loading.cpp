@@ -30,8 +30,9 @@ void TextLoading::OnEnable() {
 
 void TextLoading::UpdateText() {
   count += 1;
-  if (count > 2) count = 0;
-  if (Text* caption = myText.get()) caption->text = "加载中" + std::string(count + 1, '.');
+  if (count > 2 || count < 0) count = 0;
+  static constexpr const char* kCaptions[] = {"加载中.", "加载中..", "加载中..."};
+  if (Text* caption = myText.get()) caption->text = kCaptions[count];
 }
 
 void TextLoading::ShowAd() {

@@ -19,6 +19,7 @@
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_image.hpp"
+#include "platform/ui/text_catalogue.hpp"
 
 namespace orchard {
 
@@ -92,7 +93,7 @@ void ButtonManager::KnifeSelect() {
   Wallet wallet(runtime());
   if (!wallet.SpendIfAffordable(cost)) {
     PlaySoundAt(&icon);
-    if (message) message->text = "你需要" + std::to_string(cost);
+    if (message) message->text = WithNumbers("你需要{n}", {cost});
     wallet.AskForCoins();
     return;
   }

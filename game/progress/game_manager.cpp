@@ -22,6 +22,7 @@
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
+#include "platform/ui/text_catalogue.hpp"
 
 namespace orchard {
 
@@ -131,7 +132,7 @@ int32_t GameManager::LevelOfPlay() {
 }
 
 void GameManager::WriteLevelCaption() {
-  if (Text* caption = LevelText.get()) caption->text = "关卡 " + std::to_string(LevelOfPlay());
+  if (Text* caption = LevelText.get()) caption->text = WithNumbers("关卡 {n}", {LevelOfPlay()});
 }
 
 const std::vector<AssetRef<Sprite>>& GameManager::BackgroundsInUse() {

@@ -12,13 +12,13 @@ namespace orchard {
 int RunApp(const std::vector<std::string_view>& arguments, AppPlugins plugins) {
   AppOptions options;
   try {
-    options = ParseCommandLine(arguments);
+    options = ParseCommandLine(arguments, plugins.options);
   } catch (const UsageError& error) {
     std::cerr << "orchard-rush: " << error.what() << '\n';
     return 2;
   }
   if (options.help) {
-    std::cout << UsageText() << plugins.usage;
+    std::cout << UsageText(plugins.options);
     return 0;
   }
   InstallInterruptHandler();

@@ -60,9 +60,9 @@ struct AppPlugins {
   // Runs once the runtime and the platform services exist, before the scene loads: registers
   // component types, adds services and frame hooks, hands modules to KeepUntilShutdown.
   std::function<void(AppSession&)> setUp;
-  // Lines for --help about the options the product takes before the app sees its arguments (each
-  // "  --name  what it does\n"), printed after the app's own.
-  std::string usage;
+  // The product's own command-line options, read with the app's (ProductOption, options.hpp); --help
+  // lists them after the app's own.
+  std::vector<ProductOption> options;
 };
 
 class AppSession {

@@ -14,7 +14,6 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/app/program_folder.hpp"
 #include "platform/store/store_file_aside.hpp"
 
 extern char** environ;
@@ -23,6 +22,8 @@ namespace orchard {
 namespace {
 
 constexpr int kListenFd = 3;  // where socket activation puts the first socket
+// The server's exit code for a store file SQLite reports damaged (server/README.md).
+constexpr int kStoreDamagedExit = 3;
 
 std::system_error SystemError(const std::string& what) { return std::system_error(errno, std::generic_category(), what); }
 
@@ -46,8 +47,6 @@ std::string ExitText(int status) {
 }
 
 }  // namespace
-
-std::filesystem::path ScoreServerBesideThisProgram() { return ThisProgramFolder() / kScoreServerProgram; }
 
 EmbeddedScoreServer::EmbeddedScoreServer(LogSink log) : log_(std::move(log)) {
   socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -168,7 +167,7 @@ void EmbeddedScoreServer::Check() {
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) != pid_) return;
   ended_ = true;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kScoreServerStoreDamagedExit && !restarted_ && startOnFreshStore())
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kStoreDamagedExit && !restarted_ && startOnFreshStore())
     return;
   closeSocket();  // the requests still waiting fail now
   log_("score server: ended by itself (" + ExitText(status) + "); the leaderboard has no data from now on");
@@ -178,7 +177,7 @@ bool EmbeddedScoreServer::startOnFreshStore() {
   restarted_ = true;
   std::string moved;
   try {
-    for (const char* name : {"scores.db", "photos.db"}) {
+    for (const char* name : {"scores.db", "photos.db", "events.db"}) {
       const std::filesystem::path file = launch_.dataDirectory / name;
       std::error_code ignored;
       if (!std::filesystem::exists(file, ignored)) continue;

@@ -1,6 +1,6 @@
 #pragma once
-// The game's own score server: orchard-score-server started as a child process on loopback, with its SQLite
-// store in the game's data directory.
+// The game's own score server: the server program the game names (orchard-score-server), started as a
+// child process on loopback, with its SQLite store in the game's data directory.
 //
 // The constructor opens the listening socket on 127.0.0.1 (a free port) at once, so the base URL is known
 // and requests can be made before the server runs: they wait in the socket's backlog. Launch hands the
@@ -11,8 +11,8 @@
 // with SIGTERM, then SIGKILL after a grace time.
 //
 // The store is the game's own: when the server refuses it because SQLite reports a file damaged (its exit
-// code 3), Check moves scores.db and photos.db aside (kept as "<file>.corrupt-<time>", named in one log
-// line) and starts the server again, once, on the fresh store. Every other end is logged and final.
+// code 3), Check moves scores.db, photos.db and events.db aside (kept as "<file>.corrupt-<time>", named in
+// one log line) and starts the server again, once, on the fresh store. Every other end is logged and final.
 
 #include <sys/types.h>
 
@@ -25,10 +25,6 @@
 #include "platform/device/log_sink.hpp"
 
 namespace orchard {
-
-inline constexpr const char* kScoreServerProgram = "orchard-score-server";
-// The server's exit code for a store file SQLite reports damaged (server/README.md).
-inline constexpr int kScoreServerStoreDamagedExit = 3;
 
 struct EmbeddedScoreServerLaunch {
   std::filesystem::path program;        // the server's program file
@@ -73,8 +69,5 @@ class EmbeddedScoreServer {
   bool restarted_ = false;
   EmbeddedScoreServerLaunch launch_;
 };
-
-// The server's program file: orchard-score-server in the folder of this process's own program file.
-std::filesystem::path ScoreServerBesideThisProgram();
 
 }  // namespace orchard

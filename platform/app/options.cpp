@@ -43,30 +43,11 @@ std::filesystem::path ParsePath(std::string_view option, std::string_view text) 
   return std::filesystem::path(std::string(text));
 }
 
-}  // namespace
-
-std::string ParseScoreServerUrl(std::string_view option, std::string_view text) {
-  std::string url(text);
-  const std::size_t schemeEnd = url.find("://");
-  const std::string scheme = schemeEnd == std::string::npos ? "" : url.substr(0, schemeEnd);
-  if (scheme != "http" && scheme != "https")
-    Fail(option, "'" + url + "' is not an http:// or https:// address (or \"embedded\")");
-  for (unsigned char c : url)
-    if (c <= ' ' || c == 0x7f || c == '?' || c == '#')
-      Fail(option, "'" + url + "' holds a blank, a control character, a query or a fragment");
-  const std::size_t hostStart = schemeEnd + 3;
-  if (hostStart >= url.size() || url[hostStart] == '/') Fail(option, "'" + url + "' names no host");
-  if (url.back() != '/') url += '/';
-  return url;
-}
-
-namespace {
-
 struct Parser {
   AppOptions options;
   bool window = false;
   bool dtGiven = false;
-  bool offline = false;
+  std::set<std::string_view> given;
 };
 
 using ValueHandler = std::function<void(Parser&, std::string_view option, std::string_view value)>;
@@ -95,15 +76,6 @@ const std::map<std::string_view, ValueHandler>& ValueOptions() {
            Fail(o, e.what());
          }
        }},
-      {"--score-server",
-       [](Parser& p, auto o, auto v) {
-         if (v == "embedded") {
-           p.options.scoreServer = ScoreServerChoice::Embedded;
-         } else {
-           p.options.scoreServer = ScoreServerChoice::Url;
-           p.options.scoreServerUrl = ParseScoreServerUrl(o, v);
-         }
-       }},
       {"--device-id",
        [](Parser& p, auto o, auto v) {
          try {
@@ -121,17 +93,29 @@ const std::map<std::string_view, FlagHandler>& FlagOptions() {
       {"--headless", [](Parser& p) { p.options.headless = true; }},
       {"--window", [](Parser& p) { p.window = true; }},
       {"--help", [](Parser& p) { p.options.help = true; }},
-      {"--offline", [](Parser& p) { p.offline = true; }},
   };
   return handlers;
 }
 
-void CheckCombination(const Parser& p) {
+bool IsAppOption(std::string_view name) {
+  return FlagOptions().contains(name) || ValueOptions().contains(name);
+}
+
+const ProductOption* FindProductOption(const std::vector<ProductOption>& options, std::string_view name) {
+  for (const ProductOption& option : options)
+    if (option.name == name) return &option;
+  return nullptr;
+}
+
+// What excludes each other first, then what needs what.
+void CheckCombination(const Parser& p, const std::vector<ProductOption>& productOptions) {
   const AppOptions& o = p.options;
   if (o.headless && p.window) throw UsageError("--headless and --window exclude each other");
   if (o.frames && o.seconds) throw UsageError("--frames and --seconds exclude each other: give one");
-  if (p.offline && o.scoreServer != ScoreServerChoice::Default)
-    throw UsageError("--offline and --score-server exclude each other");
+  for (const ProductOption& option : productOptions)
+    for (const std::string& other : option.excludes)
+      if (p.given.contains(option.name) && p.given.contains(other))
+        throw UsageError(option.name + " and " + other + " exclude each other");
   if (p.dtGiven && !o.headless) throw UsageError("--dt: applies to headless runs only (a window runs on real time)");
   if (o.headless && !o.frames && !o.seconds && !o.script)
     throw UsageError("--headless: the run needs an end: give --frames N, --seconds S or --script FILE");
@@ -139,9 +123,12 @@ void CheckCombination(const Parser& p) {
 
 }  // namespace
 
-AppOptions ParseCommandLine(const std::vector<std::string_view>& arguments) {
+AppOptions ParseCommandLine(const std::vector<std::string_view>& arguments,
+                            const std::vector<ProductOption>& productOptions) {
+  for (const ProductOption& option : productOptions)
+    if (IsAppOption(option.name) || FindProductOption(productOptions, option.name) != &option)
+      throw std::logic_error("the command-line option " + option.name + " is declared twice");
   Parser parser;
-  std::set<std::string_view> seen;
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
     std::string_view name = argument;
@@ -150,55 +137,51 @@ AppOptions ParseCommandLine(const std::vector<std::string_view>& arguments) {
       name = argument.substr(0, equals);
       inlineValue = argument.substr(equals + 1);
     }
-    if (!seen.insert(name).second) Fail(name, "given twice");
+    if (!parser.given.insert(name).second) Fail(name, "given twice");
+    auto valueOf = [&]() -> std::string_view {
+      if (inlineValue) return *inlineValue;
+      if (i + 1 >= arguments.size()) Fail(name, "needs a value");
+      return arguments[++i];
+    };
 
     if (auto flag = FlagOptions().find(name); flag != FlagOptions().end()) {
       if (inlineValue) Fail(name, "takes no value");
       flag->second(parser);
     } else if (auto option = ValueOptions().find(name); option != ValueOptions().end()) {
-      std::string_view value;
-      if (inlineValue) {
-        value = *inlineValue;
-      } else {
-        if (i + 1 >= arguments.size()) Fail(name, "needs a value");
-        value = arguments[++i];
-      }
-      option->second(parser, name, value);
+      option->second(parser, name, valueOf());
+    } else if (const ProductOption* product = FindProductOption(productOptions, name)) {
+      if (!product->takesValue && inlineValue) Fail(name, "takes no value");
+      product->take(name, product->takesValue ? valueOf() : std::string_view());
     } else {
       throw UsageError("unknown option '" + std::string(argument) + "' (see --help)");
     }
   }
-  if (!parser.options.help) CheckCombination(parser);
-  if (parser.offline) parser.options.scoreServer = ScoreServerChoice::Offline;
+  if (!parser.options.help) CheckCombination(parser, productOptions);
   return parser.options;
 }
 
-std::string UsageText() {
-  return std::string(
-             "Usage: orchard-rush [options]\n"
-             "\n"
-             "Runs the game in a window, or headless (no window, no sound) for tests, replays and screenshots.\n"
-             "\n"
-             "  --window            open the game window (the default)\n"
-             "  --headless          run without window and sound, on a fixed time step\n"
-             "  --seed N            seed of the game's random generator (headless default: 0)\n"
-             "  --frames N          stop after N frames\n"
-             "  --seconds S         stop once S seconds of the run have passed (paused time counts)\n"
-             "  --dt S              headless time step in seconds (default 1/60)\n"
-             "  --script FILE       input script: taps, keys, clicks, host messages, screenshots, dumps\n"
-             "  --trace FILE        write the trace (JSON lines) to FILE\n"
-             "  --data-dir DIR      keep saved progress and the device identifier in DIR\n"
-             "  --date YYYY-MM-DD   the device's local date\n"
-             "  --device-id TEXT    the device identifier ([A-Za-z0-9_-], up to 64 characters)\n"
-             "  --scene FILE        scene to load, below the asset folder (default ") +
-         kDefaultScene +
-         ")\n"
-         "  --score-server URL  the world leaderboard's base URL (http:// or https://), or \"embedded\":\n"
-         "                      start orchard-score-server beside this program, on loopback. Default: a\n"
-         "                      window uses the build's server (embedded unless the build names one), a\n"
-         "                      headless run is offline\n"
-         "  --offline           no score server: the leaderboard and rank widgets show no data\n"
-         "  --help              print this text\n";
+std::string UsageText(const std::vector<ProductOption>& productOptions) {
+  std::string text =
+      "Usage: orchard-rush [options]\n"
+      "\n"
+      "Runs the game in a window, or headless (no window, no sound) for tests, replays and screenshots.\n"
+      "\n"
+      "  --window            open the game window (the default)\n"
+      "  --headless          run without window and sound, on a fixed time step\n"
+      "  --seed N            seed of the game's random generator (headless default: 0)\n"
+      "  --frames N          stop after N frames\n"
+      "  --seconds S         stop once S seconds of the run have passed (paused time counts)\n"
+      "  --dt S              headless time step in seconds (default 1/60)\n"
+      "  --script FILE       input script: taps, keys, clicks, host messages, screenshots, dumps\n"
+      "  --trace FILE        write the trace (JSON lines) to FILE\n"
+      "  --data-dir DIR      keep saved progress and the device identifier in DIR\n"
+      "  --date YYYY-MM-DD   the device's local date\n"
+      "  --device-id TEXT    the device identifier ([A-Za-z0-9_-], up to 64 characters)\n"
+      "  --scene FILE        scene to load, below the asset folder (default ";
+  text += kDefaultScene;
+  text += ")\n";
+  for (const ProductOption& option : productOptions) text += option.usage;
+  return text + "  --help              print this text\n";
 }
 
 }  // namespace orchard

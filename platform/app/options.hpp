@@ -1,8 +1,10 @@
 #pragma once
-// The command line of orchard-rush: parsed once, here, into typed options; nothing else reads argv.
+// The command line of orchard-rush: parsed once, here, into typed options; nothing else reads argv. The
+// product's own options are declared by its plugins (ProductOption) and read here too, by the same rules.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,14 +27,6 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Where the ranking requests go, as the command line says.
-enum class ScoreServerChoice {
-  Default,   // neither option: a window uses the build's default, a headless run is offline
-  Url,       // --score-server URL
-  Embedded,  // --score-server embedded: the game starts its own server on loopback
-  Offline,   // --offline: no server; every ranking view shows its no-data state
-};
-
 struct AppOptions {
   // Headless: no window and no sound, a fixed time step, a reproducible run. Otherwise a window with a
   // real-time clock.
@@ -48,8 +42,6 @@ struct AppOptions {
   std::optional<CalendarDate> date;              // --date
   std::optional<std::string> deviceId;           // --device-id, already checked
   std::string scene = kDefaultScene;             // --scene, as given
-  ScoreServerChoice scoreServer = ScoreServerChoice::Default;
-  std::string scoreServerUrl;  // with ScoreServerChoice::Url: the checked base URL, ending in "/"
   bool help = false;                             // --help: print UsageText and stop
   // Not a command-line option: the asset folder, for tests and tools; empty: FindAssetRoot().
   std::filesystem::path assetRoot;
@@ -58,18 +50,31 @@ struct AppOptions {
   bool pacedByCaller = false;
 };
 
-// Checks a score server base URL: http:// or https://, a host, no blanks, control characters, query or
-// fragment. Returns it with a closing "/" added when missing; throws UsageError naming `option`.
-std::string ParseScoreServerUrl(std::string_view option, std::string_view text);
+// An option the product adds to the command line (AppPlugins::options). The app reads it with its own
+// options, by the same rules; the product keeps what it takes.
+struct ProductOption {
+  std::string name = {};  // "--name"
+  // A value as the next argument or after '=' (--name=VALUE); else a flag, which takes none.
+  bool takesValue = false;
+  // Called once, with the option's name and its value ("" for a flag); throws UsageError for a bad value.
+  std::function<void(std::string_view option, std::string_view value)> take = {};
+  // Options that may not be given with this one ("<name> and <other> exclude each other").
+  std::vector<std::string> excludes = {};
+  // Its lines for --help, each "  --name ARG   what it does\n".
+  std::string usage = {};
+};
 
-// Parses the arguments after the program name. Options take their value as the next argument or after
-// '=' (--seed=7). Throws UsageError for an unknown option, a missing or malformed value, an option
-// given twice, or options that do not go together (--headless with --window, --frames with --seconds,
-// --dt without --headless, --offline with --score-server, a headless run with no end: neither --frames, --seconds nor --script; a
-// headless run with a script and no limit ends with the frame of the script's last command).
-AppOptions ParseCommandLine(const std::vector<std::string_view>& arguments);
+// Parses the arguments after the program name, the app's own options and the product's. Options take
+// their value as the next argument or after '=' (--seed=7). Throws UsageError for an unknown option, a
+// missing or malformed value, an option given twice, or options that do not go together (--headless with
+// --window, --frames with --seconds, a product option with one it excludes, --dt without --headless, a
+// headless run with no end: neither --frames, --seconds nor --script; a headless run with a script and no
+// limit ends with the frame of the script's last command). A product option named like one of the app's,
+// or declared twice, is a programming fault (std::logic_error).
+AppOptions ParseCommandLine(const std::vector<std::string_view>& arguments,
+                            const std::vector<ProductOption>& productOptions = {});
 
-// The text --help prints.
-std::string UsageText();
+// The text --help prints: the app's options, then the product's, then --help.
+std::string UsageText(const std::vector<ProductOption>& productOptions = {});
 
 }  // namespace orchard

@@ -96,18 +96,18 @@ void DesktopSocial::GraphGet(const std::string& query, SocialAnswer answer) {
 }
 
 void DesktopSocial::ShareLink(const LinkShareRequest& share, SocialAnswer answer) {
-  copy("the link", share.contentTitle + " - " + share.contentDescription + "\n" + share.contentUrl);
+  handOver({"shared the link", "copied the link to the clipboard"}, share.contentTitle + " - " + share.contentDescription + "\n" + share.contentUrl);
   answerLater(std::move(answer), SocialResult{"", {{"postId", ""}}, {}});
 }
 
 void DesktopSocial::FeedShare(const FeedShareRequest& share) {
   std::string text = share.linkName + " - " + share.linkCaption + " - " + share.linkDescription;
   if (!share.link.empty()) text += "\n" + share.link;
-  copy("the post", text);
+  handOver({"shared the post", "copied the post to the clipboard"}, text);
 }
 
 void DesktopSocial::AppRequest(const AppInvitation& invitation) {
-  copy("the invitation", invitation.title + ": " + invitation.message);
+  handOver({"shared the invitation", "copied the invitation to the clipboard"}, invitation.title + ": " + invitation.message);
 }
 
 void DesktopSocial::LogAppEvent(const std::string& name) {
@@ -120,10 +120,11 @@ void DesktopSocial::answerLater(SocialAnswer answer, SocialResult result) {
   answers_.Later([answer = std::move(answer), result = std::move(result)] { answer(result); });
 }
 
-void DesktopSocial::copy(const std::string& what, const std::string& text) {
+void DesktopSocial::handOver(const Notices& notices, const std::string& text) {
   clipboard_ = text;
-  if (options_.copyToClipboard) options_.copyToClipboard(text);
-  const std::string notice = "copied " + what + " to the clipboard";
+  const bool shared = options_.shareSheet && options_.shareSheet(text);
+  if (!shared && options_.copyToClipboard) options_.copyToClipboard(text);
+  const std::string notice = shared ? notices.shared : notices.copied;
   options_.log("social: " + notice);
   if (options_.showNotice) options_.showNotice(notice);
 }

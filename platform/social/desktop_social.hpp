@@ -6,7 +6,9 @@
 //  - Graph GET "/me?fields=first_name" answers {"first_name": the player's saved name, else the system
 //    user name, "id": the user id}; "/me/picture?..." answers the built-in avatar picture. Logged out, or
 //    for any other path, the answer is an error text like the SDK's.
-//  - Shares and invitations put their text and link on the clipboard and show a short "copied" notice.
+//  - Shares and invitations hand their text and link to the share sheet where there is one, else put them
+//    on the clipboard, and show a short notice of which was done ("shared the link", "copied the link to
+//    the clipboard").
 //  - App events become "social" trace lines and lines of the event log.
 
 #include <filesystem>
@@ -27,6 +29,7 @@ struct DesktopSocialOptions {
   std::function<std::string()> playerName;                      // the saved name; "" when none
   std::string systemUserName;                                   // when there is no saved name
   std::function<std::shared_ptr<const Image>()> avatarPicture;  // the profile picture
+  std::function<bool(const std::string& text)> shareSheet;       // false: none; may be empty (no sheet)
   std::function<void(const std::string& text)> copyToClipboard;  // may be empty (headless)
   std::function<void(const std::string& text)> showNotice;       // may be empty: then only logged
   std::function<void(const std::string& event)> recordAppEvent;  // the event log
@@ -52,12 +55,16 @@ class DesktopSocial : public SocialSdk {
   void LogAppEvent(const std::string& name) override;
   void Pump() override { answers_.Pump(); }
 
-  // The text last put on the clipboard (also where no clipboard exists).
+  // The text last shared or put on the clipboard (also where no clipboard exists).
   const std::string& clipboard() const { return clipboard_; }
 
  private:
   void answerLater(SocialAnswer answer, SocialResult result);
-  void copy(const std::string& what, const std::string& text);
+  struct Notices {
+    const char* shared;
+    const char* copied;
+  };
+  void handOver(const Notices& notices, const std::string& text);
   SocialResult graphAnswer(const std::string& query) const;
 
   DesktopSocialOptions options_;

@@ -5,6 +5,7 @@
 
 #include "platform/core/runtime.hpp"
 #include "platform/render/sprite.hpp"
+#include "platform/ui/text_catalogue.hpp"
 #include "platform/ui/ui_tree.hpp"
 
 namespace orchard {
@@ -18,6 +19,7 @@ void Text::VisitFields(FieldVisitor& v) {
   v.field("bestFit", bestFit);
   v.field("outlineWidth", outlineWidth);
   v.field("outlineColor", outlineColor);
+  v.field("catalogued", catalogued);
 }
 
 namespace {
@@ -39,11 +41,11 @@ const RenderedText& Text::renderedFor(TextRasterizer& rasterizer, int wrapWidth,
 }
 
 const RenderedText& Text::fittedTo(TextRasterizer& rasterizer, int wrapWidth, const LocalRect& box) {
-  if (!bestFit) return renderedFor(rasterizer, wrapWidth, fontSize, text);
-  const FitFor fitFor{text, fontSize, wrapWidth, box.width, box.height, rasterizer.fontGeneration()};
+  if (!bestFit) return renderedFor(rasterizer, wrapWidth, fontSize, shown_);
+  const FitFor fitFor{shown_, fontSize, wrapWidth, box.width, box.height, rasterizer.fontGeneration()};
   if (fitFor == fitFor_) return renderedFor(rasterizer, wrapWidth, fitSize_, fitText_);
   int size = fontSize;
-  std::string shown = text;
+  std::string shown = shown_;
   const RenderedText* rendered = &renderedFor(rasterizer, wrapWidth, size, shown);
   // What is drawn includes the outline.
   const float outline = 2.0f * static_cast<float>(std::clamp(outlineWidth, 0, 32));
@@ -58,7 +60,7 @@ const RenderedText& Text::fittedTo(TextRasterizer& rasterizer, int wrapWidth, co
     rendered = &renderedFor(rasterizer, wrapWidth, size, shown);
   }
   // Then shorter: the last characters give way to an ellipsis.
-  std::string kept = text;
+  std::string kept = shown_;
   while (!fits() && !kept.empty()) {
     kept = DropLastCodePoint(kept);
     shown = kept + "…";
@@ -70,9 +72,19 @@ const RenderedText& Text::fittedTo(TextRasterizer& rasterizer, int wrapWidth, co
   return *rendered;
 }
 
+void Text::updateShown() {
+  const TextCatalogue* catalogue = catalogued ? runtime().services().get<TextCatalogue>() : nullptr;
+  const int generation = catalogue ? catalogue->generation() : -1;
+  if (text == shownFor_ && generation == shownGeneration_) return;
+  shown_ = catalogue ? catalogue->Shown(text) : text;
+  shownFor_ = text;
+  shownGeneration_ = generation;
+}
+
 void Text::AppendTo(DrawList& list, const UiNode& node, Color color, Vec2 shift) {
   auto* rasterizer = runtime().services().get<TextRasterizer>();
   if (!rasterizer || text.empty()) return;
+  updateShown();
   LocalRect box = node.rect ? node.rect->rect() : LocalRect{};
   int wrapWidth = wrap && box.width >= 1 ? static_cast<int>(std::floor(box.width)) : 0;
   const RenderedText& rendered = fittedTo(*rasterizer, wrapWidth, box);

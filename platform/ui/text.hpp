@@ -5,6 +5,9 @@
 // in outlineColor. With `bestFit`, a text too big for its rectangle is drawn at the largest smaller font
 // size that fits it, down to two thirds of fontSize; if that is still too big, its last characters give
 // way to "…" until it fits. A long name or number keeps to its place and stays readable. Texts are no raycast targets unless set so (a HUD text never keeps a press from the game).
+// A `catalogued` text is the game's own words: it is drawn in the chosen language through the runtime's
+// TextCatalogue (text_catalogue.hpp), while `text` keeps the words as the game wrote them. Texts that are
+// data, such as players' names, are not catalogued and are drawn as they are.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +27,7 @@ class Text : public Graphic {
   bool bestFit = false;
   int32_t outlineWidth = 0;
   Color outlineColor{0, 0, 0, 1};
+  bool catalogued = true;
 
   Text() { raycastTarget = false; }
   void VisitFields(FieldVisitor& v) override;
@@ -31,10 +35,19 @@ class Text : public Graphic {
 
   // Where the text was drawn last, in the object's local units (an input field puts its caret after it).
   const LocalRect& lastTextBounds() const { return lastBounds_; }
+  // What was drawn last, and whether bestFit had to shorten it with "…" to fit.
+  const std::string& lastShownText() const { return shown_; }
+  bool lastShortened() const { return fitText_ != shown_ && bestFit; }
 
  private:
   const RenderedText& renderedFor(TextRasterizer& rasterizer, int wrapWidth, int size, const std::string& shown);
   const RenderedText& fittedTo(TextRasterizer& rasterizer, int wrapWidth, const LocalRect& box);
+  void updateShown();
+
+  // `text` in the chosen language, looked up again when the text or the language changes.
+  std::string shown_;
+  std::string shownFor_;
+  int shownGeneration_ = -1;
 
   std::string renderedText_;
   TextLayout renderedLayout_;

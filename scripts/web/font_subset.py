@@ -1,17 +1,27 @@
 #!/usr/bin/python3
 """Cuts the UI font down to what the browser build shows, in two fonts: the first frame's, with every
-character of the game's own texts (the scene, template and animation files, and the text literals of the
-game's and the platform's code, such as the stand-in adverts) and Latin; and the names font the page loads after the first frame, which adds the common Chinese
+character of the game's own texts in every language (the catalogues assets/texts/<language>.json, whatever
+language the player chooses, and the scene, template and animation files and the text literals of the
+game's and the platform's code they are keyed by) and Latin; and the names font the page loads after the first frame, which adds the common Chinese
 characters and symbols (GB 2312) for players' names. A game text whose glyph the font lacks fails the build,
 so a new text never ships as boxes; rarer characters in a name show the font's missing-glyph box.
 
     font_subset.py SOURCE_FONT OUT_FIRST_FONT OUT_NAMES_FONT REPOSITORY
 """
+import json
 import pathlib
 import sys
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
+
+
+def catalogue_characters(repository: pathlib.Path) -> set[str]:
+    characters = set()
+    for catalogue in (repository / "assets" / "texts").glob("*.json"):
+        for text in json.loads(catalogue.read_text(encoding="utf-8")).values():
+            characters.update(ch for ch in text if ord(ch) > 0x7E)
+    return characters
 
 
 def game_characters(repository: pathlib.Path) -> set[str]:
@@ -23,7 +33,7 @@ def game_characters(repository: pathlib.Path) -> set[str]:
         if "/tests/" in path.as_posix():
             continue
         characters.update(ch for ch in path.read_text(encoding="utf-8") if ord(ch) > 0x7E)
-    return characters
+    return characters | catalogue_characters(repository)
 
 
 def gb2312_characters() -> set[str]:

@@ -22,9 +22,9 @@
 #include <iostream>
 
 #include "server/http/client_address.hpp"
-#include "server/protocol/http_framing.hpp"
-#include "server/http/periodic_notice.hpp"
 #include "server/http/rate_limiter.hpp"
+#include "server/protocol/http_framing.hpp"
+#include "server/service/periodic_notice.hpp"
 
 namespace orchard::server {
 namespace {
@@ -164,6 +164,7 @@ class Session : public std::enable_shared_from_this<Session> {
     started_ = std::chrono::steady_clock::now();
     method_ = "-";
     target_ = "-";
+    route_ = nullptr;
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(shared_.settings.maxHeaderBytes));
     parser_->body_limit(shared_.settings.maxUploadBody);
@@ -224,6 +225,7 @@ class Session : public std::enable_shared_from_this<Session> {
     const http::request<http::string_body>& request = parser_->get();
     method_ = std::string(request.method_string());
     target_ = std::string(request.target());
+    route_ = &shared_.service.RouteOf(OriginForm());
     client_ = shared_.proxies.ClientOf(peer_, Std(request["X-Forwarded-For"]));
     countedAs_ = CountedAs(client_, shared_.settings.ipv6PrefixLength);
     const HttpSettings& settings = shared_.settings;
@@ -245,7 +247,7 @@ class Session : public std::enable_shared_from_this<Session> {
     if (request.count("X-Orchard-Admin-Token") > 1) return Refuse(400, "malformed request: two admin tokens");
     if (!shared_.limiter.Allow(countedAs_)) return Refuse(429, "rate limit", {{"Retry-After", "1"}});
 
-    const BodyKind kind = shared_.service.Classify(Std(request.method_string()), OriginForm());
+    const BodyKind kind = route_->BodyFor(Std(request.method_string()));
     const std::size_t limit = kind == BodyKind::kUpload   ? settings.maxUploadBody
                               : kind == BodyKind::kEvents ? settings.maxEventsBody
                                                           : settings.maxFormBody;
@@ -292,7 +294,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // The reply may come from the commit writer or the photo queue; a tracked executor keeps this
     // worker's loop alive until it is delivered.
     auto executor = asio::prefer(worker_.context.get_executor(), asio::execution::outstanding_work.tracked);
-    shared_.service.Handle(view, [self = shared_from_this(), executor](ServiceReply reply) {
+    shared_.service.Handle(*route_, view, [self = shared_from_this(), executor](ServiceReply reply) {
       asio::post(executor, [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
     });
   }
@@ -302,11 +304,14 @@ class Session : public std::enable_shared_from_this<Session> {
   void Refuse(int status, std::string reason, std::vector<std::pair<std::string, std::string>> headers = {}) {
     phase_ = Phase::kReplying;
     keepAlive_ = false;
-    // A page on another origin may read the game's replies, these refusals too.
-    // The parser may have taken the request line of a header it then refused.
-    const std::string_view target =
-        parser_ && !parser_->get().target().empty() ? OriginForm() : RequestTargetOf(Buffered());
-    if (shared_.service.AskedByTheGame(target)) headers.emplace_back("Access-Control-Allow-Origin", "*");
+    // A page on another origin may read the game's replies, these refusals too. Refused before its route
+    // was found, the request may still name it: the parser may have taken the request line of a header it
+    // then refused.
+    if (!route_) {
+      route_ = &shared_.service.RouteOf(
+          parser_ && !parser_->get().target().empty() ? OriginForm() : RequestTargetOf(Buffered()));
+    }
+    if (route_->askedByTheGame) headers.emplace_back("Access-Control-Allow-Origin", "*");
     ServiceReply reply;
     reply.status = status;
     reply.reason = std::move(reason);
@@ -394,6 +399,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string countedAs_;  // the client's key for the rate limit and the upload share
   std::string method_ = "-";
   std::string target_ = "-";
+  const ServiceRoute* route_ = nullptr;  // the request's row of the service's routes, once its header is in
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   bool exempt_ = false;
   bool fromLoopback_ = false;

@@ -21,6 +21,7 @@ constexpr std::string_view kText = "text/plain; charset=utf-8";
 constexpr std::string_view kDone = "Done";
 constexpr std::string_view kPhotoFolder = "avatars/";
 constexpr std::string_view kPhotoSuffix = ".jpg";
+constexpr auto kFaultNoticeInterval = std::chrono::seconds(60);
 
 // The Content-Type a body of this kind must declare; empty where the body's parser checks its own type.
 std::string_view DeclaredTypeOf(BodyKind kind) {
@@ -77,51 +78,55 @@ std::int64_t SystemClockUnix() {
 
 ScoreService::ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits,
                            UploadQueue& photos, EventStore* events)
-    : settings_(std::move(settings)), store_(store), board_(board), commits_(commits), photos_(photos), events_(events) {}
+    : settings_(std::move(settings)), store_(store), board_(board), commits_(commits), photos_(photos), events_(events),
+      routes_(RouteTable()), fileFaults_("restart the server", kFaultNoticeInterval, settings_.tellOperator) {}
 
-ScoreService::Route ScoreService::RouteOf(std::string_view target) const {
-  const Route route = ProtocolRouteOf(target);
-  return route == Route::kUnknown && !settings_.webRoot.empty() ? Route::kWebFile : route;
+std::vector<ServiceRoute> ScoreService::RouteTable() const {
+  using enum ServiceRoute::Match;
+  using enum ServiceRoute::Methods;
+  using enum ServiceRoute::Kind;
+  using enum BodyKind;
+  using S = ScoreService;
+  const std::string game = "/" + settings_.prefix;
+  std::vector<ServiceRoute> routes = {
+      // path                   match    methods     POST body game   kind    handler
+      {"/healthz",              kExact,  kGetOrHead, kNone,    false, kFetch, &S::Health},
+      {"/admin/remove-player",  kExact,  kPostOnly,  kForm,    false, kPost,  &S::RemovePlayer},
+      {"/admin/reset-name",     kExact,  kPostOnly,  kForm,    false, kPost,  &S::ResetName},
+      {game + "PostScore.php",  kExact,  kPostOnly,  kForm,    true,  kPost,  &S::PostScore},
+      {game + "GetMyScore.php", kExact,  kPostOnly,  kForm,    true,  kFetch, &S::GetMyScore},
+      {game + "GetScore.php",   kExact,  kPostOnly,  kForm,    true,  kFetch, &S::GetScore},
+      {game + "UpAvatar.php",   kExact,  kPostOnly,  kUpload,  true,  kPost,  &S::UpAvatar},
+      {PhotoFolder(),           kFolder, kGetOrHead, kNone,    true,  kFetch, &S::Photo},
+  };
+  if (events_) routes.push_back({game + "events", kExact, kPostOnly, kEvents, true, kPost, &S::PostEvents});
+  // What no row above takes: the built browser game's files when it is served, else nothing.
+  if (!settings_.webRoot.empty()) {
+    routes.push_back({"", kAnything, kGetOrHead, kNone, false, kFetch, &S::WebFile});
+  } else {
+    routes.push_back({"", kAnything, kAnyMethod, kNone, false, kFetch, &S::NoSuchPath});
+  }
+  return routes;
 }
 
-ScoreService::Route ScoreService::ProtocolRouteOf(std::string_view target) const {
-  std::string_view path = PathOf(target);
-  if (path == "/healthz") return Route::kHealth;
-  if (path == "/admin/remove-player") return Route::kAdminRemove;
-  if (path == "/admin/reset-name") return Route::kAdminReset;
-  if (path.empty() || path[0] != '/') return Route::kUnknown;
-  path.remove_prefix(1);
-  if (path.substr(0, settings_.prefix.size()) != settings_.prefix) return Route::kUnknown;
-  path.remove_prefix(settings_.prefix.size());
-  if (path == "PostScore.php") return Route::kPostScore;
-  if (path == "GetMyScore.php") return Route::kGetMyScore;
-  if (path == "GetScore.php") return Route::kGetScore;
-  if (path == "UpAvatar.php") return Route::kUpAvatar;
-  if (path == "events" && events_) return Route::kEvents;
-  if (path.substr(0, kPhotoFolder.size()) == kPhotoFolder) return Route::kPhoto;
-  return Route::kUnknown;
+const ServiceRoute& ScoreService::RouteOf(std::string_view target) const {
+  const std::string_view path = PathOf(target);
+  for (const ServiceRoute& route : routes_) {
+    switch (route.match) {
+      case ServiceRoute::Match::kExact:
+        if (path == route.path) return route;
+        break;
+      case ServiceRoute::Match::kFolder:
+        if (path.starts_with(route.path)) return route;
+        break;
+      case ServiceRoute::Match::kAnything:
+        return route;
+    }
+  }
+  return routes_.back();
 }
 
 std::string ScoreService::PhotoFolder() const { return "/" + settings_.prefix + std::string(kPhotoFolder); }
-
-BodyKind ScoreService::Classify(std::string_view method, std::string_view target) const {
-  if (method != "POST") return BodyKind::kNone;
-  switch (RouteOf(target)) {
-    case Route::kPostScore:
-    case Route::kGetMyScore:
-    case Route::kGetScore:
-      return BodyKind::kForm;
-    case Route::kUpAvatar:
-      return BodyKind::kUpload;
-    case Route::kEvents:
-      return BodyKind::kEvents;
-    case Route::kAdminRemove:
-    case Route::kAdminReset:
-      return BodyKind::kForm;
-    default:
-      return BodyKind::kNone;
-  }
-}
 
 namespace {
 
@@ -137,14 +142,8 @@ ServiceReply CrossOriginPreflight() {
 
 }  // namespace
 
-bool ScoreService::AskedByTheGame(Route route) {
-  return route == Route::kPostScore || route == Route::kGetMyScore || route == Route::kGetScore ||
-         route == Route::kUpAvatar || route == Route::kPhoto || route == Route::kEvents;
-}
-
-void ScoreService::Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply) {
-  const Route route = RouteOf(request.target);
-  if (AskedByTheGame(route)) {
+void ScoreService::Handle(const ServiceRoute& route, const ServiceRequest& request, ReplyTo reply) {
+  if (route.askedByTheGame) {
     // Any origin may read the game's replies: the board is public and no request carries credentials.
     reply = [answer = std::move(reply)](ServiceReply given) {
       given.headers.emplace_back("Access-Control-Allow-Origin", "*");
@@ -152,10 +151,9 @@ void ScoreService::Handle(const ServiceRequest& request, std::function<void(Serv
     };
     if (request.method == "OPTIONS") return reply(CrossOriginPreflight());
   }
-  const bool isPost = route == Route::kPostScore || route == Route::kUpAvatar || route == Route::kAdminRemove ||
-                      route == Route::kAdminReset || route == Route::kEvents;
+  const bool isPost = route.kind == ServiceRoute::Kind::kPost;
   try {
-    HandleRoute(route, request, reply);
+    Answer(route, request, reply);
   } catch (const RequestError& error) {
     reply(Refusal(error.Status(), error.what(), isPost));
   } catch (const StoreError& error) {
@@ -167,44 +165,39 @@ void ScoreService::Handle(const ServiceRequest& request, std::function<void(Serv
   }
 }
 
-void ScoreService::HandleRoute(Route route, const ServiceRequest& request, std::function<void(ServiceReply)>& reply) {
-  const bool wantsPost = route == Route::kPostScore || route == Route::kGetMyScore || route == Route::kGetScore ||
-                         route == Route::kUpAvatar || route == Route::kAdminRemove || route == Route::kAdminReset ||
-                         route == Route::kEvents;
-  if (route == Route::kUnknown) throw RequestError(404, "no such path");
-  if (wantsPost && request.method != "POST") throw RequestError(405, "this path takes POST");
-  // What is fetched may be asked for its headers only (a probe, a cache or a download manager checking it);
-  // the HTTP layer sends a HEAD's reply without its body.
-  const bool head = request.method == "HEAD" && (route == Route::kWebFile || route == Route::kHealth || route == Route::kPhoto);
-  if (!wantsPost && request.method != "GET" && !head) throw RequestError(405, "this path takes GET");
-  if (const std::string_view type = DeclaredTypeOf(Classify(request.method, request.target)); !type.empty())
-    RequireContentType(request.contentType, type);
-  switch (route) {
-    case Route::kPostScore:
-      return PostScore(request, reply);
-    case Route::kGetMyScore:
-      return reply(Text(board_.MyScoreReply(ParseGetMyScore(request.body))));
-    case Route::kGetScore:
-      return reply(Text(*board_.BandReply(ParseGetScore(request.body, settings_.limits))));
-    case Route::kUpAvatar:
-      return UpAvatar(request, reply);
-    case Route::kPhoto:
-      return reply(Photo(request.target, request.ifNoneMatch));
-    case Route::kHealth:
-      return reply(Health());
-    case Route::kAdminRemove:
-    case Route::kAdminReset:
-      return reply(Admin(route, request));
-    case Route::kEvents:
-      return reply(PostEvents(request));
-    case Route::kWebFile:
-      return reply(ServeWebFile(settings_.webRoot, PathOf(request.target), request.acceptEncoding));
-    case Route::kUnknown:
+void ScoreService::Answer(const ServiceRoute& route, const ServiceRequest& request, ReplyTo& reply) {
+  switch (route.methods) {
+    case ServiceRoute::Methods::kPostOnly:
+      if (request.method != "POST") throw RequestError(405, "this path takes POST");
+      break;
+    // What is fetched may be asked for its headers only (a probe, a cache or a download manager checking
+    // it); the HTTP layer sends a HEAD's reply without its body.
+    case ServiceRoute::Methods::kGetOrHead:
+      if (request.method != "GET" && request.method != "HEAD") throw RequestError(405, "this path takes GET");
+      break;
+    case ServiceRoute::Methods::kAnyMethod:
       break;
   }
+  if (const std::string_view type = DeclaredTypeOf(route.BodyFor(request.method)); !type.empty())
+    RequireContentType(request.contentType, type);
+  (this->*route.handle)(request, reply);
 }
 
-void ScoreService::PostScore(const ServiceRequest& request, std::function<void(ServiceReply)>& reply) {
+void ScoreService::NoSuchPath(const ServiceRequest&, ReplyTo&) { throw RequestError(404, "no such path"); }
+
+void ScoreService::GetMyScore(const ServiceRequest& request, ReplyTo& reply) {
+  reply(Text(board_.MyScoreReply(ParseGetMyScore(request.body))));
+}
+
+void ScoreService::GetScore(const ServiceRequest& request, ReplyTo& reply) {
+  reply(Text(*board_.BandReply(ParseGetScore(request.body, settings_.limits))));
+}
+
+void ScoreService::WebFile(const ServiceRequest& request, ReplyTo& reply) {
+  reply(ServeWebFile(settings_.webRoot, PathOf(request.target), request.acceptEncoding));
+}
+
+void ScoreService::PostScore(const ServiceRequest& request, ReplyTo& reply) {
   ScorePost post = ParsePostScore(request.body, settings_.limits);
   post.postedAtUnix = settings_.clock();
   auto done = [reply, limit = settings_.riseLimit, level = post.score](std::optional<PostResult> result) {
@@ -222,7 +215,7 @@ void ScoreService::PostScore(const ServiceRequest& request, std::function<void(S
   }
 }
 
-void ScoreService::UpAvatar(const ServiceRequest& request, std::function<void(ServiceReply)>& reply) {
+void ScoreService::UpAvatar(const ServiceRequest& request, ReplyTo& reply) {
   PhotoUpload upload = ParseUpAvatar(request.contentType, request.body);
   auto task = [this, upload = std::move(upload), reply](const std::atomic<bool>& stopping) {
     try {
@@ -258,8 +251,8 @@ void ScoreService::UpAvatar(const ServiceRequest& request, std::function<void(Se
   }
 }
 
-ServiceReply ScoreService::Photo(std::string_view target, std::string_view ifNoneMatch) {
-  std::string_view name = PathOf(target).substr(1 + settings_.prefix.size() + kPhotoFolder.size());
+void ScoreService::Photo(const ServiceRequest& request, ReplyTo& reply) {
+  std::string_view name = PathOf(request.target).substr(1 + settings_.prefix.size() + kPhotoFolder.size());
   if (name.size() <= kPhotoSuffix.size() || name.substr(name.size() - kPhotoSuffix.size()) != kPhotoSuffix) {
     throw RequestError(404, "photo names end in .jpg");
   }
@@ -271,55 +264,60 @@ ServiceReply ScoreService::Photo(std::string_view target, std::string_view ifNon
   }
   std::optional<StoredPhoto> photo = store_.FindPhoto(name);
   if (!photo) throw RequestError(404, "no photo");
-  ServiceReply reply{200, "image/jpeg", {}, {}, {{"ETag", photo->etag}, {"Cache-Control", "no-cache"},
+  ServiceReply found{200, "image/jpeg", {}, {}, {{"ETag", photo->etag}, {"Cache-Control", "no-cache"},
                                                   {"X-Content-Type-Options", "nosniff"}}};
-  if (MatchesAnyTag(ifNoneMatch, photo->etag)) {
-    reply.status = 304;
+  if (MatchesAnyTag(request.ifNoneMatch, photo->etag)) {
+    found.status = 304;
   } else {
-    reply.body = std::move(photo->jpeg);
+    found.body = std::move(photo->jpeg);
   }
-  return reply;
+  reply(std::move(found));
 }
 
-ServiceReply ScoreService::Admin(Route route, const ServiceRequest& request) {
+std::string ScoreService::OperatorsDevice(const ServiceRequest& request) const {
   const std::string& token = settings_.adminToken;
   if (token.empty() || !request.local || request.adminToken.size() != token.size() ||
       CRYPTO_memcmp(request.adminToken.data(), token.data(), token.size()) != 0) {
     throw RequestError(403, "operator requests need the admin token, from this machine");
   }
-  const std::string device = ParseGetMyScore(request.body);  // the same one-field form
-  if (route == Route::kAdminRemove) {
-    const std::optional<RemovedPlayer> removed = store_.RemovePlayer(device);
-    const std::size_t events = events_ ? events_->RemovePlayerEvents(board_.Namer().NameFor(device)) : 0;
-    if (!removed && events == 0) throw RequestError(404, "no such player");
-    if (removed) board_.Remove(*removed);
-    return Text("removed");
-  }
-  std::optional<PlayerRecord> record = store_.ResetAndLockName(device, "NoName");
+  return ParseGetMyScore(request.body);  // the same one-field form
+}
+
+void ScoreService::RemovePlayer(const ServiceRequest& request, ReplyTo& reply) {
+  const std::string device = OperatorsDevice(request);
+  const std::optional<RemovedPlayer> removed = store_.RemovePlayer(device);
+  const std::size_t events = events_ ? events_->RemovePlayerEvents(board_.Namer().NameFor(device)) : 0;
+  if (!removed && events == 0) throw RequestError(404, "no such player");
+  if (removed) board_.Remove(*removed);
+  reply(Text("removed"));
+}
+
+void ScoreService::ResetName(const ServiceRequest& request, ReplyTo& reply) {
+  std::optional<PlayerRecord> record = store_.ResetAndLockName(OperatorsDevice(request), "NoName");
   if (!record) throw RequestError(404, "no such player");
   board_.Apply(std::span<const PlayerRecord>(&*record, 1));
-  return Text("name reset to \"NoName\" and locked");
+  reply(Text("name reset to \"NoName\" and locked"));
 }
 
 // Stored before the reply, durably, as a post is; the ids make a resent batch add nothing.
-ServiceReply ScoreService::PostEvents(const ServiceRequest& request) {
+void ScoreService::PostEvents(const ServiceRequest& request, ReplyTo& reply) {
   constexpr long long kClockAhead = 24 * 60 * 60;  // a device clock a day fast still counts
   EventBatch batch = ParseEventBatch(request.body, EventTimeFromNow(kClockAhead));
   const std::string player = board_.Namer().NameFor(batch.device);
   for (StoredEvent& event : batch.events) event.player = player;
   const std::size_t added = events_->CommitEvents(batch.events);
-  return Text("stored " + std::to_string(added) + " new of " + std::to_string(batch.events.size()) + "\n");
+  reply(Text("stored " + std::to_string(added) + " new of " + std::to_string(batch.events.size()) + "\n"));
 }
 
-// A probe may be reachable from outside: it learns the state, never paths or SQL. The fault itself was
-// logged when the commit failed.
-ServiceReply ScoreService::Health() const {
-  if (commits_.Fault()) return ServiceReply{503, std::string(kText), "fault\n", "the last commit failed (see the log)", {}};
-  if (const std::optional<std::string> gone = store_.FileFault()) {
-    std::cerr << "orchard-score-server: " << *gone << "; restart the server\n";
-    return ServiceReply{503, std::string(kText), "fault\n", "a database file is gone (see the log)", {}};
-  }
-  return Text("ok\n");
+// A probe may be reachable from outside: it learns the state, never paths or SQL. A failed commit was
+// logged when it failed; a file gone is logged here, once and then once an interval.
+void ScoreService::Health(const ServiceRequest&, ReplyTo& reply) {
+  if (commits_.Fault()) return reply(ServiceReply{503, std::string(kText), "fault\n", "the last commit failed (see the log)", {}});
+  const std::optional<std::string> gone = store_.FileFault();
+  // The service's clock, which tests simulate; its seconds are fine for a line a minute.
+  fileFaults_.Probed(gone, PeriodicNotice::Clock::time_point(std::chrono::seconds(settings_.clock())));
+  if (gone) return reply(ServiceReply{503, std::string(kText), "fault\n", "a database file is gone (see the log)", {}});
+  reply(Text("ok\n"));
 }
 
 }  // namespace orchard::server

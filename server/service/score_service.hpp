@@ -18,6 +18,7 @@
 #include "server/store/event_store.hpp"
 #include "server/photos/jpeg_photo.hpp"
 #include "server/protocol/protocol_limits.hpp"
+#include "server/service/probed_fault_notice.hpp"
 #include "server/store/score_store.hpp"
 #include "server/photos/upload_queue.hpp"
 
@@ -50,6 +51,31 @@ struct ServiceReply {
 // What a request may carry, known from its method and target before the body is read.
 enum class BodyKind { kNone, kForm, kUpload, kEvents };
 
+// Called once with a request's reply.
+using ReplyTo = std::function<void(ServiceReply)>;
+
+class ScoreService;
+
+// One row of the service's route table: a path, what it takes and how it answers.
+struct ServiceRoute {
+  enum class Match { kExact, kFolder, kAnything };  // kFolder: `path` and any name under it
+  enum class Methods { kPostOnly, kGetOrHead, kAnyMethod };  // HEAD: a GET's headers only
+  // A post stores and may explain a refusal in one line; a fetch (GetScore.php is one, by POST) reads, and
+  // its refusals carry no body, since the game reads any body as records.
+  enum class Kind { kFetch, kPost };
+
+  std::string path;
+  Match match = Match::kExact;
+  Methods methods = Methods::kAnyMethod;
+  BodyKind postBody = BodyKind::kNone;  // what the body of a POST to it is
+  // A game page asks it, maybe from another origin (a page served elsewhere): any origin may read its replies.
+  bool askedByTheGame = false;
+  Kind kind = Kind::kFetch;
+  void (ScoreService::*handle)(const ServiceRequest& request, ReplyTo& reply) = nullptr;
+
+  BodyKind BodyFor(std::string_view method) const { return method == "POST" ? postBody : BodyKind::kNone; }
+};
+
 // The wall clock in unix seconds.
 std::int64_t SystemClockUnix();
 
@@ -66,6 +92,8 @@ struct ServiceSettings {
   std::string adminToken;
   // The built browser game served on every GET that is no protocol path (web_files.hpp); empty: none.
   std::filesystem::path webRoot;
+  // Where the operator is told of a database file that `/healthz` finds gone; null: standard error.
+  std::function<void(const std::string& line)> tellOperator;
 };
 
 class ScoreService {
@@ -74,30 +102,33 @@ class ScoreService {
   ScoreService(ServiceSettings settings, ScoreStore& store, Board& board, CommitQueue& commits, UploadQueue& photos,
                EventStore* events = nullptr);
 
-  BodyKind Classify(std::string_view method, std::string_view target) const;
+  // The row of the route table `target`'s path names; every target has one, an unknown path too. Found
+  // once a request, when its header is in: the HTTP layer bounds the body by it and hands it to Handle.
+  const ServiceRoute& RouteOf(std::string_view target) const;
   // "/<prefix>avatars/": the path under which photos are asked for by name.
   std::string PhotoFolder() const;
-  // True for the paths a game page asks (their replies may be read from any origin).
-  bool AskedByTheGame(std::string_view target) const { return AskedByTheGame(RouteOf(target)); }
 
-  // Answers `request` by calling `reply` exactly once, at once or later from another thread (a post waits
-  // for its commit, an upload for the photo queue). The request's views need only live until Handle returns.
-  void Handle(const ServiceRequest& request, std::function<void(ServiceReply)> reply);
+  // Answers `request`, whose row is `route`, by calling `reply` exactly once, at once or later from another
+  // thread (a post waits for its commit, an upload for the photo queue). The request's views need only live
+  // until Handle returns.
+  void Handle(const ServiceRoute& route, const ServiceRequest& request, ReplyTo reply);
 
  private:
-  enum class Route { kPostScore, kGetMyScore, kGetScore, kUpAvatar, kPhoto, kHealth, kAdminRemove, kAdminReset, kEvents, kWebFile, kUnknown };
-  Route RouteOf(std::string_view target) const;
-  Route ProtocolRouteOf(std::string_view target) const;
-  // The paths a game page asks, which may be on another origin than the page (a page served elsewhere);
-  // the operator's and the web files' are not among them.
-  static bool AskedByTheGame(Route route);
-  void HandleRoute(Route route, const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
-  void PostScore(const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
-  void UpAvatar(const ServiceRequest& request, std::function<void(ServiceReply)>& reply);
-  ServiceReply Photo(std::string_view target, std::string_view ifNoneMatch);
-  ServiceReply Health() const;
-  ServiceReply Admin(Route route, const ServiceRequest& request);
-  ServiceReply PostEvents(const ServiceRequest& request);
+  std::vector<ServiceRoute> RouteTable() const;
+  void Answer(const ServiceRoute& route, const ServiceRequest& request, ReplyTo& reply);
+  void PostScore(const ServiceRequest& request, ReplyTo& reply);
+  void GetMyScore(const ServiceRequest& request, ReplyTo& reply);
+  void GetScore(const ServiceRequest& request, ReplyTo& reply);
+  void UpAvatar(const ServiceRequest& request, ReplyTo& reply);
+  void Photo(const ServiceRequest& request, ReplyTo& reply);
+  void Health(const ServiceRequest& request, ReplyTo& reply);
+  void RemovePlayer(const ServiceRequest& request, ReplyTo& reply);
+  void ResetName(const ServiceRequest& request, ReplyTo& reply);
+  void PostEvents(const ServiceRequest& request, ReplyTo& reply);
+  void WebFile(const ServiceRequest& request, ReplyTo& reply);
+  void NoSuchPath(const ServiceRequest& request, ReplyTo& reply);
+  // The device id of an operator request, once its token and origin are checked.
+  std::string OperatorsDevice(const ServiceRequest& request) const;
 
   ServiceSettings settings_;
   ScoreStore& store_;
@@ -105,6 +136,8 @@ class ScoreService {
   CommitQueue& commits_;
   UploadQueue& photos_;
   EventStore* events_;
+  std::vector<ServiceRoute> routes_;  // tried in order; the last matches anything
+  ProbedFaultNotice fileFaults_;      // what `/healthz` finds of the store's files
 };
 
 }  // namespace orchard::server

@@ -191,6 +191,46 @@ TEST_P(ProtocolTest, WrongMethodsAndPathsAnswerAnEmptyBody) {
   EXPECT_EQ(reply.body, "");
 }
 
+// Each path refused a method or body type it does not take: a post says why in its body, a fetch (the two
+// score fetches are posts by method) answers an empty one; the admin paths are posts, the probe and the
+// photos fetches.
+TEST_P(ProtocolTest, EachPathRefusesWhatItDoesNotTakeInItsOwnForm) {
+  const auto ask = [this](const std::string& method, const std::string& path, const std::string& type) {
+    HttpConnection connection(port_);
+    connection.SendRaw(method + " " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n" +
+                       (type.empty() ? "" : "Content-Type: " + type + "\r\n") + "\r\n");
+    return connection.ReadReply(method == "HEAD");
+  };
+  const std::string form = "application/x-www-form-urlencoded";
+  const struct {
+    std::string method, path, type;
+    int status;
+    std::string body;
+  } cases[] = {
+      {"GET", Path("PostScore.php"), "", 405, "this path takes POST"},
+      {"GET", Path("UpAvatar.php"), "", 405, "this path takes POST"},
+      {"GET", Path("events"), "", 405, "this path takes POST"},
+      {"GET", "/admin/remove-player", "", 405, "this path takes POST"},
+      {"HEAD", "/admin/reset-name", "", 405, ""},  // no body in a HEAD's reply
+      {"GET", Path("GetMyScore.php"), "", 405, ""},
+      {"PUT", Path("avatars/nobody.jpg"), "", 405, ""},
+      {"POST", "/healthz", form, 405, ""},
+      {"DELETE", Path("Nothing.php"), "", 404, ""},
+      {"POST", Path("PostScore.php"), "application/json", 415, "Content-Type \"application/json\" is not " + form},
+      {"POST", Path("events"), form, 415, "Content-Type \"" + form + "\" is not application/json"},
+      {"POST", "/admin/reset-name", "", 415, "this body needs Content-Type " + form},
+      {"POST", Path("GetScore.php"), "application/json", 415, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.path + " " + c.type);
+    const std::optional<HttpReply> reply = ask(c.method, c.path, c.type);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    EXPECT_EQ(reply->body, c.body);
+    EXPECT_NE(reply->Header("x-orchard-reason"), "");
+  }
+}
+
 // libcurl's form post sends exactly "application/x-www-form-urlencoded"; other clients add a charset or
 // write it in capitals, which is the same type.
 TEST_P(ProtocolTest, TheFormTypeIsAcceptedWhateverItsCaseAndParameters) {

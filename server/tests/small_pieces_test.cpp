@@ -9,7 +9,7 @@
 #include "server/ops/csv_export.hpp"
 #include "server/protocol/game_counts.hpp"
 #include "server/protocol/http_framing.hpp"
-#include "server/http/periodic_notice.hpp"
+#include "server/service/periodic_notice.hpp"
 #include "server/http/rate_limiter.hpp"
 #include "server/server_settings.hpp"
 

@@ -2,8 +2,12 @@
 // server says so (503, "fault"), and its replies tell clients only what they can act on.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "server/store/postgres/postgres_connection.hpp"
 #include "server/tests/server_fixture.hpp"
@@ -37,6 +41,60 @@ TEST_P(DeletedFilesTest, AReplacedDatabaseFileIsAFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, DeletedFilesTest, ::testing::Values(TestStores().front()),
+                         [](const auto& info) { return info.param.name; });
+
+// The operator's lines of a server on a simulated clock.
+class ProbedFaultTest : public ServerTest {
+ protected:
+  ProbedFaultTest() { startInSetUp_ = false; }
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
+    ServerSettings settings = DefaultSettings();
+    settings.service.clock = [this] { return now_.load(); };
+    settings.service.tellOperator = [this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      told_.push_back(line);
+    };
+    StartServer(std::move(settings));
+  }
+  std::vector<std::string> Told() {
+    std::lock_guard lock(mutex_);
+    return told_;
+  }
+  int Probe() { return GetOnce(port_, "/healthz").status; }
+
+  std::atomic<std::int64_t> now_{1'800'000'000};
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> told_;
+};
+
+// A load balancer probes a server whose scores.db was deleted, every second for a minute and a half, until the
+// operator puts the very file back: one line when the fault is found, one a minute later with the count, and
+// one when it clears.
+TEST_P(ProbedFaultTest, AFaultEveryProbeFindsIsToldOnceThenOnceAMinuteAndWhenItClears) {
+  const std::filesystem::path scores = dataDir_.Path() / "scores.db";
+  const std::filesystem::path kept = dataDir_.Path() / "kept.db";
+  std::filesystem::create_hard_link(scores, kept);
+  std::filesystem::remove(scores);
+  const std::string fault = "orchard-score-server: sqlite: " + scores.string() +
+                            " was deleted under the running server; restart the server; probes that found it";
+  for (int second = 0; second < 60; ++second, ++now_) ASSERT_EQ(Probe(), 503);
+  EXPECT_EQ(Told(), std::vector<std::string>{fault + ": 1"}) << "59 probes within the minute add nothing";
+  for (int second = 60; second < 90; ++second, ++now_) ASSERT_EQ(Probe(), 503);
+  EXPECT_EQ(Told(), (std::vector<std::string>{fault + ": 1", fault + ": 60 in the last 59 s"}));
+
+  std::filesystem::rename(kept, scores);  // the same file again: the server's writes are in it
+  EXPECT_EQ(Probe(), 200);
+  EXPECT_EQ(Probe(), 200);
+  EXPECT_EQ(Told(), (std::vector<std::string>{fault + ": 1", fault + ": 60 in the last 59 s", fault + ": 29 in the last 28 s",
+                                              "orchard-score-server: cleared: sqlite: " + scores.string() +
+                                                  " was deleted under the running server"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, ProbedFaultTest, ::testing::Values(TestStores().front()),
                          [](const auto& info) { return info.param.name; });
 
 // The server's PostgreSQL database is dropped under it: each path that needs the store answers 503 with a reason the

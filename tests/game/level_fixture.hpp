@@ -53,11 +53,8 @@ class LevelScene : public ::testing::Test {
   // The run's data directory, when not this test's own (a read-only or full file system).
   std::optional<std::filesystem::path> dataDirElsewhere_;
 
-  // The score server of the runs Start makes from now on (a URL with ScoreServerChoice::Url).
-  void SetScoreServer(ScoreServerChoice choice, std::string url = "") {
-    options_.scoreServer = choice;
-    options_.scoreServerUrl = std::move(url);
-  }
+  // The score server of the runs Start makes from now on (a URL with ScoreServerChoice::Kind::Url).
+  void SetScoreServer(ScoreServerChoice::Kind kind, std::string url = "") { scoreServer_ = {kind, std::move(url)}; }
   // The options of the runs Start makes, for what the fixture does not set itself (the device, a trace).
   AppOptions& Options() { return options_; }
 
@@ -75,6 +72,7 @@ class LevelScene : public ::testing::Test {
       std::ofstream(DataDir() / "shots.txt") << "86400 screenshot unused.png\n";
       options.script = DataDir() / "shots.txt";
     }
+    game.scoreServer = scoreServer_;
     session_ = std::make_unique<AppSession>(options, MakeGamePlugins(game));
     runtime().log().SetEchoToStderr(false);
     logLines_.Install(runtime().trace());
@@ -207,6 +205,7 @@ class LevelScene : public ::testing::Test {
  private:
   FixedFrameClock clock_{kFrameSeconds};
   testing::ScratchDirectory dataDir_{"orchard-level"};  // outlives the session that writes into it
+  ScoreServerChoice scoreServer_;
   AppOptions options_ = [] {
     AppOptions options;
     options.headless = true;

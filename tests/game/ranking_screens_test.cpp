@@ -60,7 +60,7 @@ class RankingScreens : public LevelScene {
   // A run against the server at `baseUrl`, its store first given `progress` as an earlier run left it.
   void Start(const std::string& baseUrl, const std::function<void(SettingsStore&)>& progress = {}) {
     Options().deviceId = kOwnDevice;
-    SetScoreServer(ScoreServerChoice::Url, baseUrl);
+    SetScoreServer(ScoreServerChoice::Kind::Url, baseUrl);
     if (progress) PrepareStore(progress);
     LevelScene::Start();
   }

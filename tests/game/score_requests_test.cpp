@@ -34,7 +34,7 @@ struct PostOutcome {
 
 class ScoreRequests : public LevelScene {
  protected:
-  void Start(ScoreServerChoice choice, std::string url = "") {
+  void Start(ScoreServerChoice::Kind choice, std::string url = "") {
     Options().deviceId = "ranking-test";
     Options().trace = DataDir() / "trace.jsonl";
     SetScoreServer(choice, std::move(url));
@@ -45,7 +45,7 @@ class ScoreRequests : public LevelScene {
       if (GameObject* object = runtime().scene().Find(widget)) object->SetActive(false);
     owner_ = runtime().scene().CreateObject("RequestOwner")->AddComponent<RequestOwner>();
   }
-  void StartWith(ScoreServerProcess& server) { Start(ScoreServerChoice::Url, server.baseUrl()); }
+  void StartWith(ScoreServerProcess& server) { Start(ScoreServerChoice::Kind::Url, server.baseUrl()); }
 
   void Post(PostOutcome& outcome) {
     owner_->StartCoroutine(Modules::PostScore(runtime(), [this, &outcome](bool result) {
@@ -141,7 +141,7 @@ TEST_F(ScoreRequests, AnOwnerDeactivatedMidRequestNeverHearsBackAndItsRequestIsR
 }
 
 TEST_F(ScoreRequests, OfflineRunsSendNothingAndReportFalse) {
-  Start(ScoreServerChoice::Default);  // headless without --score-server: offline
+  Start(ScoreServerChoice::Kind::Default);  // headless without --score-server: offline
   EXPECT_FALSE(HasScoreServer());
   PostOutcome outcome;
   Post(outcome);
@@ -205,7 +205,7 @@ TEST_F(ScoreRequests, APhotoDownloadFromAPausedServerIsGivenUpOnAfterThirtySecon
 TEST_F(ScoreRequests, TheEmbeddedServerAnswersAPostMadeBeforeItIsStarted) {
   // The game's own server: the socket exists at set-up, the process starts in the first frame; a post
   // made before that waits in the backlog and is answered.
-  Start(ScoreServerChoice::Embedded);
+  Start(ScoreServerChoice::Kind::Embedded);
   runtime().log().SetEchoToStderr(true);  // a failure shows what the server and the request met
   ASSERT_TRUE(HasScoreServer());
   PostOutcome outcome;
@@ -217,7 +217,7 @@ TEST_F(ScoreRequests, TheEmbeddedServerAnswersAPostMadeBeforeItIsStarted) {
 TEST_F(ScoreRequests, TheEmbeddedServerTakesAnExistingPlayersHighFirstPostAtOnce) {
   // A player whose saved progress is at level 300 starts the game with its own server for the first
   // time: that board is the player's own, so no rise limit holds the first post back.
-  Start(ScoreServerChoice::Embedded);
+  Start(ScoreServerChoice::Kind::Embedded);
   runtime().log().SetEchoToStderr(true);
   store().SetInt("LevCount", 300);
   PostOutcome outcome;

@@ -3,7 +3,8 @@
 // knife offer and the other panels neither cover one another nor leave the screen, pictures stay inside
 // the frames they sit in, and a press on a HUD button reaches it. One case a screen state, from level 4
 // on (the speed-bonus bar shown), with long values where a widget's text grows. No ring, turning or
-// tossed, reaches under the HUD's rows and buttons.
+// tossed, reaches under the HUD's rows and buttons. Every screen state in Chinese and in English: each text
+// of the game's words has both catalogues' entries and is drawn whole inside its box.
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/presentation/device_settings.hpp"
 #include "game/progress/button_manager.hpp"
 #include "game/ranking/score_links.hpp"
 #include "game/state/modules.hpp"
@@ -26,6 +28,7 @@
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/text.hpp"
+#include "platform/ui/text_catalogue.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_events.hpp"
 #include "platform/ui/ui_tree.hpp"
@@ -183,7 +186,7 @@ std::vector<LayoutCase> Cases() {
                            Panel("Vignette", {"Message"}),
                            Panel("LeadBoard", {"Title", "Close", "OwnRow", "Loading", "Edit"}),
                            Panel("AvatarPanel", {"Title", "NameInput", "Cells", "Save", "Cancel"}),
-                           Panel("Settings", {"Title", "Sound", "Vibration", "Login", "Share", "Invite", "Close"})})
+                           Panel("Settings", {"Title", "Sound", "Vibration", "Language", "Login", "Share", "Invite", "Close"})})
     cases.push_back(panel);
   return cases;
 }
@@ -200,8 +203,9 @@ class LayoutScene : public RingScene {
  protected:
   // Starts at the case's level, shows what it opens, writes its texts and turns its pictures, lets the
   // opening animations end and lays the screen out.
-  void Show(const LayoutCase& c) {
+  void Show(const LayoutCase& c, const std::string& language = TextCatalogue::kChinese) {
     PrepareStore([&](SettingsStore& earlier) {
+      if (language != TextCatalogue::kChinese) earlier.SetString(DeviceSettings::kLanguageKey, language);
       earlier.SetInt(keys::kFirst, 1);
       earlier.SetInt(keys::kLevCount, c.level);
       earlier.SetInt(keys::kCoins, c.coins);
@@ -250,6 +254,7 @@ class LayoutScene : public RingScene {
   }
 
   WorldRect Screen() const { return BoundsOf(nodes_.front().WorldCorners(Canvas::ReferenceRect())); }
+  const std::vector<UiNode>& nodes() const { return nodes_; }
 
  private:
   std::vector<UiNode> nodes_;
@@ -259,6 +264,8 @@ class ScreenLayout : public LayoutScene, public ::testing::WithParamInterface<La
 class HudButtons : public LayoutScene {};
 class PlayArea : public LayoutScene {};
 class Leaderboard : public LayoutScene {};
+class TextsInBothLanguages : public LayoutScene,
+                             public ::testing::WithParamInterface<std::tuple<LayoutCase, const char*>> {};
 
 // A world rectangle in reference-screen pixels, for the messages.
 std::string Pixels(const WorldRect& r, const WorldRect& screen) {
@@ -319,6 +326,46 @@ TEST_P(ScreenLayout, NoWidgetCoversAnotherAndEachStaysOnScreenAndInItsFrame) {
     const float lines = drawn->height() / screen.height() * 1920 / static_cast<float>(Ui(path).GetComponent<Text>()->fontSize);
     EXPECT_LT(lines, 1.5f) << path << " (" << Pixels(*drawn, screen) << ") breaks into lines";
   }
+}
+
+// Letters other than Latin ones: the catalogue's words less the ASCII letters.
+bool HasChinese(std::string text) {
+  std::erase_if(text, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+  return TextCatalogue::HasWords(text);
+}
+
+TEST_P(TextsInBothLanguages, EveryTextOfTheGamesWordsHasBothEntriesAndIsDrawnWholeInItsBox) {
+  // The layout case's screen state with the language chosen in the settings: every shown text that says
+  // something (players' names aside) is in both catalogues, shows in the chosen language (no Chinese left
+  // in English), and is drawn inside its rectangle without giving way to "…".
+  const auto& [c, language] = GetParam();
+  Show(c, language);
+  const auto* catalogue = runtime().services().get<TextCatalogue>();
+  ASSERT_NE(catalogue, nullptr);
+  ASSERT_EQ(catalogue->language(), language);
+  int checked = 0;
+  for (const UiNode& node : nodes()) {
+    Text* text = node.object->GetComponent<Text>();
+    if (!text || !text->enabled() || !node.rect || !text->catalogued || !TextCatalogue::HasWords(text->text)) continue;
+    const std::string path = node.object->path(), key = TextCatalogue::KeyOf(text->text);
+    for (const std::string& other : catalogue->languages())
+      EXPECT_NE(catalogue->Find(other, key), nullptr) << path << ": \"" << key << "\" is not in the " << other << " catalogue";
+    DrawList drawn;
+    text->AppendTo(drawn, node, text->color, {});
+    ++checked;
+    const std::string& shown = text->lastShownText();
+    if (std::string(language) == TextCatalogue::kEnglish) {
+      EXPECT_FALSE(HasChinese(shown)) << path << " shows \"" << shown << "\" in English";
+    }
+    EXPECT_FALSE(text->lastShortened()) << path << ": \"" << shown << "\" is shortened to fit its box";
+    const LocalRect box = node.rect->rect(), at = text->lastTextBounds();
+    constexpr float kSlack = 1;
+    EXPECT_TRUE(at.xMin >= box.xMin - kSlack && at.xMin + at.width <= box.xMin + box.width + kSlack &&
+                at.yMin >= box.yMin - kSlack && at.yMin + at.height <= box.yMin + box.height + kSlack)
+        << path << ": \"" << shown << "\" (" << at.width << "x" << at.height << ") is drawn outside its box ("
+        << box.width << "x" << box.height << ")";
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST_F(HudButtons, APressAtTheMiddleOfEachHudButtonReachesThatButton) {
@@ -508,6 +555,12 @@ TEST_F(Leaderboard, RowsWithTheLongestNamesAndLevelsKeepTheirPartsApart) {
 
 INSTANTIATE_TEST_SUITE_P(LevelScreen, ScreenLayout, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(LevelScreen, TextsInBothLanguages,
+                         ::testing::Combine(::testing::ValuesIn(Cases()),
+                                            ::testing::Values(TextCatalogue::kChinese, TextCatalogue::kEnglish)),
+                         [](const ::testing::TestParamInfo<std::tuple<LayoutCase, const char*>>& info) {
+                           return std::get<0>(info.param).name + "_" + std::get<1>(info.param);
+                         });
 
 }  // namespace
 }  // namespace orchard

@@ -1,5 +1,5 @@
-// The settings panel on the real level scene: opened from the main screen, its sound and vibration switches
-// kept and applied, its social buttons, and the level-complete panel's share button.
+// The settings panel on the real level scene: opened from the main screen, its sound, vibration and language
+// switches kept and applied, its social buttons, and the level-complete panel's share button.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "platform/render/vibration.hpp"
 #include "platform/social/desktop_social.hpp"
 #include "platform/ui/text.hpp"
+#include "platform/ui/text_catalogue.hpp"
 #include "tests/game/round_fixture.hpp"
 
 namespace orchard {
@@ -82,6 +83,41 @@ TEST_F(SettingsPanelScenario, ChoicesAnEarlierRunKeptApplyAtLoad) {
   EXPECT_EQ(LogCount("vibrate"), 0);
   EXPECT_EQ(Label("Settings/Sound/Text"), "声音：关");
   EXPECT_EQ(Label("Settings/Vibration/Text"), "振动：关");
+}
+
+TEST_F(SettingsPanelScenario, TheLanguageRowSwitchesEveryTextAtOnceAndTheChoiceOutlivesTheRun) {
+  // The language row, which reads the same in both languages, turns the game to English and back: the
+  // texts on screen and the ones code writes later show in the chosen words, and a new run keeps English.
+  Start();
+  Frames(2);
+  const TextCatalogue* catalogue = runtime().services().get<TextCatalogue>();
+  ASSERT_NE(catalogue, nullptr);
+  auto shown = [&](const std::string& path) { return catalogue->Shown(Label(path)); };
+  Click("SettingsButton");
+  EXPECT_EQ(shown("Settings/Language/Text"), "中文 / English");
+  EXPECT_EQ(shown("Settings/Title"), "设置");
+  const int generation = catalogue->generation();
+
+  Click("Settings/Language");
+  EXPECT_EQ(store().GetString(DeviceSettings::kLanguageKey, ""), "en");
+  EXPECT_GT(catalogue->generation(), generation) << "the texts on screen draw again";
+  EXPECT_EQ(shown("Settings/Title"), "Settings");
+  EXPECT_EQ(shown("Settings/Sound/Text"), "Sound: on");
+  EXPECT_EQ(shown("HUD/LevelText"), "Level 1");
+  EXPECT_FALSE(Ui("Settings/Language/Text").GetComponent<Text>()->catalogued) << "the row reads the same in both";
+  Click("Settings/Sound");
+  EXPECT_EQ(shown("Settings/Sound/Text"), "Sound: off");
+
+  EndRun();
+  Start();
+  Frames(2);
+  catalogue = runtime().services().get<TextCatalogue>();
+  EXPECT_EQ(catalogue->language(), "en");
+  EXPECT_EQ(shown("HUD/LevelText"), "Level 1");
+  Click("SettingsButton");
+  Click("Settings/Language");
+  EXPECT_EQ(shown("Settings/Title"), "设置");
+  EXPECT_EQ(store().GetString(DeviceSettings::kLanguageKey, ""), "zh");
 }
 
 TEST_F(SettingsPanelScenario, EachSocialButtonMakesItsCall) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "game/app/short_notice.hpp"
 #include "game/bridges/facebook_controller.hpp"
@@ -90,22 +91,24 @@ TEST_F(SocialAnalyticsScenario, AShareShowsACopiedNoticeForTwoSecondsAndPlayGoes
 }
 
 TEST(EventCollectorOption, IsTakenInBothFormsAndANonHttpAddressStopsTheRun) {
-  GameOptions options;
-  EXPECT_EQ(TakeGameOptions({"--headless", "--event-collector", "https://events.example/in", "--frames", "1"}, options),
-            (std::vector<std::string_view>{"--headless", "--frames", "1"}));
-  EXPECT_EQ(options.eventCollector, "https://events.example/in");
-  GameOptions equals;
-  TakeGameOptions({"--event-collector=http://127.0.0.1:9/events"}, equals);
-  EXPECT_EQ(equals.eventCollector, "http://127.0.0.1:9/events");
+  auto options = std::make_shared<GameOptions>();
+  const AppOptions app = ParseCommandLine(
+      {"--headless", "--event-collector", "https://events.example/in", "--frames", "1"}, GameCommandLine(options));
+  EXPECT_TRUE(app.headless);
+  EXPECT_EQ(app.frames, 1);
+  EXPECT_EQ(options->eventCollector, "https://events.example/in");
+  auto equals = std::make_shared<GameOptions>();
+  ParseCommandLine({"--event-collector=http://127.0.0.1:9/events"}, GameCommandLine(equals));
+  EXPECT_EQ(equals->eventCollector, "http://127.0.0.1:9/events");
 
-  AppOptions app;
-  app.headless = true;
-  app.frames = 1;
+  AppOptions run;
+  run.headless = true;
+  run.frames = 1;
   const testing::ScratchDirectory dataDir("orchard-event-collector-option");
-  app.dataDir = dataDir.path();
+  run.dataDir = dataDir.path();
   GameOptions bad;
   bad.eventCollector = "file:///etc/passwd";
-  EXPECT_THROW(AppSession(app, MakeGamePlugins(bad)), UsageError);
+  EXPECT_THROW(AppSession(run, MakeGamePlugins(bad)), UsageError);
 }
 
 TEST_F(SocialAnalyticsScenario, NoThanksAfterALostRoundCompletesWithTheSavedLevelNotAFail) {

@@ -766,6 +766,36 @@ test('a phone turned sideways is asked to turn back; upright it is not', async (
   }
 });
 
+test('in English, the settings panel\'s share goes to the page\'s share sheet and says it shared', async () => {
+  // A browser with a share sheet: the player opens the settings, chooses English, and shares; the page's own
+  // hint follows the language, and the notice tells a share, not a copy to the clipboard.
+  const fresh = await browser.newContext({ viewport: portrait });
+  await fresh.addInitScript(() => {
+    window.orchardShared = [];
+    Object.defineProperty(navigator, 'share', {
+      value: (data) => { window.orchardShared.push(data.text); return Promise.resolve(); },
+    });
+  });
+  const game = await openGame(fresh);
+  await waitForFifthFrame(game.page);
+  const box = await game.page.locator('#canvas').boundingBox();
+  // A point of the reference 1080x1920 screen.
+  const press = (x, y) => game.page.mouse.click(box.x + box.width * x / 1080, box.y + box.height * y / 1920);
+  await press(100, 580);  // the settings button
+  await game.page.waitForTimeout(500);
+  await press(540, 958);  // the language row
+  await game.page.waitForFunction(() => localStorage.getItem('orchard-language') === 'en', null,
+                                  { timeout: loadLimitMs });
+  assert.equal(await game.page.locator('#turn').textContent(), 'Please turn your phone upright');
+  await press(385, 1218);  // share
+  await game.page.waitForFunction(() => window.orchardShared.length === 1, null, { timeout: loadLimitMs });
+  await waitForTrace(game, 'the share notice', (line) => line.kind === 'log' && line.text === 'social: shared the post');
+  assert.equal(game.trace.filter((line) => line.kind === 'log' && /copied/.test(line.text)).length, 0);
+  await game.page.screenshot({ path: join(shots, 'shared-in-english.png') });
+  assert.deepEqual(game.problems, []);
+  await fresh.close();
+});
+
 test('embedded in a frame, the game leaves the back button to the page around it', async () => {
   // A portal page shows the game in an <iframe>; its visitor presses the browser's back button.
   const root = mkdtempSync(join(tmpdir(), 'orchard-web-embed-'));

@@ -27,6 +27,7 @@
 #include "platform/store/settings_store.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_events.hpp"
+#include "platform/ui/text_catalogue.hpp"
 
 namespace orchard {
 
@@ -298,7 +299,7 @@ void KnifeScript::gameOv() {
     const int32_t price = Wallet::RevivePrice();
     if (coinRevive.transform().childCount() > 0)
       if (Text* label = coinRevive.transform().GetChild(0)->gameObject().GetComponent<Text>())
-        label->text = std::to_string(price) + " 金币?";
+        label->text = WithNumbers("{n} 金币?", {price});
   } else {
     ReportMissing(*this, "gameOv", panel->path() + " needs its revive buttons as children 1 and 4");
   }

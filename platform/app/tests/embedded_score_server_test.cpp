@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -53,7 +55,7 @@ TEST(EmbeddedScoreServer, TheServerEndsWhenTheGameThatStartedItIsKilled) {
   ASSERT_GE(game, 0);
   if (game == 0) {
     EmbeddedScoreServer server([](const std::string&) {});
-    pid_t started = server.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}) ? server.pid() : 0;
+    pid_t started = server.Launch({testing::ScoreServerProgram(), dir / "data", {}}) ? server.pid() : 0;
     [[maybe_unused]] ssize_t written = write(report[1], &started, sizeof started);
     _exit(0);  // no Stop: as if killed
   }
@@ -83,36 +85,78 @@ bool CheckUntil(EmbeddedScoreServer& server, HttpClient& client, const std::func
   return done();
 }
 
+// The game's server started on a data folder holding `files` (name, bytes), with a request made before it runs,
+// checked until that request is answered.
+class StartOnStore {
+ public:
+  void Start(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::filesystem::create_directories(data());
+    for (const auto& [name, bytes] : files) std::ofstream(data() / name, std::ios::binary) << bytes;
+    early = client_.Get(server.baseUrl() + "healthz");
+    ASSERT_TRUE(server.Launch({testing::ScoreServerProgram(), data(), {}}));
+    ASSERT_TRUE(CheckUntil(server, client_, [&] { return early->isDone(); }));
+  }
+  std::filesystem::path data() const { return dir_ / "data"; }
+  // The files set aside, by name.
+  std::vector<std::filesystem::path> Aside() const {
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(data()))
+      if (entry.path().filename().string().find(".corrupt-") != std::string::npos) aside.push_back(entry.path());
+    std::sort(aside.begin(), aside.end());
+    return aside;
+  }
+  // The lines that say the store was damaged.
+  std::vector<std::string> DamagedLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : log)
+      if (line.find("damaged") != std::string::npos) lines.push_back(line);
+    return lines;
+  }
+
+  std::vector<std::string> log;
+  EmbeddedScoreServer server{[this](const std::string& line) { log.push_back(line); }};
+  std::unique_ptr<HttpRequest> early;
+
+ private:
+  const testing::ScratchDirectory dir_{"orchard_embedded"};
+  CurlHttpClient client_{nullptr};
+};
+
 TEST(EmbeddedScoreServer, ADamagedStoreIsSetAsideKeptAndTheServerStartsAgainOnAFreshOne) {
   // A scores.db that is not a database and a photos.db beside it: the server refuses them, the game moves both
   // aside, byte for byte, names them in one line, and a request made before all that is answered by the fresh
   // server.
-  const testing::ScratchDirectory dir("orchard_embedded");
-  std::filesystem::create_directories(dir / "data");
   const std::string damaged(5000, '\x5a');
-  std::ofstream(dir / "data" / "scores.db", std::ios::binary) << damaged;
-  std::ofstream(dir / "data" / "photos.db", std::ios::binary) << "photos";
-  std::vector<std::string> log;
-  EmbeddedScoreServer server([&](const std::string& line) { log.push_back(line); });
-  CurlHttpClient client(nullptr);
-  auto early = client.Get(server.baseUrl() + "healthz");
-  ASSERT_TRUE(server.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}));
-  ASSERT_TRUE(CheckUntil(server, client, [&] { return early->isDone(); }));
-  EXPECT_EQ(early->error(), "");
-  EXPECT_EQ(early->status(), 200);
-  std::vector<std::filesystem::path> aside;
-  for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))
-    if (entry.path().filename().string().find(".corrupt-") != std::string::npos) aside.push_back(entry.path());
-  std::sort(aside.begin(), aside.end());
+  StartOnStore run;
+  ASSERT_NO_FATAL_FAILURE(run.Start({{"scores.db", damaged}, {"photos.db", "photos"}}));
+  EXPECT_EQ(run.early->error(), "");
+  EXPECT_EQ(run.early->status(), 200);
+  const std::vector<std::filesystem::path> aside = run.Aside();
   ASSERT_EQ(aside.size(), 2u);
   EXPECT_EQ(ReadWhole(aside[1]), damaged);  // scores.db.corrupt-… sorts after photos.db.corrupt-…
-  std::vector<std::string> moved;
-  for (const std::string& line : log)
-    if (line.find("damaged") != std::string::npos) moved.push_back(line);
-  ASSERT_EQ(moved.size(), 1u) << ::testing::PrintToString(log);
+  const std::vector<std::string> moved = run.DamagedLines();
+  ASSERT_EQ(moved.size(), 1u) << ::testing::PrintToString(run.log);
   EXPECT_NE(moved[0].find(aside[0].string()), std::string::npos) << moved[0];
   EXPECT_NE(moved[0].find(aside[1].string()), std::string::npos) << moved[0];
-  server.Stop();
+  run.server.Stop();
+}
+
+TEST(EmbeddedScoreServer, ADamagedEventStoreIsSetAsideAndTheServerStartsAgain) {
+  // An events.db that is not a database, the rest of the store fine: the server refuses it, the game moves it
+  // aside byte for byte and names it in its line, and a request made before all that is answered by the fresh
+  // server.
+  const std::string damaged(5000, '\x5a');
+  StartOnStore run;
+  ASSERT_NO_FATAL_FAILURE(run.Start({{"events.db", damaged}}));
+  EXPECT_EQ(run.early->status(), 200) << run.early->error() << ::testing::PrintToString(run.log);
+  const std::vector<std::filesystem::path> aside = run.Aside();
+  ASSERT_FALSE(aside.empty()) << ::testing::PrintToString(run.log);
+  EXPECT_EQ(aside[0].filename().string().substr(0, 18), "events.db.corrupt-");  // it sorts first
+  EXPECT_EQ(ReadWhole(aside[0]), damaged);
+  const std::vector<std::string> moved = run.DamagedLines();
+  ASSERT_EQ(moved.size(), 1u) << ::testing::PrintToString(run.log);
+  EXPECT_NE(moved[0].find(aside[0].string()), std::string::npos) << moved[0];
+  run.server.Stop();
 }
 
 TEST(EmbeddedScoreServer, AnyOtherRefusalEndsTheBoardAndMovesNothing) {
@@ -120,13 +164,13 @@ TEST(EmbeddedScoreServer, AnyOtherRefusalEndsTheBoardAndMovesNothing) {
   // requests then fail at once.
   const testing::ScratchDirectory dir("orchard_embedded");
   EmbeddedScoreServer holder([](const std::string&) {});
-  ASSERT_TRUE(holder.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}));
+  ASSERT_TRUE(holder.Launch({testing::ScoreServerProgram(), dir / "data", {}}));
   CurlHttpClient client(nullptr);
   auto ready = client.Get(holder.baseUrl() + "healthz");
   ASSERT_TRUE(testing::PollUntilDone(client, *ready));
   std::vector<std::string> log;
   EmbeddedScoreServer server([&](const std::string& line) { log.push_back(line); });
-  ASSERT_TRUE(server.Launch({ScoreServerBesideThisProgram(), dir / "data", {}}));
+  ASSERT_TRUE(server.Launch({testing::ScoreServerProgram(), dir / "data", {}}));
   ASSERT_TRUE(CheckUntil(server, client, [&] { return log.size() >= 2; }));
   EXPECT_NE(log.back().find("ended by itself (exit code 1)"), std::string::npos) << log.back();
   for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))

@@ -71,13 +71,93 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommandLine{{"--headless", "--window", "--frames", "1"}, "exclude each other"},
                     BadCommandLine{{"--headless", "--frames", "1", "--seconds", "1"}, "--frames and --seconds"},
                     BadCommandLine{{"--dt", "0.02"}, "--dt: applies to headless runs only"},
-                    BadCommandLine{{"--headless"}, "the run needs an end"},
-                    BadCommandLine{{"--score-server", "ftp://scores.example/"}, "--score-server: 'ftp://"},
-                    BadCommandLine{{"--score-server", "scores.example"}, "not an http:// or https://"},
-                    BadCommandLine{{"--score-server", "http:///x"}, "names no host"},
-                    BadCommandLine{{"--score-server", "http://a b/"}, "holds a blank"},
-                    BadCommandLine{{"--score-server", "http://a/?x=1"}, "a query"},
-                    BadCommandLine{{"--offline", "--score-server", "embedded"}, "--offline and --score-server"}));
+                    BadCommandLine{{"--headless"}, "the run needs an end"}));
+
+// A product's options as a plugin declares them: a flag that excludes a value option, and a value option
+// that refuses a bad value; what they take is kept here.
+struct ProductCommandLine {
+  bool flag = false;
+  std::string value;
+  std::vector<ProductOption> options{
+      {.name = "--solo",
+       .take = [this](std::string_view, std::string_view) { flag = true; },
+       .excludes = {"--peer"},
+       .usage = "  --solo              play alone\n"},
+      {.name = "--peer",
+       .takesValue = true,
+       .take =
+           [this](std::string_view option, std::string_view text) {
+             if (text.empty()) throw UsageError(std::string(option) + ": needs an address");
+             value = text;
+           },
+       .usage = "  --peer ADDRESS      play with ADDRESS\n"},
+  };
+  ProductCommandLine() = default;
+  ProductCommandLine(const ProductCommandLine&) = delete;  // the handlers hold `this`
+};
+
+TEST(CommandLine, AProductsOptionsAreReadBesideTheAppsInBothForms) {
+  for (const auto& arguments : {Words({"--peer", "host:1", "--headless", "--frames", "1"}),
+                                Words({"--headless", "--peer=host:1", "--frames=1"})}) {
+    ProductCommandLine product;
+    const AppOptions o = ParseCommandLine(arguments, product.options);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 1);
+    EXPECT_EQ(product.value, "host:1");
+    EXPECT_FALSE(product.flag);
+  }
+  ProductCommandLine flag;
+  ParseCommandLine(Words({"--solo"}), flag.options);
+  EXPECT_TRUE(flag.flag);
+  ProductCommandLine help;
+  EXPECT_TRUE(ParseCommandLine(Words({"--solo", "--peer", "x", "--help"}), help.options).help)
+      << "--help wins over options that exclude each other";
+}
+
+TEST(CommandLine, AProductsOptionsFailByTheAppsRules) {
+  const std::vector<BadCommandLine> cases = {
+      {{"--peer"}, "--peer: needs a value"},
+      {{"--peer="}, "--peer: needs an address"},
+      {{"--solo=yes"}, "--solo: takes no value"},
+      {{"--peer", "a", "--peer=b"}, "--peer: given twice"},
+      {{"--solo", "--peer", "a"}, "--solo and --peer exclude each other"},
+      {{"--peer", "a", "--solo"}, "--solo and --peer exclude each other"},
+      // The app's own exclusions come first, its needs after the product's exclusions.
+      {{"--headless", "--window", "--solo", "--peer", "a"}, "--headless and --window exclude each other"},
+      {{"--headless", "--solo", "--peer", "a"}, "--solo and --peer exclude each other"},
+      {{"--lonely"}, "unknown option '--lonely'"},
+  };
+  for (const BadCommandLine& c : cases) {
+    ProductCommandLine product;
+    try {
+      ParseCommandLine(c.arguments, product.options);
+      ADD_FAILURE() << testing::PrintToString(c.arguments) << " accepted";
+    } catch (const UsageError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(CommandLine, AProductOptionNamedLikeAnotherIsAFaultOfTheProgram) {
+  for (const char* name : {"--seed", "--headless", "--help", "--solo"}) {
+    ProductCommandLine product;
+    product.options.push_back({.name = name});
+    EXPECT_THROW(ParseCommandLine({}, product.options), std::logic_error) << name;
+  }
+}
+
+TEST(CommandLine, HelpListsTheProductsOptionsAfterTheAppsAndHelpLast) {
+  ProductCommandLine product;
+  const std::string text = UsageText(product.options);
+  const std::size_t scene = text.find("  --scene FILE"), solo = text.find("  --solo              play alone\n"),
+                    peer = text.find("  --peer ADDRESS      play with ADDRESS\n"), help = text.find("  --help");
+  ASSERT_NE(solo, std::string::npos) << text;
+  ASSERT_NE(peer, std::string::npos) << text;
+  EXPECT_LT(scene, solo);
+  EXPECT_LT(solo, peer);
+  EXPECT_LT(peer, help);
+  EXPECT_EQ(text.substr(help), "  --help              print this text\n");
+}
 
 }  // namespace
 }  // namespace orchard

@@ -7,16 +7,21 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/app/embedded_score_server.hpp"
+#include "platform/app/program_folder.hpp"
 #include "platform/net/http_client.hpp"
 #include "testing/scratch_directory.hpp"
 #include "testing/wait_until.hpp"
 
 namespace orchard::testing {
+
+// The score server the build puts beside the test programs.
+inline std::filesystem::path ScoreServerProgram() { return ThisProgramFolder() / "orchard-score-server"; }
 
 class ScoreServerProcess {
  public:
@@ -24,7 +29,7 @@ class ScoreServerProcess {
   ScoreServerProcess() : server_([](const std::string&) {}) {}
   void Launch() {
     // As the game's own server: the scenarios seed boards with posts at any level.
-    ASSERT_TRUE(server_.Launch({ScoreServerBesideThisProgram(), dataDir_.path(), {"--seconds-per-level", "0"}}));
+    ASSERT_TRUE(server_.Launch({ScoreServerProgram(), dataDir_.path(), {"--seconds-per-level", "0"}}));
   }
   std::string baseUrl() const { return server_.baseUrl(); }
   std::string link(const std::string& path) const { return baseUrl() + "Brackenfold/Pulpwing/" + path; }

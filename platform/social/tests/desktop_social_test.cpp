@@ -14,8 +14,9 @@ namespace {
 
 class DesktopSocialTest : public ::testing::Test {
  protected:
-  std::unique_ptr<DesktopSocial> Make() {
+  std::unique_ptr<DesktopSocial> Make(bool withShareSheet = false) {
     DesktopSocialOptions options;
+    if (withShareSheet) options.shareSheet = [this](const std::string& text) { shared_.push_back(text); return true; };
     options.loginFile = dir_ / "social-login";
     options.playerName = [this] { return savedName_; };
     options.systemUserName = "tester";
@@ -36,6 +37,7 @@ class DesktopSocialTest : public ::testing::Test {
     return answer.value_or(SocialResult{"no answer", {}, {}});
   }
 
+  std::vector<std::string> shared_;
   const testing::ScratchDirectory scratch_{"orchard-desktop-social"};
   const std::filesystem::path dir_ = scratch_.path();
   std::string savedName_;
@@ -96,6 +98,17 @@ TEST_F(DesktopSocialTest, SharesAndInvitationsGoToTheClipboardWithACopiedNotice)
 
   social->LogAppEvent("game_start");
   EXPECT_EQ(events_, (std::vector<std::string>{"game_start"}));
+}
+
+TEST_F(DesktopSocialTest, WhereAShareSheetTakesTheTextTheNoticeSaysSharedAndNothingIsCopied) {
+  auto social = Make(true);
+  social->ShareLink({"https://example.test/store", "Orchard Rush", "Cut fruit.", ""}, nullptr);
+  social->FeedShare({"", "", "Name", "CAP", "DES", "", ""});
+  social->AppRequest({"Join me.", "Invite", ""});
+  EXPECT_EQ(shared_, (std::vector<std::string>{"Orchard Rush - Cut fruit.\nhttps://example.test/store",
+                                              "Name - CAP - DES", "Invite: Join me."}));
+  EXPECT_TRUE(copied_.empty());
+  EXPECT_EQ(notices_, (std::vector<std::string>{"shared the link", "shared the post", "shared the invitation"}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "server/http/periodic_notice.hpp"
+#include "server/service/periodic_notice.hpp"
 
 #include <iostream>
 
@@ -6,15 +6,18 @@ namespace orchard::server {
 
 PeriodicNotice::PeriodicNotice(std::string what, std::chrono::seconds interval, Writer write)
     : what_(std::move(what)), interval_(interval),
-      write_(write ? std::move(write) : [](const std::string& line) { std::cerr << line << std::endl; }) {}
+      write_(write ? std::move(write) : Writer(&ToStandardError)) {}
+
+void PeriodicNotice::ToStandardError(const std::string& line) { std::cerr << line << std::endl; }
 
 PeriodicNotice::~PeriodicNotice() {
   std::lock_guard lock(mutex_);
-  if (untold_ > 0) Tell(Clock::now());
+  if (untold_ > 0) Tell(countedAt_);
 }
 
 void PeriodicNotice::Count(Clock::time_point now) {
   std::lock_guard lock(mutex_);
+  countedAt_ = now;
   if (untold_++ == 0) since_ = now;
   if (!toldAt_ || now - *toldAt_ >= interval_) Tell(now);
 }
