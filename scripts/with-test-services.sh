@@ -5,6 +5,10 @@
 # free port, run as the unprivileged "postgres" user when this script runs as root. Its URL is exported as
 # ORCHARD_TEST_PG_URL (trust authentication: the cluster is loopback-only and lives for this command only).
 # It runs with fsync off for speed; ORCHARD_TEST_PG_FSYNC=on keeps it on (benchmarks of durable commits).
+# The binaries' folder is exported as ORCHARD_TEST_PG_BIN, for tests that start (and kill) a cluster of
+# their own. Only for a cluster inside a network namespace of its own (deploy/scale-out.sh --delay-ms):
+# ORCHARD_TEST_PG_LISTEN names its addresses (default 127.0.0.1) and ORCHARD_TEST_PG_TRUST a network whose
+# connections it trusts as well.
 # Without the PostgreSQL binaries the command runs without it, and tests that need it skip (with CI=true
 # they fail: CI installs every service).
 set -uo pipefail
@@ -42,11 +46,15 @@ if ! "${as_owner[@]}" "$pg_bin/initdb" -D "$data" -U postgres -A trust -E UTF8 -
   exit 1
 fi
 
+if [[ -n ${ORCHARD_TEST_PG_TRUST:-} ]]; then
+  echo "host all all $ORCHARD_TEST_PG_TRUST trust" >>"$data/pg_hba.conf"
+fi
+
 started=0
 for attempt in 1 2 3 4 5; do
   port=$(free_port)
   if "${as_owner[@]}" "$pg_bin/pg_ctl" -D "$data" -l "$log" -w -t 30 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $cluster_root -c fsync=${ORCHARD_TEST_PG_FSYNC:-off} -c max_connections=200" start >/dev/null 2>&1; then
+      -o "-c listen_addresses=${ORCHARD_TEST_PG_LISTEN:-127.0.0.1} -p $port -k $cluster_root -c fsync=${ORCHARD_TEST_PG_FSYNC:-off} -c max_connections=200" start >/dev/null 2>&1; then
     started=1
     break
   fi
@@ -60,6 +68,7 @@ fi
 trap stop_cluster EXIT
 
 export ORCHARD_TEST_PG_URL="postgresql://postgres@127.0.0.1:$port/postgres"
+export ORCHARD_TEST_PG_BIN=$pg_bin
 echo "with-test-services: PostgreSQL 15 at $ORCHARD_TEST_PG_URL" >&2
 "$@"
 status=$?

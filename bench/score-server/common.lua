@@ -17,7 +17,9 @@ function common.setup()
   failures, replies = 0, 0
   function init(args)
     common.players = tonumber(args[1]) or common.players
-    math.randomseed(os.time() + math.random(1000000))
+    -- A seed of each thread's own: their Lua states start alike, so the same seed would make every thread
+    -- post the same players at the same moments, and the writers of several servers wait on each other's rows.
+    math.randomseed(os.time() * 1000 + thread_number)
   end
   -- ORCHARD_BENCH_PORTS ("8001 8002 ..."): the wrk threads go to these servers on 127.0.0.1 in turn.
   local ports = {}
@@ -25,6 +27,7 @@ function common.setup()
   function setup(thread)
     if #ports > 0 then thread.addr = wrk.lookup("127.0.0.1", ports[#threads % #ports + 1])[1] end
     table.insert(threads, thread)
+    thread:set("thread_number", #threads)
   end
   function done(summary, latency, requests)
     local failed, seen = 0, 0

@@ -23,6 +23,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)
+source "$here/bench-lib.sh"
 processes=0
 if [[ ${1:-} == --processes ]]; then
   processes=${2:-}
@@ -39,76 +40,10 @@ if [[ -z ${ORCHARD_TEST_PG_URL:-} ]] && [[ -z ${ORCHARD_BENCH_NO_POSTGRES:-} || 
   exec env ORCHARD_TEST_PG_FSYNC=on "$repo/scripts/with-test-services.sh" "${BASH_SOURCE[0]}" "${mode[@]}" "$bin"
 fi
 
-players=${ORCHARD_BENCH_PLAYERS:-1000000}
-seconds=${ORCHARD_BENCH_SECONDS:-5}
-workers=${ORCHARD_BENCH_WORKERS:-4}
-wrk_threads=${ORCHARD_BENCH_WRK_THREADS:-4}
-connections=64
-for number in "$players" "$seconds" "$workers" "$wrk_threads"; do
-  [[ $number =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: \"$number\" is not a positive whole number" >&2; exit 2; }
-done
-for tool in wrk nginx curl python3; do
-  command -v "$tool" >/dev/null || { echo "run.sh: $tool is not installed (scripts/debian-packages.txt)" >&2; exit 2; }
-done
-for program in orchard-score-server score-seed; do
-  [[ -x $bin/$program ]] || { echo "run.sh: $bin/$program is missing: build it first" >&2; exit 2; }
-done
-
-work=$(mktemp -d /tmp/orchard-bench.XXXXXX)
-chmod 755 "$work"  # nginx workers run as an unprivileged user and read the static files from here
-cleanup() {  # only the background jobs of this script that still run
-  for pid in $(jobs -p); do kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-results=$work/results.txt
-# Loopback figures move with whatever else the machine runs: the load before and after goes with them.
-echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)" >"$results"
-
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-
-wait_for() {  # URL: until it answers 200, for at most two minutes (a million players load in seconds)
-  for _ in $(seq 1 240); do
-    curl -sf -o /dev/null --max-time 2 "$1" && return 0
-    sleep 0.5
-  done
-  echo "run.sh: $1 did not answer" >&2
-  return 1
-}
-
-# LABEL SCRIPT URL [SCRIPT ARGS]: one bounded wrk run; its requests per second, p99 latency and failures.
-run_wrk() {
-  local label=$1 script=$2 url=$3
-  shift 3
-  local out=$work/wrk-${label// /-}.txt
-  ORCHARD_BENCH_LUA_DIR=$here timeout $((seconds + 60)) wrk -t"$wrk_threads" -c"$connections" -d"${seconds}s" \
-    --timeout 5s --latency ${script:+-s "$here/$script"} "$url" -- "$@" >"$out"
-  local rps p99 failed errors
-  rps=$(awk '/^Requests\/sec:/ {print $2}' "$out")
-  p99=$(awk '$1 == "99%" {print $2}' "$out")
-  failed=$(awk '/^failed / {print $2 " of " $4}' "$out")
-  errors=$(awk '/Socket errors|Non-2xx/ {printf "%s ", $0}' "$out")
-  printf '%-34s %12s req/s   p99 %9s   failed %s %s\n' "$label" "$rps" "$p99" "${failed:-n/a}" "$errors" | tee -a "$results"
-}
-
-start_server() {  # LABEL ARGS...: starts the server on a free port; sets server_pid and server_url
-  local label=$1
-  shift
-  local port
-  port=$(free_port)
-  # The rise limit off: the load posts random levels for seeded players, far faster than play.
-  "$bin/orchard-score-server" --listen 127.0.0.1 --port "$port" --workers "${server_workers:-$workers}" --rate 0 --access-log off \
-    --seconds-per-level 0 "$@" 2>"$work/server-$label.log" &
-  server_pid=$!
-  server_url=http://127.0.0.1:$port
-  wait_for "$server_url/healthz"
-  grep -m1 "serving on" "$work/server-$label.log" >&2 || true
-}
-
-stop_server() {
-  kill -TERM "$server_pid"
-  wait "$server_pid" || { echo "run.sh: the server did not stop cleanly:" >&2; tail -5 "$work/server-$1.log" >&2; }
-}
+bench_settings
+require_tools wrk nginx curl python3
+require_programs orchard-score-server score-seed
+bench_workspace
 
 # The three requests against one store.
 measure_store() {
@@ -120,14 +55,6 @@ measure_store() {
 
 reply_size() {  # URL FORM
   curl -sf --max-time 5 -d "$2" "$1" | wc -c
-}
-
-seed() {  # LABEL STORE-ARGS...
-  local label=$1
-  shift
-  local start=$SECONDS
-  "$bin/score-seed" --players "$players" "$@" 2>"$work/seed-$label.log"
-  echo "seeded $players players into $label in $((SECONDS - start)) s" | tee -a "$results"
 }
 
 # N servers over the cluster's database, then out.
@@ -145,17 +72,9 @@ if ((processes > 0)); then
   label="PostgreSQL ${processes}x${server_workers} workers"
   run_wrk "$label GetScore.php" get_score.lua "$server_url/"
   run_wrk "$label GetMyScore.php" get_my_score.lua "$server_url/" "$players"
-  # What the database's sessions wait for while the posts run, ten samples a second.
-  (while :; do
-    psql "$ORCHARD_TEST_PG_URL" -Atc "SELECT coalesce(wait_event_type, 'CPU') || ':' || coalesce(wait_event, '-') \
-      FROM pg_stat_activity WHERE state = 'active' AND backend_type = 'client backend' AND pid <> pg_backend_pid()"
-    sleep 0.1
-  done) >"$work/pg-waits.txt" 2>/dev/null &
-  sampler_pid=$!
+  start_wait_sampler "$ORCHARD_TEST_PG_URL"
   run_wrk "$label PostScore.php" post_score.lua "$server_url/" "$players"
-  kill "$sampler_pid" && wait "$sampler_pid" 2>/dev/null || true
-  echo "active sessions during the posts (wait event: samples):" \
-    "$(sort "$work/pg-waits.txt" | uniq -c | sort -rn | head -6 | awk '{printf "%s %s; ", $2, $1}')" | tee -a "$results"
+  print_wait_events
   if ((processes > 1)); then
     python3 "$here/follower_delay.py" 300 "${ports[@]}" | tee -a "$results"
   fi
@@ -185,33 +104,19 @@ measure_store SQLite
 stop_server sqlite
 
 echo "== nginx (static files of ${band_bytes} and ${my_bytes} bytes)" >&2
-mkdir -p "$work/static" "$work/nginx"
+mkdir -p "$work/static"
 head -c "$band_bytes" /dev/zero | tr '\0' 'x' >"$work/static/band.txt"
 head -c "$my_bytes" /dev/zero | tr '\0' 'x' >"$work/static/my.txt"
 chmod -R a+rX "$work/static"
 nginx_port=$(free_port)
-cat >"$work/nginx/nginx.conf" <<CONF
-worker_processes $workers;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-events { worker_connections 4096; }
-http {
-  access_log off;
-  client_body_temp_path $work/nginx/body;
-  proxy_temp_path $work/nginx/proxy;
-  fastcgi_temp_path $work/nginx/fastcgi;
-  uwsgi_temp_path $work/nginx/uwsgi;
-  scgi_temp_path $work/nginx/scgi;
-  default_type text/plain;
-  keepalive_requests 1000000;
-  server {
-    listen 127.0.0.1:$nginx_port;
-    root $work/static;
-  }
+nginx_config "$work/nginx"
+cat >"$work/nginx/site.conf" <<CONF
+server {
+  listen 127.0.0.1:$nginx_port;
+  root $work/static;
 }
 CONF
-nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" -g "daemon off;" &
-nginx_pid=$!
+start_nginx "$work/nginx"
 wait_for "http://127.0.0.1:$nginx_port/band.txt"
 run_wrk "nginx static ${band_bytes} B (GetScore)" "" "http://127.0.0.1:$nginx_port/band.txt"
 run_wrk "nginx static ${my_bytes} B (GetMyScore)" "" "http://127.0.0.1:$nginx_port/my.txt"

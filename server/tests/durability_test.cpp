@@ -16,6 +16,7 @@
 
 #include "server/store/sqlite/sqlite_store.hpp"
 #include "server/tests/server_fixture.hpp"
+#include "server/tests/server_process.hpp"
 #include "testing/wait_until.hpp"
 
 namespace orchard::server::testing {
@@ -188,77 +189,6 @@ TEST_P(DurabilityTest, AFullWriteQueueAnswers503NeverDone) {
   }
   EXPECT_GE(refused, 2);
 }
-
-// The real program in a child process, so it can be killed.
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::filesystem::path& dataDir, const std::string& accessLog = "off",
-                         const std::vector<std::string>& extraArguments = {}) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(pipeEnds[1], 2);
-      ::close(pipeEnds[0]);
-      // The rise limit off: these posters climb levels far faster than the game can be played.
-      std::vector<std::string> arguments = {"--data-dir", dataDir.string(), "--port", "0", "--access-log", accessLog,
-                                            "--workers", "2", "--rate", "0", "--seconds-per-level", "0"};
-      arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-      Exec(arguments);
-    }
-    ::close(pipeEnds[1]);
-    // A line says where it listens: "orchard-score-server: serving on 127.0.0.1:PORT (...)"; warnings may
-    // come before it.
-    std::string line;
-    for (char c; line.find("serving on") == std::string::npos;) {
-      line.clear();
-      while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n') line += c;
-      if (c != '\n') break;
-    }
-    output_ = pipeEnds[0];
-    const std::size_t colon = line.find(':', line.find("serving on"));
-    if (colon == std::string::npos) throw std::runtime_error("server did not start: " + line);
-    port_ = static_cast<std::uint16_t>(std::stoi(line.substr(colon + 1)));
-  }
-  // Runs the program with `arguments` to the end; its exit status.
-  static int Run(const std::vector<std::string>& arguments) {
-    const pid_t pid = ::fork();
-    if (pid == 0) Exec(arguments);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  ~ServerProcess() {
-    if (pid_ > 0) Signal(SIGKILL);
-    ::close(output_);
-  }
-  std::uint16_t Port() const { return port_; }
-  // Sends `signal` and returns the wait status.
-  int Signal(int signal) {
-    Send(signal);
-    return Wait();
-  }
-  void Send(int signal) { ::kill(pid_, signal); }
-  int Wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
-
- private:
-  [[noreturn]] static void Exec(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv{const_cast<char*>(ORCHARD_SCORE_SERVER_BINARY)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(ORCHARD_SCORE_SERVER_BINARY, argv.data());
-    ::_exit(127);
-  }
-
-  pid_t pid_ = -1;
-  int output_ = -1;
-  std::uint16_t port_ = 0;
-};
 
 // Whether the server on loopback `port` has accepted `connections` connections and read every byte their
 // clients sent, as the kernel's TCP table tells (/proc/net/tcp): each client's bytes acknowledged (its
