@@ -45,6 +45,7 @@ struct WindowEvents {
   std::optional<bool> focused;
   std::vector<Pointer> pointer;    // in order
   std::vector<std::string> keys;   // pressed: "space", "escape", "return", "tab", "shift+tab", "left", "a" ...
+  std::vector<std::string> keysUp; // released, named as when pressed
   std::vector<std::string> text;   // UTF-8 text typed or composed by an input method
   std::optional<std::string> composition;  // what the input method composes now ("" when it ended)
   // In the browser, what the page's own text entry changed: erase the last `erase` characters, then insert.

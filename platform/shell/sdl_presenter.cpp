@@ -48,6 +48,8 @@ WindowState SdlPresenter::PollEvents(InputState& input) {
   }
   for (const std::string& name : events.keys)
     if (std::optional<Key> key = KeyFromName(name)) input.PressKey(*key);
+  for (const std::string& name : events.keysUp)
+    if (std::optional<Key> key = KeyFromName(name)) input.ReleaseKey(*key);
   for (std::string& text : events.text) input.AddText(std::move(text));
   if (events.composition) input.SetComposition(std::move(*events.composition));
   for (WindowEvents::Edit& edit : events.edits) input.AddEdit({edit.erase, std::move(edit.insert)});

@@ -424,6 +424,11 @@ WindowEvents SdlFrameRenderer::PollEvents() {
           events.keys.push_back(KeyName(event.key.keysym));
         }
         break;
+      case SDL_KEYUP:
+        events.keysUp.push_back(KeyName(event.key.keysym));
+        // Shift may have gone up before the Tab it modified: the Tab's release ends either name.
+        if (event.key.keysym.sym == SDLK_TAB) events.keysUp.push_back(event.key.keysym.mod & KMOD_SHIFT ? "tab" : "shift+tab");
+        break;
       case SDL_TEXTINPUT:
         events.text.emplace_back(event.text.text);
         events.composition = "";  // the text committed ends the composition it came from
