@@ -133,6 +133,8 @@ seed() {  # LABEL STORE-ARGS...
 # N servers over the cluster's database, then out.
 if ((processes > 0)); then
   echo "== PostgreSQL, $processes processes" >&2
+  # The time of each WAL flush, for the figures of the post run (a setting of this throwaway cluster).
+  psql "$ORCHARD_TEST_PG_URL" -qAtc "ALTER SYSTEM SET track_wal_io_timing = on" -c "SELECT pg_reload_conf()" >/dev/null
   seed postgresql --database "$ORCHARD_TEST_PG_URL" --data-dir "$work/pg-seed"
   server_workers=$((workers / processes > 0 ? workers / processes : 1))
   ports=() pids=()
@@ -152,8 +154,24 @@ if ((processes > 0)); then
     sleep 0.1
   done) >"$work/pg-waits.txt" 2>/dev/null &
   sampler_pid=$!
+  # Commits and WAL flushes during the posts: posts per flush tells how many "Done" share one sync.
+  wal_counts() {
+    psql "$ORCHARD_TEST_PG_URL" -Atc "SELECT w.wal_sync, w.wal_sync_time, d.xact_commit FROM pg_stat_wal AS w, \
+      pg_stat_database AS d WHERE d.datname = current_database()"
+  }
+  IFS='|' read -r syncs_before sync_ms_before commits_before <<<"$(wal_counts)"
   run_wrk "$label PostScore.php" post_score.lua "$server_url/" "$players"
+  IFS='|' read -r syncs_after sync_ms_after commits_after <<<"$(wal_counts)"
   kill "$sampler_pid" && wait "$sampler_pid" 2>/dev/null || true
+  posts=$(awk '/^failed / {print $4}' "$work/wrk-${label// /-}-PostScore.php.txt")
+  python3 - "$seconds" "$posts" "$syncs_before" "$syncs_after" "$sync_ms_before" "$sync_ms_after" \
+    "$commits_before" "$commits_after" <<'PY' | tee -a "$results"
+import sys
+seconds, posts, s0, s1, t0, t1, c0, c1 = (float(v) for v in sys.argv[1:])
+syncs = max(s1 - s0, 1)
+print(f"during the posts: {(c1 - c0) / seconds:.0f} commits/s (follower polls included), {syncs / seconds:.0f} WAL "
+      f"flushes/s of {(t1 - t0) / syncs:.2f} ms each, {posts / syncs:.1f} posts a flush")
+PY
   echo "active sessions during the posts (wait event: samples):" \
     "$(sort "$work/pg-waits.txt" | uniq -c | sort -rn | head -6 | awk '{printf "%s %s; ", $2, $1}')" | tee -a "$results"
   if ((processes > 1)); then
