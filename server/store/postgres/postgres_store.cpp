@@ -366,23 +366,22 @@ std::vector<PostResult> PostgresStore::CommitInShards(std::span<const ScorePost>
     shardPosts[shard].push_back(posts[index]);
     shardIndexes[shard].push_back(index);
   }
-  std::vector<std::future<std::vector<PostResult>>> running;
+  std::vector<std::future<std::vector<PostResult>>> running(shards);
   for (std::size_t shard = 1; shard < shards; ++shard) {
     if (shardPosts[shard].empty()) continue;
-    running.push_back(std::async(std::launch::async, [this, &shardPosts, shard] { return CommitInOneRoundTrip(shardPosts[shard]); }));
+    running[shard] = std::async(std::launch::async, [this, &shardPosts, shard] {
+      return CommitInOneRoundTrip(shardPosts[shard]);
+    });
   }
   std::vector<std::vector<PostResult>> shardResults(shards);
   std::exception_ptr failure;
-  try {
-    if (!shardPosts[0].empty()) shardResults[0] = CommitInOneRoundTrip(shardPosts[0]);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  std::size_t next = 0;
-  for (std::size_t shard = 1; shard < shards; ++shard) {
-    if (shardPosts[shard].empty()) continue;
+  for (std::size_t shard = 0; shard < shards; ++shard) {
     try {
-      shardResults[shard] = running[next++].get();
+      if (running[shard].valid()) {
+        shardResults[shard] = running[shard].get();
+      } else if (shard == 0 && !shardPosts[0].empty()) {
+        shardResults[0] = CommitInOneRoundTrip(shardPosts[0]);  // on this thread, while the others run
+      }
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
