@@ -168,9 +168,10 @@ if ((processes > 0)); then
     "$commits_before" "$commits_after" <<'PY' | tee -a "$results"
 import sys
 seconds, posts, s0, s1, t0, t1, c0, c1 = (float(v) for v in sys.argv[1:])
-syncs = max(s1 - s0, 1)
-print(f"during the posts: {(c1 - c0) / seconds:.0f} commits/s (follower polls included), {syncs / seconds:.0f} WAL "
-      f"flushes/s of {(t1 - t0) / syncs:.2f} ms each, {posts / syncs:.1f} posts a flush")
+syncs = s1 - s0
+flushes = (f"{syncs / seconds:.0f} WAL flushes/s of {(t1 - t0) / syncs:.2f} ms each, {posts / syncs:.1f} posts a flush"
+           if syncs > 0 else "no WAL flush (fsync off)")
+print(f"during the posts: {(c1 - c0) / seconds:.0f} commits/s (follower polls included), {flushes}")
 PY
   echo "active sessions during the posts (wait event: samples):" \
     "$(sort "$work/pg-waits.txt" | uniq -c | sort -rn | head -6 | awk '{printf "%s %s; ", $2, $1}')" | tee -a "$results"
