@@ -168,17 +168,11 @@ fi
 label="${processes}x${server_workers} behind nginx"
 run_wrk "$label GetScore.php" get_score.lua "$front/"
 run_wrk "$label GetMyScore.php" get_my_score.lua "$front/" "$players"
-wal_syncs() { psql "$ORCHARD_TEST_PG_URL" -Atc "SELECT wal_sync FROM pg_stat_wal"; }
-syncs_before=$(wal_syncs)
 start_wait_sampler "$ORCHARD_TEST_PG_URL"
+start_flush_count
 run_wrk "$label PostScore.php" post_score.lua "$front/" "$players"
+print_flush_count "$seconds" "$label PostScore.php"
 print_wait_events
-# Each "Done" waits for a flush of the database's log: how many posts shared one.
-posts_label="$label PostScore.php"
-posts_done=$(awk '/^failed / {print $4 - $2}' "$work/wrk-${posts_label// /-}.txt")
-syncs=$(($(wal_syncs) - syncs_before))
-echo "log flushes during the posts: $syncs, $((posts_done / (syncs > 0 ? syncs : 1))) posts answered \"Done\" a flush" |
-  tee -a "$results"
 if ((processes > 1)); then
   "${client[@]}" python3 "$here/follower_delay.py" 300 "${servers[@]}" | tee -a "$results"
 fi

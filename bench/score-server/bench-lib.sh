@@ -147,3 +147,31 @@ print_wait_events() {
   echo "active sessions during the posts (wait event: samples):" \
     "$(sort "$work/pg-waits.txt" | uniq -c | sort -rn | head -6 | awk '{printf "%s %s; ", $2, $1}')" | tee -a "$results"
 }
+
+# Commits and WAL flushes of the database from start_flush_count until print_flush_count SECONDS LABEL (the
+# run_wrk label of the posts): each "Done" waits for a flush, so posts per flush tells how many share one sync.
+wal_counts() {
+  psql "$ORCHARD_TEST_PG_URL" -Atc "SELECT w.wal_sync, w.wal_sync_time, d.xact_commit FROM pg_stat_wal AS w, \
+    pg_stat_database AS d WHERE d.datname = current_database()"
+}
+
+start_flush_count() {
+  # The time of each WAL flush too (a setting of the throwaway cluster).
+  psql "$ORCHARD_TEST_PG_URL" -qAtc "ALTER SYSTEM SET track_wal_io_timing = on" -c "SELECT pg_reload_conf()" >/dev/null
+  IFS='|' read -r syncs_before sync_ms_before commits_before <<<"$(wal_counts)"
+}
+
+print_flush_count() {
+  local syncs_after sync_ms_after commits_after posts
+  IFS='|' read -r syncs_after sync_ms_after commits_after <<<"$(wal_counts)"
+  posts=$(awk '/^failed / {print $4 - $2}' "$work/wrk-${2// /-}.txt")
+  python3 - "$1" "$posts" "$syncs_before" "$syncs_after" "$sync_ms_before" "$sync_ms_after" \
+    "$commits_before" "$commits_after" <<'PY' | tee -a "$results"
+import sys
+seconds, posts, s0, s1, t0, t1, c0, c1 = (float(v) for v in sys.argv[1:])
+syncs = s1 - s0
+flushes = (f"{syncs / seconds:.0f} WAL flushes/s of {(t1 - t0) / syncs:.2f} ms each, {posts / syncs:.1f} posts \"Done\" a flush"
+           if syncs > 0 else "no WAL flush (fsync off)")
+print(f"during the posts: {(c1 - c0) / seconds:.0f} commits/s (follower polls included), {flushes}")
+PY
+}

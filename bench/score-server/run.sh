@@ -73,7 +73,9 @@ if ((processes > 0)); then
   run_wrk "$label GetScore.php" get_score.lua "$server_url/"
   run_wrk "$label GetMyScore.php" get_my_score.lua "$server_url/" "$players"
   start_wait_sampler "$ORCHARD_TEST_PG_URL"
+  start_flush_count
   run_wrk "$label PostScore.php" post_score.lua "$server_url/" "$players"
+  print_flush_count "$seconds" "$label PostScore.php"
   print_wait_events
   if ((processes > 1)); then
     python3 "$here/follower_delay.py" 300 "${ports[@]}" | tee -a "$results"

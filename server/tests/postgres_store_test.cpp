@@ -249,6 +249,44 @@ TEST_F(PostgresStoreTest, RepeatedPostsInOneCommitAnswerEachInOrderAndKeepTheTie
   EXPECT_EQ(ByDevice(store.LoadBoard()).at("a"), results[4]);
 }
 
+// A batch large enough to be committed as several transactions at once answers every post as one
+// transaction would: each device's repeats in order, its best kept, and the database left with the last.
+TEST_F(PostgresStoreTest, ALargeBatchWithRepeatsAnswersEachPostAsOneTransactionWould) {
+  PostgresStore store(url_);
+  constexpr int kPosts = 400, kDevices = 37;
+  std::mt19937 random(7);
+  std::vector<ScorePost> posts;
+  for (int i = 0; i < kPosts; ++i) {
+    posts.push_back(Post("dev" + std::to_string(random() % kDevices), static_cast<int>(random() % 500),
+                         "N" + std::to_string(i)));
+  }
+  const std::vector<PlayerRecord> results = store.CommitPostsWithoutLimit(posts);
+  ASSERT_EQ(results.size(), posts.size());
+  std::map<std::string, PlayerRecord> last;
+  for (std::size_t i = 0; i < posts.size(); ++i) {
+    SCOPED_TRACE("post " + std::to_string(i));
+    const PlayerRecord& result = results[i];
+    EXPECT_EQ(result.device, posts[i].device);
+    EXPECT_EQ(result.name, posts[i].name);
+    EXPECT_EQ(result.weapon, posts[i].weapon);
+    const auto before = last.find(posts[i].device);
+    if (before == last.end()) {
+      EXPECT_EQ(result.score, posts[i].score);
+    } else {
+      EXPECT_EQ(result.score, std::max(before->second.score, posts[i].score));
+      EXPECT_GT(result.change, before->second.change) << "each repeat is a later change";
+      if (posts[i].score > before->second.score) {
+        EXPECT_GT(result.sequence, before->second.sequence) << "a rise is a new arrival at its level";
+      } else {
+        EXPECT_EQ(result.sequence, before->second.sequence);
+      }
+    }
+    last[posts[i].device] = result;
+  }
+  EXPECT_EQ(last.size(), static_cast<std::size_t>(kDevices));
+  EXPECT_EQ(ByDevice(store.LoadBoard()), last);
+}
+
 TEST_F(PostgresStoreTest, ABoardLargerThanOneLoadPageLoadsEveryRecordOnce) {
   PostgresStore store(url_);
   constexpr int kPlayers = 120'001;  // more than two pages of the load, and one record over

@@ -123,9 +123,28 @@ PgResult PostgresConnection::Execute(std::string_view sql, std::initializer_list
 
 PgResult PostgresConnection::Execute(const PgStatement& statement) {
   const std::vector<const char*> values = ParamPointers(statement);
-  return Checked(PQexecParams(connection_, statement.sql.c_str(), static_cast<int>(values.size()), nullptr,
-                              values.data(), nullptr, nullptr, 0),
+  const int count = static_cast<int>(values.size());
+  return Checked(statement.prepared
+                     ? PQexecPrepared(connection_, PreparedName(statement).c_str(), count, values.data(), nullptr, nullptr, 0)
+                     : PQexecParams(connection_, statement.sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0),
                  statement.sql);
+}
+
+const std::string& PostgresConnection::PreparedName(const PgStatement& statement) {
+  if (const auto found = preparedNames_.find(statement.sql); found != preparedNames_.end()) return found->second;
+  std::string name = "orchard_" + std::to_string(preparedNames_.size() + 1);
+  Checked(PQprepare(connection_, name.c_str(), statement.sql.c_str(), 0, nullptr), statement.sql);
+  return preparedNames_.emplace(statement.sql, std::move(name)).first->second;
+}
+
+void PostgresConnection::Send(const PgStatement& statement) {
+  const std::vector<const char*> values = ParamPointers(statement);
+  const int count = static_cast<int>(values.size());
+  const int sent =
+      statement.prepared
+          ? PQsendQueryPrepared(connection_, preparedNames_.at(statement.sql).c_str(), count, values.data(), nullptr, nullptr, 0)
+          : PQsendQueryParams(connection_, statement.sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0);
+  if (sent != 1) throw Failure(nullptr, statement.sql);
 }
 
 void PostgresConnection::ExecuteScript(std::string_view sql) {
@@ -134,14 +153,12 @@ void PostgresConnection::ExecuteScript(std::string_view sql) {
 }
 
 std::vector<PgResult> PostgresConnection::ExecutePipeline(std::span<const PgStatement> statements) {
-  if (PQenterPipelineMode(connection_) != 1) throw Failure(nullptr, "pipeline");
+  // Preparing takes a round trip of its own, once per connection: before the pipeline opens.
   for (const PgStatement& statement : statements) {
-    const std::vector<const char*> values = ParamPointers(statement);
-    if (PQsendQueryParams(connection_, statement.sql.c_str(), static_cast<int>(values.size()), nullptr,
-                          values.data(), nullptr, nullptr, 0) != 1) {
-      throw Failure(nullptr, statement.sql);
-    }
+    if (statement.prepared) PreparedName(statement);
   }
+  if (PQenterPipelineMode(connection_) != 1) throw Failure(nullptr, "pipeline");
+  for (const PgStatement& statement : statements) Send(statement);
   if (PQpipelineSync(connection_) != 1) throw Failure(nullptr, "pipeline");
   std::vector<PgResult> results;
   std::optional<PostgresError> firstFailure;

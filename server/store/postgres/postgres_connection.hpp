@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <span>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct PgParam {
 struct PgStatement {
   std::string sql;
   std::vector<std::string> params;  // text, bound to $1, $2, ...
+  // Parsed and planned once per connection and reused: for the statements of every commit, whose plan
+  // does not hang on their parameters.
+  bool prepared = false;
 };
 
 class PgResult {
@@ -98,9 +102,14 @@ class PostgresConnection {
  private:
   PgResult Checked(PGresult* raw, const std::string& statement) const;
   PostgresError Failure(PGresult* raw, const std::string& statement) const;
+  // The name `statement` is prepared under on this connection, preparing it on first use.
+  const std::string& PreparedName(const PgStatement& statement);
+  // Sends `statement` without waiting for its result (pipeline mode).
+  void Send(const PgStatement& statement);
 
   PGconn* connection_ = nullptr;
   std::string description_;
+  std::unordered_map<std::string, std::string> preparedNames_;  // by SQL text
 };
 
 // `values` as the text form of a PostgreSQL array ({"a","b"}), for binding one array parameter instead

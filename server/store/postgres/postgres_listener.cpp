@@ -2,7 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "server/store/postgres/postgres_connection.hpp"
 
@@ -10,6 +12,7 @@ namespace orchard::server {
 namespace {
 
 constexpr int kStopCheckMs = 100;
+constexpr auto kWakeGap = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -40,22 +43,35 @@ void PostgresListener::Run() {
   }
 }
 
-// Listens until the connection is lost or the listener stops.
+// Listens until the connection is lost or the listener stops. Wakes come at most one a kWakeGap: every
+// commit of every other process is announced, and a follower that polled for each would spend the
+// database on polls; the changes of the gap come in one poll.
 void PostgresListener::ListenOnce() {
   PostgresConnection connection(url_, description_);
   connection.Execute("LISTEN " + channel_);
   wake_();  // anything committed before LISTEN took effect was not announced
+  auto lastWake = std::chrono::steady_clock::now();
+  bool owed = false;
   PGconn* raw = connection.Raw();
   while (!stopping_) {
+    int waitMs = kStopCheckMs;
+    if (owed) {
+      const auto left = lastWake + kWakeGap - std::chrono::steady_clock::now();
+      waitMs = static_cast<int>(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    }
     pollfd socket{PQsocket(raw), POLLIN, 0};
-    if (poll(&socket, 1, kStopCheckMs) < 0) continue;
+    if (poll(&socket, 1, waitMs) < 0) continue;
     if (PQconsumeInput(raw) != 1) return;
-    bool announced = false;
     while (PGnotify* notification = PQnotifies(raw)) {
-      announced = announced || ownPayload_ != notification->extra;
+      owed = owed || ownPayload_ != notification->extra;
       PQfreemem(notification);
     }
-    if (announced) wake_();
+    const auto now = std::chrono::steady_clock::now();
+    if (owed && now - lastWake >= kWakeGap) {
+      wake_();
+      lastWake = now;
+      owed = false;
+    }
   }
 }
 

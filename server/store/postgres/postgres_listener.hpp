@@ -1,6 +1,6 @@
 // Wakes a follower when another process commits changes: a thread of its own LISTENs on one channel and
-// calls `wake` for each notification whose payload is not `ownPayload` (this process's own commits,
-// which its board holds already). A wake-up only: notifications may be lost with the connection, so the
+// calls `wake` after notifications whose payload is not `ownPayload` (this process's own commits, which
+// its board holds already), at most once every few milliseconds. A wake-up only: notifications may be lost with the connection, so the
 // follower keeps polling; a lost connection is reopened after a pause, quietly.
 #pragma once
 

@@ -1,6 +1,9 @@
 #include "server/store/postgres/postgres_store.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <future>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -38,6 +41,11 @@ namespace {
 constexpr int kMaxAttempts = 8;
 constexpr int kLoadPageRows = 50'000;
 constexpr std::string_view kChangesChannel = "score_changes";
+// A batch without the rise limit is split by device over up to this many transactions, one per this many
+// posts, each on a connection of its own and all in flight at once: the database works on them in
+// parallel, and one flush of its log serves the commits that arrive together.
+constexpr std::size_t kMaxShards = 4;
+constexpr std::size_t kPostsPerShard = 16;
 
 constexpr std::string_view kRecordColumns = "device, name, score, weapon, avatar, sequence, name_locked, changed_in";
 
@@ -157,7 +165,7 @@ std::optional<PgStatement> UpsertOf(std::span<const ScorePost> posts, const std:
     any = true;
   }
   if (!any) return std::nullopt;
-  return PgStatement{std::string(kUpsert), {devices.Text(), names.Text(), scores.Text(), weapons.Text(), avatars.Text()}};
+  return PgStatement{std::string(kUpsert), {devices.Text(), names.Text(), scores.Text(), weapons.Text(), avatars.Text()}, true};
 }
 
 // Each stored post's outcome from the rows its round's upsert returned.
@@ -178,7 +186,7 @@ void ReadUpserted(const PgResult& rows, std::span<const ScorePost> posts, const 
 }
 
 PgStatement ReturnedAfterRemoval(const PgArrayText& storedDevices) {
-  return PgStatement{std::string(kReturnedAfterRemoval), {storedDevices.Text()}};
+  return PgStatement{std::string(kReturnedAfterRemoval), {storedDevices.Text()}, true};
 }
 
 // A returning player's last outcome carries the number its record was given on return.
@@ -227,7 +235,8 @@ PostgresStore::PostgresStore(std::string url, std::filesystem::path adoptSecretF
     : url_(std::move(url)),
       description_(DescribePostgresUrl(url_)),
       adoptSecretFrom_(std::move(adoptSecretFrom)),
-      announcement_(NewSecret()) {
+      announcement_(NewSecret()),
+      announcer_(std::make_unique<PostgresAnnouncer>(url_, description_, std::string(kChangesChannel), announcement_)) {
   Lease connection(*this);
   MigratePostgresSchema(*connection);
 }
@@ -239,16 +248,6 @@ std::string PostgresStore::Describe() const { return description_; }
 void PostgresStore::WakeOnOthersChanges(std::function<void()> wake) {
   listener_ = std::make_unique<PostgresListener>(url_, description_, std::string(kChangesChannel), announcement_,
                                                  std::move(wake));
-}
-
-// After the commit, in a transaction of its own: a notification inside a writing transaction takes a
-// lock, held through its commit's flush, that every notifying commit of the cluster shares. This one
-// carries no data, so its commit need not wait for the disk. Best effort: the followers' poll covers a
-// lost one.
-void PostgresStore::AnnounceChange() {
-  Lease connection(*this);
-  connection->ExecuteQuietly("SELECT set_config('synchronous_commit', 'off', true), pg_notify('" +
-                             std::string(kChangesChannel) + "', '" + announcement_ + "')");
 }
 
 // Runs `attempt(connection)`, a whole transaction, again from the start after a serialization failure or a
@@ -348,9 +347,52 @@ std::unordered_map<std::size_t, std::int32_t> PostgresStore::RefusedByLimit(Post
 
 std::vector<PostResult> PostgresStore::CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) {
   if (posts.empty()) return {};
-  const std::vector<std::vector<std::size_t>> rounds = RoundsOfDistinctDevices(posts);
-  std::vector<PostResult> results = limit.On() ? CommitUnderLimit(posts, rounds, limit) : CommitInOneRoundTrip(posts, rounds);
-  AnnounceChange();
+  std::vector<PostResult> results =
+      limit.On() ? CommitUnderLimit(posts, RoundsOfDistinctDevices(posts), limit) : CommitInShards(posts);
+  announcer_->Announce();
+  return results;
+}
+
+// Each device's posts stay in one shard, in order, so shards touch disjoint rows and never wait for each
+// other. Every shard has committed before any post is answered; when one fails, the batch fails (what the
+// others stored reaches the board through the follower, as another process's change would).
+std::vector<PostResult> PostgresStore::CommitInShards(std::span<const ScorePost> posts) {
+  const std::size_t shards = std::clamp<std::size_t>(posts.size() / kPostsPerShard, 1, kMaxShards);
+  if (shards == 1) return CommitInOneRoundTrip(posts);
+  std::vector<std::vector<ScorePost>> shardPosts(shards);
+  std::vector<std::vector<std::size_t>> shardIndexes(shards);
+  for (std::size_t index = 0; index < posts.size(); ++index) {
+    const std::size_t shard = std::hash<std::string_view>{}(posts[index].device) % shards;
+    shardPosts[shard].push_back(posts[index]);
+    shardIndexes[shard].push_back(index);
+  }
+  std::vector<std::future<std::vector<PostResult>>> running(shards);
+  for (std::size_t shard = 1; shard < shards; ++shard) {
+    if (shardPosts[shard].empty()) continue;
+    running[shard] = std::async(std::launch::async, [this, &shardPosts, shard] {
+      return CommitInOneRoundTrip(shardPosts[shard]);
+    });
+  }
+  std::vector<std::vector<PostResult>> shardResults(shards);
+  std::exception_ptr failure;
+  for (std::size_t shard = 0; shard < shards; ++shard) {
+    try {
+      if (running[shard].valid()) {
+        shardResults[shard] = running[shard].get();
+      } else if (shard == 0 && !shardPosts[0].empty()) {
+        shardResults[0] = CommitInOneRoundTrip(shardPosts[0]);  // on this thread, while the others run
+      }
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+  std::vector<PostResult> results(posts.size());
+  for (std::size_t shard = 0; shard < shards; ++shard) {
+    for (std::size_t at = 0; at < shardIndexes[shard].size(); ++at) {
+      results[shardIndexes[shard][at]] = std::move(shardResults[shard][at]);
+    }
+  }
   return results;
 }
 
@@ -385,8 +427,8 @@ std::vector<PostResult> PostgresStore::CommitUnderLimit(std::span<const ScorePos
 }
 
 // Without the limit no statement depends on an earlier one's rows: the whole transaction goes out at once.
-std::vector<PostResult> PostgresStore::CommitInOneRoundTrip(std::span<const ScorePost> posts,
-                                                            const std::vector<std::vector<std::size_t>>& rounds) {
+std::vector<PostResult> PostgresStore::CommitInOneRoundTrip(std::span<const ScorePost> posts) {
+  const std::vector<std::vector<std::size_t>> rounds = RoundsOfDistinctDevices(posts);
   const std::unordered_map<std::size_t, std::int32_t> noneRefused;
   std::vector<PgStatement> statements{{"BEGIN", {}}};
   PgArrayText devices;
@@ -465,7 +507,7 @@ BoardChanges PostgresStore::ChangesSince(std::uint64_t cursor) {
       "FROM score_removed_players, horizon WHERE changed_by >= $1::xid8 AND changed_by < horizon.x "
       "UNION ALL SELECT 'h', x::text, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM horizon";
   Lease connection(*this);
-  const PgResult rows = connection->Execute(changes, {std::to_string(cursor)});
+  const PgResult rows = connection->Execute(PgStatement{changes, {std::to_string(cursor)}, true});
   BoardChanges found;
   for (int row = 0; row < rows.Rows(); ++row) {
     const std::string kind = rows.Text(row, 0);
@@ -503,7 +545,7 @@ std::optional<RemovedPlayer> PostgresStore::RemovePlayer(std::string_view device
     if (!hadRecord && !hadMore) return std::nullopt;
     return RemovedPlayer{std::string(device), changeNumber};
   });
-  if (removal) AnnounceChange();
+  if (removal) announcer_->Announce();
   return removal;
 }
 
@@ -514,7 +556,7 @@ std::optional<PlayerRecord> PostgresStore::ResetAndLockName(std::string_view dev
       "changed_by = pg_current_xact_id() WHERE device = $1 RETURNING " + std::string(kRecordColumns),
       {device, name});
   if (rows.Rows() == 0) return std::nullopt;
-  AnnounceChange();
+  announcer_->Announce();
   return ReadRecord(rows, 0);
 }
 

@@ -6,8 +6,10 @@
 // several processes at once never lower it. Writers of several processes share no row but the records
 // they post: each change is numbered under its record's lock, and followers (ChangesSince) find changes
 // by the transaction that made them (the argument is at the top of postgres_store.cpp). A batch without
-// the rise limit goes to the database in one round trip. After each commit a notification wakes the
-// followers of other processes (WakeOnOthersChanges); their poll stays the fallback. Serialization failures and deadlocks are retried
+// the rise limit is split by device over a few transactions committed at once on connections of their
+// own, each sent in one round trip of statements prepared once per connection. After each commit a
+// notification, sent by a thread of its own, wakes the followers of other processes
+// (WakeOnOthersChanges); their poll stays the fallback. Serialization failures and deadlocks are retried
 // a few times.
 // The photo-name secret is one row of the database, so every process publishes the same photo names.
 // Connections are pooled: one per thread that needs one at a time; a lost connection is dropped and a
@@ -21,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/store/postgres/postgres_announcer.hpp"
 #include "server/store/postgres/postgres_listener.hpp"
 #include "server/store/postgres/postgres_connection.hpp"
 #include "server/store/score_store.hpp"
@@ -61,9 +64,8 @@ class PostgresStore final : public ScoreStore {
   auto InTransaction(std::string_view begin, Work&& work);
   std::vector<PostResult> CommitUnderLimit(std::span<const ScorePost> posts,
                                            const std::vector<std::vector<std::size_t>>& rounds, const RiseLimit& limit);
-  std::vector<PostResult> CommitInOneRoundTrip(std::span<const ScorePost> posts,
-                                               const std::vector<std::vector<std::size_t>>& rounds);
-  void AnnounceChange();
+  std::vector<PostResult> CommitInShards(std::span<const ScorePost> posts);
+  std::vector<PostResult> CommitInOneRoundTrip(std::span<const ScorePost> posts);
   std::unordered_map<std::size_t, std::int32_t> RefusedByLimit(PostgresConnection& connection,
                                                                std::span<const ScorePost> posts,
                                                                const std::vector<std::size_t>& round,
@@ -78,6 +80,7 @@ class PostgresStore final : public ScoreStore {
   bool clocksStarted_ = false;
   // The payload of this store's announcements, which its own listener passes over.
   std::string announcement_;
+  std::unique_ptr<PostgresAnnouncer> announcer_;
   std::unique_ptr<PostgresListener> listener_;  // last: stopped before the rest goes
 };
 
