@@ -38,6 +38,8 @@ std::vector<std::string_view> TakeGameOptions(const std::vector<std::string_view
     const std::string_view argument = arguments[i];
     if (argument == "--autoplay")
       options.autoplay = true;
+    else if (argument == "--autoplay-bombs")
+      options.autoplay = options.autoplayIntoBombs = true;
     else if (argument == kCollector && i + 1 < arguments.size())
       options.eventCollector = std::string(arguments[++i]);
     else if (argument.substr(0, kCollector.size() + 1) == std::string(kCollector) + "=")
@@ -59,12 +61,13 @@ AppPlugins MakeGamePlugins(GameOptions options) {
     SetUpSocialAndAnalytics(session, options.eventCollector, scoreServer);
     SetUpAvatarScaler(session);
     AddUnsavedProgressNotice(session);
-    if (options.autoplay) AddAutoplay(session);
+    if (options.autoplay) AddAutoplay(session, options.autoplayIntoBombs);
   };
   AddPresentation(plugins);
   AddDesktopHost(plugins);
   plugins.usage =
       "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers panels\n"
+      "  --autoplay-bombs    as --autoplay, and once a level is complete it also throws into bombs\n"
       "  --event-collector URL  where the analytics events go (default: the run's score server; offline: none)\n";
   return plugins;
 }

@@ -15,6 +15,8 @@ namespace orchard {
 struct GameOptions {
   // --autoplay: the game taps for itself (see autoplay.hpp).
   bool autoplay = false;
+  // --autoplay-bombs: so does it, and once a level is complete it also throws into bombs (see autoplay.hpp).
+  bool autoplayIntoBombs = false;
   // --event-collector URL: where the analytics events go (else the run's score server, or none offline).
   std::optional<std::string> eventCollector = std::nullopt;
 };
