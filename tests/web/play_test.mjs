@@ -252,6 +252,7 @@ test('a second visit starts from the kept files, drops an earlier version\'s and
   const names = await keptNames();
   assert.ok(!names.includes(earlier), 'the earlier version\'s file is still kept');
   assert.ok(names.some((name) => /^orchard-rush\.[0-9a-f]+\.wasm$/.test(name)), `this version is not kept: ${names}`);
+  assert.ok(names.some((name) => /^orchard-sounds\.[0-9a-f]+\.data$/.test(name)), `the sounds are not kept: ${names}`);
 
   await visits.setOffline(true);
   first.trace.length = 0;
@@ -260,6 +261,9 @@ test('a second visit starts from the kept files, drops an earlier version\'s and
   const failed = await waitForTrace(first, 'a failed score request', (line) => line.kind === 'log' &&
                                     /GetScore|GetMyScore|PostScore/.test(line.text) && /fail|error|no reply/i.test(line.text));
   assert.ok(failed);
+  // The sounds, which come after the first frame, come from the kept files too.
+  await first.page.waitForFunction(() => FS.analyzePath('/assets/sounds/knife_throw.ogg').exists, null,
+                                   { timeout: loadLimitMs });
   await first.page.screenshot({ path: join(shots, 'offline-visit.png') });
   await visits.close();
 });
