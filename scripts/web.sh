@@ -7,7 +7,8 @@
 #
 #   scripts/web.sh [tests]        the libraries and the unit tests under Node
 #   scripts/web.sh game           the game: build/web/site, the served folder (index.html, the content-hashed
-#                                 orchard-rush.js/.wasm/.data and names font, and their .br/.gz variants)
+#                                 orchard-rush.js/.wasm/.data, sounds' package and names font, and their
+#                                 .br/.gz variants)
 #   scripts/web.sh browser-tests  the game played in headless Chromium from the real score server
 #                                 (tests/web/play_test.mjs; screenshots in build/web/shots)
 #   scripts/web.sh check          the unit tests under Node, then the browser tests
@@ -83,16 +84,31 @@ prefix_of() {
   say "no built library for $1"; exit 1
 }
 
+# Everything a library holds is downloaded by every first visit: the parts the game never calls stay out.
 build_library() {
   local pkg=$1 prefix=$2 src=$3
   case $pkg in
     libsdl2)
-      cmake_library "$prefix" "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF ;;
+      # The game's sound is OpenAL's, and it reads no game pads.
+      cmake_library "$prefix" "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF \
+        -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF ;;
     libsdl2-image)
+      # The game's pictures are SVG and PNG; a player's photo is JPEG, PNG, GIF or BMP.
       cmake_library "$prefix" "$src" -DSDL2_DIR="$(prefix_of libsdl2)/lib/cmake/SDL2" \
         -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \
-        -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF ;;
+        -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_LBM=OFF \
+        -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
+        -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF ;;
     freetype)
+      # The game's fonts are TrueType: only the modules that read and draw those are linked in.
+      cat >"$src/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+MODULES
       cmake_library "$prefix" "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
         -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON ;;
     libsdl2-ttf)
@@ -115,7 +131,12 @@ build_library() {
       # The amalgamation is generated natively (it needs tclsh), then compiled for the browser.
       (cd "$src" && ./configure >"$prefix.build/configure.log" && make sqlite3.c >"$prefix.build/build.log")
       mkdir -p "$prefix/lib" "$prefix/include"
-      emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$src/sqlite3.c" -o "$prefix.build/sqlite3.o"
+      # Small rather than fast (the game's data is a few rows), without what the game never asks of it.
+      emcc -Os -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+        -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_PROGRESS_CALLBACK \
+        -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_COMPLETE \
+        -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_DESERIALIZE -DSQLITE_OMIT_INCRBLOB -DSQLITE_UNTESTABLE \
+        -c "$src/sqlite3.c" -o "$prefix.build/sqlite3.o"
       emar rcs "$prefix/lib/libsqlite3.a" "$prefix.build/sqlite3.o"
       cp "$src/sqlite3.h" "$src/sqlite3ext.h" "$prefix/include/" ;;
     nlohmann-json3)
@@ -182,12 +203,17 @@ test_labels='^(core|trace|input|physics|layers|app|game)$'
 
 # configure_web DIR MODULES... -- [CMAKE ARGS...]
 configure_web() {
-  local dir=$1 modules=()
+  local dir=$1 modules=() libs
   shift
   while [[ $1 != -- ]]; do modules+=("$1"); shift; done
   shift
+  libs=$(IFS=';'; echo "${prefixes[*]}")
+  # Libraries built by another recipe: the files the last configure found in the old ones are forgotten.
+  if [[ -f $dir/CMakeCache.txt ]] && ! grep -qxF "ORCHARD_WEB_LIBS:STRING=$libs" "$dir/CMakeCache.txt"; then
+    rm "$dir/CMakeCache.txt"
+  fi
   emcmake cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DORCHARD_BENCH=OFF \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DORCHARD_WEB_LIBS="$(IFS=';'; echo "${prefixes[*]}")" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DORCHARD_WEB_LIBS="$libs" \
     -DORCHARD_WEB_MODULES="$(IFS=';'; echo "${modules[*]}")" "$@"
 }
 
@@ -197,9 +223,10 @@ configure_game() {
 }
 
 # The game for the browser in build/web/site, the served folder, which holds only what the page loads (not the
-# unit tests' programs of build/web/bin). The script, the wasm, the packed files and the names font get
-# content-hashed names (so the server lets them be cached for good and the service worker keeps them), which
-# our page (platform/web/page, copied beside them) is told; every file sits beside its brotli and gzip variants.
+# unit tests' programs of build/web/bin). The script, the wasm, the packed files, the sounds' package and the
+# names font get content-hashed names (so the server lets them be cached for good and the service worker keeps
+# them), which our page (platform/web/page, copied beside them) is told; every file sits beside its brotli and
+# gzip variants.
 web_root=$repo/build/web/site
 build_game() {
   configure_game
@@ -207,7 +234,8 @@ build_game() {
   local file hash name names=() served=()
   rm -rf "$web_root"
   mkdir -p "$web_root"
-  for file in "$repo"/build/web/bin/orchard-rush.{js,wasm,data} "$repo/build/web/web-font/orchard-names.ttf"; do
+  for file in "$repo"/build/web/bin/orchard-{rush.js,rush.wasm,rush.data,sounds.js,sounds.data} \
+              "$repo/build/web/web-font/orchard-names.ttf"; do
     hash=$(sha256sum "$file" | cut -c1-12)
     name=$(basename "$file")
     name=${name%.*}.$hash.${name##*.}
@@ -232,7 +260,7 @@ build_game() {
   say "the game for the browser is in $web_root: a first visit downloads" \
       "$(cat "$web_root"/{index.html,manifest.webmanifest,service_worker.js,settings.json,icon.svg}.br "${served[@]/%/.br}" \
          "$web_root/icon-192.png" | wc -c)" \
-      "bytes (brotli), the names font after the first frame included"
+      "bytes (brotli), the sounds and the names font after the first frame included"
 }
 
 # The native score server, without the tests; with `game` also the native game, whose headless screenshot the

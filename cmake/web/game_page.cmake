@@ -14,14 +14,23 @@ function(orchard_web_page target)
     COMMENT "Cutting the UI font down to the game's texts and Latin, and for names to GB 2312 too")
 
   set(staged ${PROJECT_BINARY_DIR}/web-assets)
+  set(sounds ${PROJECT_BINARY_DIR}/web-sounds)
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
   file(GLOB_RECURSE code CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/*.[ch]pp ${PROJECT_SOURCE_DIR}/platform/*.[ch]pp)
   add_custom_command(OUTPUT ${staged}.stamp
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/web/stage_assets.py ${PROJECT_SOURCE_DIR} ${staged}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/web/stage_assets.py ${PROJECT_SOURCE_DIR} ${staged} ${sounds}
     COMMAND ${CMAKE_COMMAND} -E touch ${staged}.stamp
     DEPENDS ${PROJECT_SOURCE_DIR}/scripts/web/stage_assets.py ${assets} ${code}
-    COMMENT "Putting the game's assets in the web data (sounds in Ogg Vorbis); an asset nothing refers to fails")
-  add_custom_target(${target}_web_data DEPENDS ${font} ${staged}.stamp)
+    COMMENT "Putting the game's assets in the web data (sounds apart, in Ogg Vorbis); an asset nothing refers to fails")
+  # The sounds in a package of their own, which the page loads after the first frame (the game's clips wait
+  # for their files: ORCHARD_SOUNDS_LATER, set by data_folder.js).
+  set(sound_package ${PROJECT_BINARY_DIR}/bin/orchard-sounds)
+  add_custom_command(OUTPUT ${sound_package}.data ${sound_package}.js
+    COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${sound_package}.data --preload ${sounds}@/assets
+            --js-output=${sound_package}.js --no-node
+    DEPENDS ${staged}.stamp
+    COMMENT "Packing the sounds the page loads after the first frame")
+  add_custom_target(${target}_web_data DEPENDS ${font} ${staged}.stamp ${sound_package}.data)
   add_dependencies(${target} ${target}_web_data)
 
   set(page ${PROJECT_SOURCE_DIR}/platform/web/page)

@@ -40,6 +40,10 @@ std::vector<ProductOption> GameCommandLine(const std::shared_ptr<GameOptions>& g
        .usage = "  --autoplay          the game plays by itself: starts plays, throws when a cut is sure, answers "
                 "panels\n"});
   options.push_back(
+      {.name = "--autoplay-bombs",
+       .take = [game](std::string_view, std::string_view) { game->autoplay = game->autoplayIntoBombs = true; },
+       .usage = "  --autoplay-bombs    as --autoplay, and once a level is complete it also throws into bombs\n"});
+  options.push_back(
       {.name = "--event-collector",
        .takesValue = true,
        .take = [game](std::string_view, std::string_view value) { game->eventCollector = std::string(value); },

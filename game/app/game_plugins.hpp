@@ -18,13 +18,15 @@ namespace orchard {
 struct GameOptions {
   // --autoplay: the game taps for itself (see autoplay.hpp).
   bool autoplay = false;
+  // --autoplay-bombs: so does it, and once a level is complete it also throws into bombs (see autoplay.hpp).
+  bool autoplayIntoBombs = false;
   // --event-collector URL: where the analytics events go (else the run's score server, or none offline).
   std::optional<std::string> eventCollector = std::nullopt;
   // --score-server URL|embedded, --offline (score_server_setup.hpp).
   ScoreServerChoice scoreServer = {};
 };
 
-// The game's options for the app's command line (the score server's first, then --autoplay and
+// The game's options for the app's command line (the score server's first, then --autoplay, --autoplay-bombs and
 // --event-collector), read into `game`.
 std::vector<ProductOption> GameCommandLine(const std::shared_ptr<GameOptions>& game);
 

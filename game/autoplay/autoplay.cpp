@@ -100,7 +100,9 @@ bool Autoplay::AnswerRoundEnd(const GameManager& gm) {
   if (ClickWayOn(gm.GameOver, coinsCoverRevive ? "ReviveCoin" : "NoThanks")) return true;
   // The level's coins are watched into the counter before going on.
   const bool coinsPouring = runtime_.scene().Find("Drink") || runtime_.scene().FindWithTag("Coin");
-  if (GameObject* panel = gm.LevComp.get(); panel && panel->activeInHierarchy() && coinsPouring) return true;
+  GameObject* levelComplete = gm.LevComp.get();
+  if (levelComplete && levelComplete->activeInHierarchy()) sawLevelComplete_ = true;
+  if (levelComplete && levelComplete->activeInHierarchy() && coinsPouring) return true;
   return ClickWayOn(gm.LevComp, "NextLevel");
 }
 
@@ -126,11 +128,17 @@ bool Autoplay::KnifeWouldCut() {
   sightings_.clear();
   // A player kept waiting for a safe throw takes the risk of a bomb in the end.
   const bool risky = runtime_.time().now() - lastTapAt_ > Time::TicksFromDelay(kPatienceSeconds);
+  // Aiming at bombs, a line that cuts a bomb is taken first.
+  std::vector<FlightTarget> bombs;
   for (SeenTarget& target : seen) {
-    if (risky && target.flight.bomb) continue;
     // A ring without a body of its own does not turn: its targets ride their slots' animations.
     if (!ringBody) target.flight.velocity = DriftOf(*target.object, target.flight.position);
     sightings_.push_back({target.object, target.flight.position});
+    if (target.flight.bomb && aimsAtBombs_ && sawLevelComplete_) {
+      bombs.push_back(target.flight);
+      bombs.back().bomb = false;
+    }
+    if (risky && target.flight.bomb) continue;
     targets.push_back(target.flight);
   }
   lastSightings_.swap(sightings_);
@@ -144,7 +152,7 @@ bool Autoplay::KnifeWouldCut() {
   flight.halfWidth = 0.1f;
   flight.bombMargin = 0.25f;
   flight.fruitInset = 0.15f;
-  return ThrowCutsAndSparesBombs(flight, targets);
+  return (!bombs.empty() && ThrowCutsAndSparesBombs(flight, bombs)) || ThrowCutsAndSparesBombs(flight, targets);
 }
 
 void Autoplay::Feed(InputState& input) {
@@ -160,8 +168,8 @@ void Autoplay::Feed(InputState& input) {
   ++taps_;
 }
 
-void AddAutoplay(AppSession& session) {
-  auto autoplay = std::make_shared<Autoplay>(session.runtime());
+void AddAutoplay(AppSession& session, bool aimsAtBombs) {
+  auto autoplay = std::make_shared<Autoplay>(session.runtime(), aimsAtBombs);
   InputState& input = session.input();
   session.hooks().Add(FramePhase::Input, [autoplay = autoplay.get(), &input](double) { autoplay->Feed(input); });
   session.KeepUntilShutdown(autoplay);

@@ -11,6 +11,8 @@
 //  - during play, the waiting knife is thrown by a tap when its predicted line of flight cuts a fruit
 //    and meets no bomb (after 8 s without such a throw, one that cuts a fruit whatever bombs it meets). The targets of a ring that does not turn (a toss ring) move with their slots'
 //    animations: their velocities are read from where they were in the previous frame.
+// Aiming at bombs (--autoplay-bombs), once it has seen a level complete it also throws whenever the line cuts
+// a bomb, so that a measured run meets one soon after a known point.
 
 #include <string>
 #include <vector>
@@ -28,7 +30,7 @@ class Runtime;
 
 class Autoplay {
  public:
-  explicit Autoplay(Runtime& runtime) : runtime_(runtime) {}
+  explicit Autoplay(Runtime& runtime, bool aimsAtBombs = false) : runtime_(runtime), aimsAtBombs_(aimsAtBombs) {}
   // One frame's decision, written into `input`.
   void Feed(InputState& input);
   int taps() const { return taps_; }
@@ -47,6 +49,8 @@ class Autoplay {
   Vec2 DriftOf(const GameObject& target, Vec2 position) const;
 
   Runtime& runtime_;
+  bool aimsAtBombs_;
+  bool sawLevelComplete_ = false;
   std::vector<Sighting> lastSightings_;
   std::vector<Sighting> sightings_;
   Ticks lastSightedAt_ = 0;
@@ -57,6 +61,6 @@ class Autoplay {
 };
 
 // Adds an Autoplay to the session's input phase.
-void AddAutoplay(AppSession& session);
+void AddAutoplay(AppSession& session, bool aimsAtBombs = false);
 
 }  // namespace orchard

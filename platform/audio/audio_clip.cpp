@@ -17,4 +17,17 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<
   }
 }
 
+AudioClip AudioClip::Awaited(std::string name) {
+  AudioClip clip(std::move(name), 1, 1, {});
+  clip.arrived_ = false;
+  return clip;
+}
+
+void AudioClip::Arrive(AudioClip decoded) {
+  frequency_ = decoded.frequency_;
+  channels_ = decoded.channels_;
+  pcm_ = std::move(decoded.pcm_);
+  arrived_ = true;
+}
+
 }  // namespace orchard

@@ -23,6 +23,13 @@ class AudioClip {
   // Throws AudioClipError (naming `name`) when these do not hold.
   AudioClip(std::string name, int frequency, int channels, std::vector<std::int16_t> pcm);
 
+  // A clip whose file is still on its way (a browser page fetches the sounds after the first frame): it holds
+  // no sound, and a voice asked to play it stays silent, until Arrive() gives it its sound.
+  static AudioClip Awaited(std::string name);
+  bool arrived() const { return arrived_; }
+  // The awaited sound, decoded; the voices holding this clip play it from their next play on.
+  void Arrive(AudioClip decoded);
+
   // Where the clip came from (its asset path), for messages.
   const std::string& name() const { return name_; }
   // Sample frames per second.
@@ -38,6 +45,7 @@ class AudioClip {
   int frequency_;
   int channels_;
   std::vector<std::int16_t> pcm_;
+  bool arrived_ = true;
 };
 
 }  // namespace orchard

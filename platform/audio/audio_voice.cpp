@@ -9,7 +9,8 @@ AudioVoice::AudioVoice(const AudioDevice& device) : backend_(device.output()->cr
 
 void AudioVoice::setClip(std::shared_ptr<const AudioClip> clip) {
   clip_ = std::move(clip);
-  backend_->setClip(clip_);
+  clipOnBackend_ = !clip_ || clip_->arrived();
+  backend_->setClip(clipOnBackend_ ? clip_ : nullptr);
 }
 
 void AudioVoice::setLoop(bool loop) {
@@ -22,7 +23,13 @@ void AudioVoice::setVolume(float volume) {
   backend_->setVolume(volume_);
 }
 
-void AudioVoice::play() { backend_->play(); }
+void AudioVoice::play() {
+  if (!clipOnBackend_ && clip_->arrived()) {
+    clipOnBackend_ = true;
+    backend_->setClip(clip_);
+  }
+  backend_->play();
+}
 
 void AudioVoice::pause() { backend_->pause(); }
 

@@ -7,6 +7,7 @@
 // - pause() keeps the position; stop() and the natural end of a clip that does not loop set it to 0.
 // - A position set while paused or stopped is kept, and the next play starts there.
 // - setClip() stops the voice.
+// - A clip that has not arrived yet (AudioClip::Awaited) plays nothing; the first play after it arrived sounds.
 // A silent device moves positions on only when AudioDevice::advance is called with the frame's time.
 
 #include <memory>
@@ -47,6 +48,7 @@ class AudioVoice {
  private:
   std::unique_ptr<VoiceBackend> backend_;
   std::shared_ptr<const AudioClip> clip_;
+  bool clipOnBackend_ = false;  // false while clip_ is awaited: the backend then holds none
   bool loop_ = false;
   float volume_ = 1.0F;
 };

@@ -4,12 +4,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/image/picture_header.hpp"
 #include "platform/image/sdl_byte_sink.hpp"
@@ -42,19 +42,27 @@ RwopsPointer ReadStream(std::span<const std::byte> bytes, std::string_view sourc
   return stream;
 }
 
-// Copies an SDL surface of any format into an RGBA picture; SDL surfaces hold their rows top-down too.
+// Copies an SDL surface of any format into an RGBA picture; SDL surfaces hold their rows top-down too. A
+// surface already in RGBA (the SVG rasteriser's) is copied once, with no conversion and no cleared buffer
+// first: a screen-sized picture is megabytes, and every pass over it costs a phone part of a frame.
 Image ToImage(SurfacePointer decoded, std::string_view source) {
   if (!decoded) Fail(source, std::string("cannot be decoded: ") + IMG_GetError());
-  SurfacePointer rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-  if (!rgba) Fail(source, std::string("cannot be converted to RGBA: ") + SDL_GetError());
-  Image image(rgba->w, rgba->h);
-  if (SDL_LockSurface(rgba.get()) != 0) Fail(source, std::string("cannot be read: ") + SDL_GetError());
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* sourceRow = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-    std::memcpy(image.row(y).data(), sourceRow, image.row(y).size());
+  if (decoded->format->format != SDL_PIXELFORMAT_RGBA32) {
+    SurfacePointer rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) Fail(source, std::string("cannot be converted to RGBA: ") + SDL_GetError());
+    decoded = std::move(rgba);
   }
-  SDL_UnlockSurface(rgba.get());
-  return image;
+  SDL_Surface& surface = *decoded;
+  const auto rowBytes = static_cast<std::size_t>(surface.w) * 4;
+  std::vector<std::uint8_t> pixels;
+  pixels.reserve(rowBytes * static_cast<std::size_t>(surface.h));
+  if (SDL_LockSurface(&surface) != 0) Fail(source, std::string("cannot be read: ") + SDL_GetError());
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch;
+    pixels.insert(pixels.end(), row, row + rowBytes);
+  }
+  SDL_UnlockSurface(&surface);
+  return Image(surface.w, surface.h, std::move(pixels));
 }
 
 std::vector<std::byte> ReadWholeFile(const std::filesystem::path& file) {

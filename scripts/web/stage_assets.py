@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Puts the browser build's data in OUT_DIR: the files of the asset folder the game loads (the level scene,
-the files it names, and so on, and the asset paths written in the game's and the platform's code), its
-sounds as Ogg Vorbis (the scene files then name the .ogg files). Fails on a file of the asset folder that
-nothing refers to, other than the tools' and tests' own (the gallery, the demo scene, the READMEs) and the
-pictures only the gallery shows, so nothing unused can creep into the download.
+the files it names, and so on, and the asset paths written in the game's and the platform's code), but its
+sounds, which go as Ogg Vorbis to SOUNDS_DIR (the scene files then name the .ogg files): the page fetches
+them after the first frame. Fails on a file of the asset folder that nothing refers to, other than the
+tools' and tests' own (the gallery, the demo scene, the READMEs) and the pictures only the gallery shows, so
+nothing unused can creep into the download.
 
-    stage_assets.py REPOSITORY OUT_DIR
+    stage_assets.py REPOSITORY OUT_DIR SOUNDS_DIR
 """
 import json
 import pathlib
@@ -59,7 +60,7 @@ def as_ogg(path: str) -> str:
 
 
 def main() -> int:
-    repository, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    repository, out, sounds = (pathlib.Path(arg) for arg in sys.argv[1:4])
     assets = repository / "assets"
     files = sorted(p.relative_to(assets).as_posix() for p in assets.rglob("*") if p.is_file())
     read = lambda path: (assets / path).read_text(encoding="utf-8")
@@ -80,10 +81,11 @@ def main() -> int:
               " (use it in a scene file, or remove it)", file=sys.stderr)
         return 1
 
-    if out.exists():
-        shutil.rmtree(out)
+    for folder in (out, sounds):
+        if folder.exists():
+            shutil.rmtree(folder)
     for path in sorted(reached):
-        target = out / as_ogg(path)
+        target = (sounds if path.startswith("sounds/") else out) / as_ogg(path)
         target.parent.mkdir(parents=True, exist_ok=True)
         if path.endswith(".json"):
             target.write_text(re.sub(r'"(sounds/[\w./-]+)\.wav"', r'"\1.ogg"', read(path)), encoding="utf-8")
@@ -91,8 +93,9 @@ def main() -> int:
             subprocess.run(OGGENC + ["-o", str(target), str(assets / path)], check=True)
         else:
             shutil.copyfile(assets / path, target)
-    size = sum(f.stat().st_size for f in out.rglob("*") if f.is_file())
-    print(f"stage_assets: {len(reached)} files, {size} bytes ({len(left_out)} pictures only the gallery shows left out)")
+    size = lambda folder: sum(f.stat().st_size for f in folder.rglob("*") if f.is_file())
+    print(f"stage_assets: {len(reached)} files, {size(out)} bytes and {size(sounds)} bytes of sounds "
+          f"({len(left_out)} pictures only the gallery shows left out)")
     return 0
 
 

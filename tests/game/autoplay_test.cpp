@@ -78,6 +78,24 @@ TEST_F(AutoplayScenario, TheAutoplayClearsTheFirstLevelAndNoClearedRingLingers) 
   EXPECT_LT(watch.worstLinger(), kLingerLimit);
 }
 
+TEST_F(AutoplayScenario, AimingAtBombsTheAutoplayMeetsOneOnlyAfterALevelIsComplete) {
+  // A fresh install played by --autoplay-bombs, as the browser bench plays it: the first level is cleared
+  // with no blast, then a knife thrown into a bomb blows it up in the second.
+  Start(2, {.autoplay = true, .autoplayIntoBombs = true});
+  bool completed = false;
+  bool blastBeforeComplete = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        completed = completed || Ui("LevComp").activeSelf();
+        const bool blast = runtime().scene().Find("Explosion") != nullptr;
+        blastBeforeComplete = blastBeforeComplete || (blast && !completed);
+        return blast && completed;
+      },
+      240 * 60));
+  EXPECT_FALSE(blastBeforeComplete);
+  EXPECT_EQ(store().GetInt("LevCount", 0), 2);
+}
+
 TEST_F(AutoplayScenario, OverTenMinutesOneRingInFiveIsATossRingAndNoClearedRingLingers) {
   // Ten minutes of seeded autoplay with the bar, the lives and the time kept from ending the play:
   // about a fifth of the rings are toss rings, and every ring whose fruits are all cut is replaced soon.

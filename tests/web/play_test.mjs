@@ -44,6 +44,9 @@ function startServer(root) {
   });
 }
 
+// `query` asking the page for the game's trace in the console (a player's page writes none).
+const traced = (query) => (query ? query + '&' : '?') + 'trace';
+
 // A page of the game in `browsing` (a context: its own IndexedDB), its trace lines collected as they come.
 async function openGame(browsing = context, query = '', from = origin) {
   const page = await browsing.newPage();
@@ -55,7 +58,7 @@ async function openGame(browsing = context, query = '', from = origin) {
   });
   page.on('pageerror', (error) => problems.push(String(error)));
   const started = Date.now();
-  await page.goto(from + '/' + query);
+  await page.goto(from + '/' + traced(query));
   return { page, trace, problems, started };
 }
 
@@ -70,15 +73,19 @@ function waitForFifthFrame(where) {
                                null, { timeout: loadLimitMs });
 }
 
-async function waitForTrace(game, what, predicate) {
-  const deadline = Date.now() + loadLimitMs;
+// The first trace line of `game` that `predicate` takes, waited for `within` ms; then a failure, or null when
+// the line is not `required` (a figure the play may not reach).
+async function waitForTrace(game, what, predicate, { within = loadLimitMs, required = true } = {}) {
+  const deadline = Date.now() + within;
   while (Date.now() < deadline) {
+    await game.collect?.();
     const found = game.trace.find(predicate);
     if (found) return found;
     assert.deepEqual(game.problems, [], `the page failed while waiting for ${what}`);
     await game.page.waitForTimeout(100);
   }
-  assert.fail(`no ${what} in the trace after ${loadLimitMs} ms`);
+  if (!required) return null;
+  assert.fail(`no ${what} in the trace after ${within} ms`);
 }
 
 // The frame the page shows: a number per pixel, to tell whether the canvas changed.
@@ -248,6 +255,7 @@ test('a second visit starts from the kept files, drops an earlier version\'s and
   const names = await keptNames();
   assert.ok(!names.includes(earlier), 'the earlier version\'s file is still kept');
   assert.ok(names.some((name) => /^orchard-rush\.[0-9a-f]+\.wasm$/.test(name)), `this version is not kept: ${names}`);
+  assert.ok(names.some((name) => /^orchard-sounds\.[0-9a-f]+\.data$/.test(name)), `the sounds are not kept: ${names}`);
 
   await visits.setOffline(true);
   first.trace.length = 0;
@@ -256,6 +264,9 @@ test('a second visit starts from the kept files, drops an earlier version\'s and
   const failed = await waitForTrace(first, 'a failed score request', (line) => line.kind === 'log' &&
                                     /GetScore|GetMyScore|PostScore/.test(line.text) && /fail|error|no reply/i.test(line.text));
   assert.ok(failed);
+  // The sounds, which come after the first frame, come from the kept files too.
+  await first.page.waitForFunction(() => FS.analyzePath('/assets/sounds/knife_throw.ogg').exists, null,
+                                   { timeout: loadLimitMs });
   await first.page.screenshot({ path: join(shots, 'offline-visit.png') });
   await visits.close();
 });
@@ -610,6 +621,8 @@ test('a first visit on a phone\'s network: its bytes and the time to the first g
   for (const network of networks) {
     const fresh = await browser.newContext(phone);
     const page = await fresh.newPage();
+    let traceLines = 0;
+    page.on('console', (message) => { if (message.type() === 'log' && message.text().startsWith('{')) ++traceLines; });
     await throttle(fresh, page, network);
     await page.goto(origin + '/');
     await page.waitForFunction(() => window.orchardKept === true, null, { timeout: 3 * loadLimitMs });
@@ -626,13 +639,15 @@ test('a first visit on a phone\'s network: its bytes and the time to the first g
     console.log(`# ${network.name} (${network.megabitsPerSecond} Mb/s, ${network.roundTripMs} ms), CPU 4×, empty cache: ` +
                 `first game frame after ${(visit.firstFrame / 1000).toFixed(1)} s, ${(visit.before / 1e6).toFixed(2)} MB ` +
                 `transferred before it, ${(visit.all / 1e6).toFixed(2)} MB in all`);
+    assert.equal(traceLines, 0, 'a player\'s page wrote the game\'s trace to the console');
     await fresh.close();
   }
 });
 
 test('the worst frames at a level complete, the next level and a bomb, CPU 4× (figures)', async () => {
-  // The game plays by itself on a phone slowed 4× until the second level plays; the longest frame (script time)
-  // within half a second of each moment is printed.
+  // The game plays by itself on a phone slowed 4× until the second level plays and, aiming at bombs from
+  // then on, a bomb blows up; the longest frame (script time) within half a second of each moment is
+  // printed. The trace stays in the page: the console would cost the frames a tenth of their time.
   const fresh = await browser.newContext(phone);
   const page = await fresh.newPage();
   await page.addInitScript(() => {
@@ -649,35 +664,45 @@ test('the worst frames at a level complete, the next level and a bomb, CPU 4× (
     watch();
   });
   const game = { page, trace: [], problems: [], started: Date.now() };
-  page.on('console', (message) => {
-    if (message.type() === 'log' && message.text().startsWith('{'))
-      game.trace.push(JSON.parse(message.text()));
-  });
+  game.collect = async () => {
+    const lines = await page.evaluate(() => (window.orchardTrace || []).splice(0));
+    for (const line of lines) if (line.startsWith('{')) game.trace.push(JSON.parse(line));
+  };
   page.on('pageerror', (error) => game.problems.push(String(error)));
   await throttle(fresh, page, null);
-  await page.goto(origin + '/?autoplay&seed=1&date=2026-12-24');
+  await page.goto(origin + '/?autoplay=bombs&seed=1&date=2026-12-24&trace=page');
   const moments = {
     'level complete': (line) => line.kind === 'active' && line.path.endsWith('/Canvas/LevComp') && line.active,
     'next level': (line) => line.kind === 'store' && line.key === 'LevCount' && line.value === 2,
   };
   const frameAt = {};
   for (const [name, predicate] of Object.entries(moments)) frameAt[name] = (await waitForTrace(game, name, predicate)).frame;
+  // A bomb comes when the play draws one within reach: on a busy machine the page's play may take long to.
+  const bombWaitMs = 3 * loadLimitMs;
+  const bomb = await waitForTrace(game, 'a bomb', playsClip('bomb_blast'), { within: bombWaitMs, required: false });
+  frameAt.bomb = bomb ? bomb.frame : null;
+  const gameOver = game.trace.find((line) => line.kind === 'active' && line.path.endsWith('/Canvas/GameOver') && line.active);
+  if (gameOver) frameAt['game over'] = gameOver.frame;
   await page.waitForTimeout(1000);
-  const bomb = game.trace.find(playsClip('bomb_blast'));
-  if (bomb) frameAt.bomb = bomb.frame;
   const worst = await page.evaluate((at) => {
     const frames = window.orchardFrames;
     const first = Browser.mainLoop.currentFrameNumber - frames.length;  // the frames before the watch began
     const result = {};
     for (const [name, frame] of Object.entries(at)) {
+      if (frame === null) {
+        result[name] = null;
+        continue;
+      }
       const index = frame - first;
       const near = frames.slice(Math.max(0, index - 30), index + 30).map(([, ms]) => ms);
       result[name] = near.length ? Math.max(...near) : null;
     }
+    const all = frames.map(([, ms]) => ms).sort((a, b) => a - b);
+    result['median of the run'] = all[Math.floor(all.length / 2)];
     return result;
   }, frameAt);
   console.log('# worst frame, CPU 4×, device scale 3: ' + Object.entries(worst).map(([name, ms]) =>
-    `${name} ${ms === null ? 'not seen' : ms.toFixed(0) + ' ms'}`).join(', ') + (bomb ? '' : ', no bomb in this play'));
+    `${name} ${ms === null ? `not seen within ${bombWaitMs / 1000} s` : ms.toFixed(0) + ' ms'}`).join(', '));
   assert.deepEqual(game.problems, []);
   await fresh.close();
 });

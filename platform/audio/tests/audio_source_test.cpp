@@ -77,7 +77,8 @@ class AudioSourceTest : public testing::TestWithParam<DeviceKind> {
   AudioSourceTest() : runtime_(RuntimeOptions{1, assets_.root()}) {
     runtime_.trace().SetSink(&sink_);
     runtime_.log().SetEchoToStderr(false);
-    registerAudio(runtime_);
+    // Clips below later/ may come after the scene, as a browser page's sounds do.
+    registerAudio(runtime_, "later/");
   }
   ~AudioSourceTest() override { runtime_.Shutdown(); }
 
@@ -273,6 +274,43 @@ TEST_P(AudioSourceTest, SourcesOfOnePathShareOneClip) {
   const AudioSource& b = *runtime_.scene().Find("B")->GetComponent<AudioSource>();
   EXPECT_EQ(a.clip.get(), b.clip.get());
   EXPECT_EQ(a.clip->samples(), kClipFrames);
+}
+
+TEST_P(AudioSourceTest, AClipWhoseFileComesAfterTheSceneIsSilentUntilItArrives) {
+  // A page fetching its sounds after the first frame: a play asked for before the file came stays silent (a
+  // cut heard a second late would belong to nothing); the first play after the file came sounds.
+  std::filesystem::create_directories(assets_.root() / "later");
+  AudioSource& source = load(speakerScene(R"({"clip": "later/beep.wav"})"));
+  EXPECT_FALSE(source.isPlaying()) << "played on awake with no sound";
+  system_->Update();
+  frames(1);
+  source.Play();
+  EXPECT_FALSE(source.isPlaying());
+  assets_.write("later/beep.wav", test::wav16(std::vector<std::int16_t>(kClipFrames, 1000), 1, kRate));
+  EXPECT_FALSE(source.isPlaying()) << "the voice took the sound before the system did";
+  system_->Update();
+  EXPECT_EQ(source.clip->samples(), kClipFrames);
+  source.Play();
+  frames(1);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_EQ(source.timeSamples(), kFramesPerTick);
+}
+
+TEST_P(AudioSourceTest, AClipThatArrivesBrokenStaysSilentAndIsLoggedOnce) {
+  std::filesystem::create_directories(assets_.root() / "later");
+  AudioSource& source = load(speakerScene(R"({"clip": "later/broken.wav", "playOnAwake": false})"));
+  assets_.write("later/broken.wav", {'R', 'I', 'F', 'F', 1, 0, 0, 0});
+  system_->Update();
+  system_->Update();
+  source.Play();
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_EQ(sink_.LinesContaining("broken.wav: RIFF size says"), 1);
+}
+
+TEST_P(AudioSourceTest, AMissingClipOutsideTheLaterFolderFailsTheLoad) {
+  // Only the folder named as coming later may be missing: anywhere else a missing sound is a packing fault.
+  std::filesystem::create_directories(assets_.root() / "later");
+  EXPECT_THROW(load(speakerScene(R"({"clip": "sounds/missing.wav"})")), SceneFileError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AudioSourceTest, testing::Values(DeviceKind::Silent, DeviceKind::Loopback),

@@ -24,6 +24,8 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
   // names font beside it after the first frame (index.html), and the game takes it from then on.
   ENV['ORCHARD_FONT'] = '/fonts/orchard-ui.ttf';
   ENV['ORCHARD_FONT_LATER'] = '/fonts/orchard-names.ttf';
+  // The sounds come in a package of their own after the first frame (index.html); a clip plays from then on.
+  ENV['ORCHARD_SOUNDS_LATER'] = 'sounds/';
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('orchard-data');
