@@ -291,21 +291,32 @@ std::string PostgresStore::PhotoNameSecret() {
   return connection->Execute("SELECT secret FROM score_photo_name_secret").Text(0, 0);
 }
 
-std::vector<PlayerRecord> PostgresStore::LoadBoard() {
+void PostgresStore::LoadBoardPages(const std::function<void(std::span<const PlayerRecord>)>& page) {
   // Pages by device, each a short statement: a long-lived snapshot is not needed, since the server
   // follows changes from a cursor taken before the load and applying a change twice is harmless.
   std::vector<PlayerRecord> records;
   Lease connection(*this);
-  const std::string page = "SELECT " + std::string(kRecordColumns) +
-                           " FROM score_records WHERE device > $1 ORDER BY device LIMIT " +
-                           std::to_string(kLoadPageRows);
+  const std::string query = "SELECT " + std::string(kRecordColumns) +
+                            " FROM score_records WHERE device > $1 ORDER BY device LIMIT " +
+                            std::to_string(kLoadPageRows);
   std::string after;
   for (;;) {
-    const PgResult rows = connection->Execute(page, {after});
+    const PgResult rows = connection->Execute(query, {after});
+    records.clear();
     AppendRecords(rows, records);
-    if (rows.Rows() < kLoadPageRows) return records;
+    if (!records.empty()) page(records);
+    if (rows.Rows() < kLoadPageRows) return;
     after = records.back().device;
   }
+}
+
+std::size_t PostgresStore::RecordCountHint() {
+  // The planner's estimate, without a scan; a table never analysed yet (-1) is counted.
+  Lease connection(*this);
+  const PgResult rows = connection->Execute(
+      "SELECT CASE WHEN reltuples < 0 THEN (SELECT count(*) FROM score_records) ELSE reltuples::bigint END "
+      "FROM pg_class WHERE oid = 'score_records'::regclass");
+  return rows.Rows() == 1 ? static_cast<std::size_t>(rows.Int(0, 0)) : 0;
 }
 
 // The posts of `round` (one per device) that the limit refuses, each with the level its device may hold:

@@ -257,12 +257,28 @@ std::string SqliteStore::NewPhotoNameSecret() {
   return secret;
 }
 
-std::vector<PlayerRecord> SqliteStore::LoadBoard() {
+void SqliteStore::LoadBoardPages(const std::function<void(std::span<const PlayerRecord>)>& page) {
+  constexpr std::size_t kPageRows = 4096;
   std::lock_guard lock(scoreMutex_);
   SqliteStatement all(*scores_, "SELECT " + std::string(kRecordColumns) + " FROM records");
   std::vector<PlayerRecord> records;
-  while (all.Step()) records.push_back(ReadRecord(all));
-  return records;
+  records.reserve(kPageRows);
+  while (all.Step()) {
+    records.push_back(ReadRecord(all));
+    if (records.size() == kPageRows) {
+      page(records);
+      records.clear();
+    }
+  }
+  if (!records.empty()) page(records);
+  // The scan filled the page cache with every page of the table; a commit needs few of them.
+  sqlite3_db_release_memory(scores_->Handle());
+}
+
+std::size_t SqliteStore::RecordCountHint() {
+  std::lock_guard lock(scoreMutex_);
+  SqliteStatement count(*scores_, "SELECT count(*) FROM records");
+  return count.Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
 }
 
 std::optional<std::int32_t> SqliteStore::RefusedByLimit(const ScorePost& post, const RiseLimit& limit) {
