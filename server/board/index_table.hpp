@@ -5,6 +5,7 @@
 // A slot keeps 4 bits of its key's hash above the index, so a probe past another key rarely has to read it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -23,8 +24,7 @@ class IndexTable {
   // Room for `count` keys without growing.
   template <typename KeyOf>
   void Reserve(std::size_t count, const KeyOf& keyOf) {
-    std::size_t capacity = kMinCapacity;
-    while (!Fits(count, capacity)) capacity *= 2;
+    const std::size_t capacity = std::max(kMinCapacity, count + (count + 2) / 3);
     if (capacity > slots_.size()) Rehash(capacity, keyOf);
   }
 
@@ -34,7 +34,7 @@ class IndexTable {
     if (slots_.empty()) return kNone;
     const std::size_t hash = Hash{}(key);
     const std::uint32_t tag = Tag(hash);
-    for (std::size_t slot = hash & (slots_.size() - 1);; slot = Next(slot)) {
+    for (std::size_t slot = Home(hash);; slot = Next(slot)) {
       const std::uint32_t entry = slots_[slot];
       if (entry == kNone) return kNone;
       if ((entry & kTagMask) == tag && keyOf(entry & kIndexMask) == key) return entry & kIndexMask;
@@ -43,7 +43,7 @@ class IndexTable {
 
   // Asks for the slot `key` starts probing at, ahead of a Find or Insert that will follow soon.
   void Prefetch(std::string_view key) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[Hash{}(key) & (slots_.size() - 1)]);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(Hash{}(key))]);
   }
 
   // Adds `key` (not in the table) for `index` (at most kMaxIndex).
@@ -59,7 +59,7 @@ class IndexTable {
   void Erase(std::string_view key, const KeyOf& keyOf) {
     if (slots_.empty()) return;
     const std::size_t hash = Hash{}(key);
-    std::size_t gap = hash & (slots_.size() - 1);
+    std::size_t gap = Home(hash);
     for (;; gap = Next(gap)) {
       const std::uint32_t entry = slots_[gap];
       if (entry == kNone) return;
@@ -67,7 +67,7 @@ class IndexTable {
     }
     // Each later entry of the run moves into the gap unless its home lies after the gap, up to itself.
     for (std::size_t slot = Next(gap); slots_[slot] != kNone; slot = Next(slot)) {
-      const std::size_t home = Hash{}(keyOf(slots_[slot] & kIndexMask)) & (slots_.size() - 1);
+      const std::size_t home = Home(Hash{}(keyOf(slots_[slot] & kIndexMask)));
       const bool homeInGapToSlot = gap <= slot ? (gap < home && home <= slot) : (gap < home || home <= slot);
       if (homeInGapToSlot) continue;
       slots_[gap] = slots_[slot];
@@ -89,19 +89,22 @@ class IndexTable {
   static constexpr std::size_t kMinCapacity = 16;
   static constexpr std::uint32_t kIndexMask = (std::uint32_t{1} << 28) - 1;
   static constexpr std::uint32_t kTagMask = ~kIndexMask;
-  // The hash's top bits: the slot comes from its low ones.
-  static std::uint32_t Tag(std::size_t hash) {
-    return static_cast<std::uint32_t>(hash >> (sizeof(std::size_t) * 8 - 4)) << 28;
-  }
+  // The hash's low bits: the slot comes from its high ones.
+  static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(hash & 0xF) << 28; }
   // At most 3 keys in 4 slots: a miss (an insert) probes about 8 slots at worst, and a slot costs at most
-  // 11 bytes a key (5 to 8 once reserved).
+  // 11 bytes a key (5.3 once reserved).
   static bool Fits(std::size_t count, std::size_t capacity) { return count * 4 <= capacity * 3; }
 
-  std::size_t Next(std::size_t slot) const { return (slot + 1) & (slots_.size() - 1); }
+  // Any number of slots, not only powers of two, so a reserved table is no larger than it must be: the
+  // hash scaled to the slot count.
+  std::size_t Home(std::size_t hash) const {
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_.size()) >> 64);
+  }
+  std::size_t Next(std::size_t slot) const { return slot + 1 == slots_.size() ? 0 : slot + 1; }
 
   void Place(std::string_view key, std::uint32_t index) {
     const std::size_t hash = Hash{}(key);
-    std::size_t slot = hash & (slots_.size() - 1);
+    std::size_t slot = Home(hash);
     while (slots_[slot] != kNone) slot = Next(slot);
     slots_[slot] = Tag(hash) | index;
   }

@@ -10,7 +10,7 @@
 namespace orchard::server {
 namespace {
 
-constexpr std::size_t kPagesAhead = 4;
+constexpr std::size_t kPagesAhead = 2;
 
 // Thrown through the store's load by the reader's sink once the taker gave up.
 struct Abandoned {};

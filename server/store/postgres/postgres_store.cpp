@@ -36,7 +36,7 @@ namespace {
 // Enough for any burst of conflicts between a handful of processes; a commit that still fails is
 // answered as failed (never "Done").
 constexpr int kMaxAttempts = 8;
-constexpr int kLoadPageRows = 50'000;
+constexpr int kLoadPageRows = 10'000;
 constexpr std::string_view kChangesChannel = "score_changes";
 
 constexpr std::string_view kRecordColumns = "device, name, score, weapon, avatar, sequence, name_locked, changed_in";

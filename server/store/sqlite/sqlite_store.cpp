@@ -260,19 +260,28 @@ std::string SqliteStore::NewPhotoNameSecret() {
 void SqliteStore::LoadBoardPages(const std::function<void(std::span<const PlayerRecord>)>& page) {
   constexpr std::size_t kPageRows = 4096;
   std::lock_guard lock(scoreMutex_);
-  SqliteStatement all(*scores_, "SELECT " + std::string(kRecordColumns) + " FROM records");
-  std::vector<PlayerRecord> records;
-  records.reserve(kPageRows);
-  while (all.Step()) {
-    records.push_back(ReadRecord(all));
-    if (records.size() == kPageRows) {
-      page(records);
-      records.clear();
+  // The scan goes through a small page cache: the writer's large one is for commits, and would otherwise
+  // be left holding most of the table once the board is built.
+  SqliteStatement cacheSize(*scores_, "PRAGMA cache_size");
+  const std::string restore = "PRAGMA cache_size=" + std::to_string(cacheSize.Step() ? cacheSize.Int(0) : -2000);
+  scores_->Execute("PRAGMA cache_size=-2048");
+  try {
+    SqliteStatement all(*scores_, "SELECT " + std::string(kRecordColumns) + " FROM records");
+    std::vector<PlayerRecord> records;
+    records.reserve(kPageRows);
+    while (all.Step()) {
+      records.push_back(ReadRecord(all));
+      if (records.size() == kPageRows) {
+        page(records);
+        records.clear();
+      }
     }
+    if (!records.empty()) page(records);
+  } catch (...) {
+    scores_->ExecuteQuietly(restore);
+    throw;
   }
-  if (!records.empty()) page(records);
-  // The scan filled the page cache with every page of the table; a commit needs few of them.
-  sqlite3_db_release_memory(scores_->Handle());
+  scores_->Execute(restore);
 }
 
 std::size_t SqliteStore::RecordCountHint() {
