@@ -196,14 +196,14 @@ TEST_P(BoardLoadTest, ABoardLoadedPageByPageFromTheStoreIsTheBoardOfAllItsRecord
   testing::TemporaryDirectory dir;
   std::unique_ptr<ScoreStore> store = GetParam().factory(ServerSettings{}, dir.Path());
   std::vector<ScorePost> posts;
-  for (int i = 0; i < 9000; ++i) posts.push_back({"p" + std::to_string(i), "N" + std::to_string(i % 97), i % 50, 1, 2});
+  for (int i = 0; i < 12000; ++i) posts.push_back({"p" + std::to_string(i), "N" + std::to_string(i % 97), i % 50, 1, 2});
   store->CommitPostsWithoutLimit(posts);
   const PhotoNamer namer(store->PhotoNameSecret());
   Board paged(namer), whole(namer);
   paged.LoadFrom(*store);
   whole.Load(store->LoadBoard());
-  ASSERT_EQ(paged.Size(), 9000u);
-  const BandQuery everyone{9000, 0, std::nullopt};
+  ASSERT_EQ(paged.Size(), 12000u);
+  const BandQuery everyone{12000, 0, std::nullopt};
   EXPECT_EQ(*paged.BandReply(everyone), *whole.BandReply(everyone));
   EXPECT_EQ(paged.MyScoreReply("p4321"), whole.MyScoreReply("p4321"));
 }
