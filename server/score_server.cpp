@@ -10,7 +10,7 @@ ScoreServer::ScoreServer(ServerSettings settings, const StoreFactory& openStore,
   store_ = openStore(settings_, dataDir_);
   changeCursor_ = store_->ChangeCursor();  // before the load, so nothing committed meanwhile is missed
   board_ = std::make_unique<Board>(PhotoNamer(store_->PhotoNameSecret()));
-  board_->Load(store_->LoadBoard());
+  board_->LoadFrom(*store_);
   commits_ = std::make_unique<CommitQueue>(*store_, *board_, settings_.maxPendingPosts, settings_.maxBatch,
                                            settings_.service.riseLimit);
   photos_ = std::make_unique<UploadQueue>(settings_.uploads);

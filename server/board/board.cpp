@@ -1,12 +1,18 @@
 #include "server/board/board.hpp"
 
+#include "server/board/read_ahead.hpp"
+
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 namespace orchard::server {
 namespace {
 
 constexpr std::size_t kMaxCachedReplies = 64;
+constexpr std::uint32_t kDirectLoadLevels = 1 << 16;
+// A band row with a name of a dozen characters: enough that most replies are built without a reallocation.
+constexpr std::size_t kTypicalRowBytes = 72;
 
 void AppendNumber(std::string& out, std::int64_t value) {
   char buffer[24];
@@ -18,16 +24,58 @@ void AppendNumber(std::string& out, std::int64_t value) {
 
 void Board::Load(std::vector<PlayerRecord> records) {
   std::unique_lock lock(mutex_);
-  players_.clear();
+  LoadLocked(records.size(), [&](const auto& page) { page(records); });
+}
+
+void Board::LoadFrom(ScoreStore& store) {
+  const std::size_t expected = store.RecordCountHint();
+  std::unique_lock lock(mutex_);
+  LoadLocked(expected, [&](const RecordPages& take) {
+    ReadAhead([&](const RecordPages& sink) { store.LoadBoardPages(sink); }, take);
+  });
+}
+
+void Board::LoadLocked(std::size_t expected, const PageSource& source) {
+  players_.Clear();
+  freePlayers_ = {};
+  devices_.Clear();
+  names_.Clear();
+  table_.Clear();
   levels_.clear();
   removedAt_.clear();
   counts_ = LevelCountTree();
-  for (const PlayerRecord& record : records) InsertLocked(record, false);
+  {
+    std::lock_guard photoLock(photoNamesMutex_);
+    photoNames_.Clear();
+  }
+  table_.Reserve(expected, DeviceOfIndex{this});
+  source([this](std::span<const PlayerRecord> page) {
+    // The table's slots are asked for a few records ahead: they are the one read of a load that misses.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+      if (i + kAhead < page.size()) table_.Prefetch(page[i + kAhead].device);
+      LoadOneLocked(page[i]);
+    }
+  });
+  FinishLoadLocked();
+  ++version_;
+}
+
+// Levels are put in order once the load is done: one sort each instead of an insertion a player.
+void Board::LoadOneLocked(const PlayerRecord& record) {
+  const PlayerIndex existing = FindLocked(record.device);
+  if (existing == IndexTable<>::kNone) return InsertLocked(record, false);
+  UpdateLocked(existing, record, false);  // a store gives one record a device; the last one wins anyway
+}
+
+void Board::FinishLoadLocked() {
+  loadLevels_ = {};
+  std::erase_if(levels_, [](const auto& level) { return level.second.empty(); });
   for (auto& [level, entries] : levels_) {
-    std::sort(entries.begin(), entries.end());
+    std::sort(entries.begin(), entries.end(), [this](const LevelEntry& a, const LevelEntry& b) { return Before(a, b); });
+    entries.shrink_to_fit();
     counts_.Add(level, static_cast<std::int64_t>(entries.size()));
   }
-  ++version_;
 }
 
 void Board::Apply(std::span<const PlayerRecord> records) {
@@ -59,19 +107,20 @@ bool Board::ApplyLocked(const PlayerRecord& record, bool takeEqual) {
     if (removed->second > record.change) return false;
     removedAt_.erase(removed);
   }
-  if (auto existing = players_.find(record.device); existing != players_.end()) {
-    if (existing->second.change > record.change || (!takeEqual && existing->second.change == record.change)) {
-      return false;
-    }
-    EraseLocked(existing);
+  const PlayerIndex existing = FindLocked(record.device);
+  if (existing == IndexTable<>::kNone) {
+    InsertLocked(record, true);
+    return true;
   }
-  InsertLocked(record, true);
+  const Player& player = players_[existing];
+  if (player.change > record.change || (!takeEqual && player.change == record.change)) return false;
+  UpdateLocked(existing, record, true);
   return true;
 }
 
 void Board::RemoveLocked(const RemovedPlayer& removal) {
-  if (auto existing = players_.find(removal.device); existing != players_.end()) {
-    if (existing->second.change > removal.change) return;
+  if (const PlayerIndex existing = FindLocked(removal.device); existing != IndexTable<>::kNone) {
+    if (players_[existing].change > removal.change) return;
     EraseLocked(existing);
   }
   if (removal.change > 0) {
@@ -81,42 +130,118 @@ void Board::RemoveLocked(const RemovedPlayer& removal) {
 }
 
 void Board::InsertLocked(const PlayerRecord& record, bool keepLevelSorted) {
-  const auto player = players_.try_emplace(record.device).first;
-  player->second = Player{record.name,     record.score,  record.weapon, record.avatar,
-                          record.sequence, record.change, namer_.NameFor(record.device)};
-  std::vector<Entry>& entries = levels_[record.score];
-  const Entry entry{record.sequence, &*player};
+  const Player player{devices_.Add(record.device), names_.Add(record.name), record.score, record.weapon,
+                      record.avatar,               record.sequence,         record.change};
+  PlayerIndex index;
+  if (freePlayers_.empty()) {
+    if (players_.Size() > IndexTable<>::kMaxIndex) throw std::length_error("board: too many players");
+    index = static_cast<PlayerIndex>(players_.Size());
+    players_.PushBack(player);
+  } else {
+    index = freePlayers_.back();
+    freePlayers_.pop_back();
+    players_[index] = player;
+  }
+  table_.Insert(record.device, index, DeviceOfIndex{this});
+  AddEntryLocked(index, keepLevelSorted);
+}
+
+// The device stays; a changed name goes over the old one when it fits, so repeated posts do not grow the
+// arena.
+void Board::UpdateLocked(PlayerIndex index, const PlayerRecord& record, bool keepLevelSorted) {
+  DropEntryLocked(index, keepLevelSorted);
+  Player& player = players_[index];
+  if (names_.At(player.name) != record.name && !names_.Overwrite(player.name, record.name)) {
+    player.name = names_.Add(record.name);
+  }
+  player.score = record.score;
+  player.weapon = record.weapon;
+  player.avatar = record.avatar;
+  player.sequence = record.sequence;
+  player.change = record.change;
+  AddEntryLocked(index, keepLevelSorted);
+}
+
+// The player's slot and table entry go; its device and name bytes stay in the arenas until the next load.
+void Board::EraseLocked(PlayerIndex index) {
+  DropEntryLocked(index, true);
+  table_.Erase(DeviceOf(index), DeviceOfIndex{this});
+  freePlayers_.push_back(index);
+  std::lock_guard photoLock(photoNamesMutex_);  // no reader runs now: the board is held exclusively
+  photoNames_.Clear();  // the index may go to another player: removals are rare
+}
+
+void Board::AddEntryLocked(PlayerIndex index, bool keepLevelSorted) {
+  const std::int32_t score = players_[index].score;
+  std::vector<LevelEntry>& entries = keepLevelSorted ? levels_[score] : LoadingLevel(score);
+  const LevelEntry entry = EntryOf(index);
   if (keepLevelSorted) {
-    entries.insert(std::upper_bound(entries.begin(), entries.end(), entry), entry);
-    counts_.Add(record.score, 1);
+    const auto at = std::upper_bound(entries.begin(), entries.end(), entry,
+                                     [this](const LevelEntry& a, const LevelEntry& b) { return Before(a, b); });
+    entries.insert(at, entry);
+    counts_.Add(score, 1);
   } else {
     entries.push_back(entry);
   }
 }
 
-void Board::EraseLocked(PlayerMap::iterator player) {
-  const std::int32_t score = player->second.score;
+// A level during a load: the common ones straight from an array, not a walk down the map each record.
+std::vector<Board::LevelEntry>& Board::LoadingLevel(std::int32_t score) {
+  if (static_cast<std::uint32_t>(score) >= kDirectLoadLevels) return levels_[score];
+  if (loadLevels_.empty()) loadLevels_.resize(kDirectLoadLevels);
+  std::vector<LevelEntry>*& level = loadLevels_[static_cast<std::uint32_t>(score)];
+  if (level == nullptr) level = &levels_[score];
+  return *level;
+}
+
+// `levelSorted` false: during a load, before the levels are sorted and counted (an emptied level stays
+// until the load is done).
+void Board::DropEntryLocked(PlayerIndex index, bool levelSorted) {
+  const std::int32_t score = players_[index].score;
   auto level = levels_.find(score);
-  std::vector<Entry>& entries = level->second;
-  const Entry entry{player->second.sequence, &*player};
-  entries.erase(std::lower_bound(entries.begin(), entries.end(), entry));
-  if (entries.empty()) levels_.erase(level);
+  std::vector<LevelEntry>& entries = level->second;
+  if (!levelSorted) {
+    entries.erase(std::find_if(entries.begin(), entries.end(), [&](const LevelEntry& e) { return e.index == index; }));
+    return;
+  }
+  entries.erase(FindEntry(entries, index));
   counts_.Add(score, -1);
-  players_.erase(player);
+  if (entries.empty()) levels_.erase(level);
+}
+
+Board::PlayerIndex Board::FindLocked(std::string_view device) const {
+  return table_.Find(device, DeviceOfIndex{this});
+}
+
+Board::LevelEntry Board::EntryOf(PlayerIndex index) const {
+  const std::uint64_t sequence = players_[index].sequence;
+  return LevelEntry{index, static_cast<std::uint32_t>(sequence >> 32), static_cast<std::uint32_t>(sequence)};
+}
+
+bool Board::Before(const LevelEntry& a, const LevelEntry& b) const {
+  const std::uint64_t first = a.Sequence(), second = b.Sequence();
+  return first != second ? first < second : DeviceOf(a.index) < DeviceOf(b.index);
+}
+
+// The entry of `index` in its level's sorted `entries`.
+std::vector<Board::LevelEntry>::const_iterator Board::FindEntry(const std::vector<LevelEntry>& entries,
+                                                              PlayerIndex index) const {
+  return std::lower_bound(entries.begin(), entries.end(), EntryOf(index),
+                          [this](const LevelEntry& a, const LevelEntry& b) { return Before(a, b); });
 }
 
 std::string Board::MyScoreReply(std::string_view device) const {
   std::shared_lock lock(mutex_);
-  auto found = players_.find(std::string(device));
-  if (found == players_.end()) return std::string(kNoData);
-  const Player& player = found->second;
+  const PlayerIndex index = FindLocked(device);
+  if (index == IndexTable<>::kNone) return std::string(kNoData);
+  const Player& player = players_[index];
   const std::int64_t above = counts_.CountAbove(player.score);
-  const std::vector<Entry>& entries = levels_.find(player.score)->second;
-  const auto at = std::lower_bound(entries.begin(), entries.end(), Entry{player.sequence, &*found});
+  const std::vector<LevelEntry>& entries = levels_.find(player.score)->second;
+  const auto at = FindEntry(entries, index);
   std::string reply;
   AppendNumber(reply, above + (at - entries.begin()) + 1);
   reply += ';';
-  reply += player.name;
+  reply += names_.At(player.name);
   reply += ';';
   AppendNumber(reply, player.score);
   reply += ';';
@@ -149,25 +274,36 @@ std::string Board::BuildBandReply(const BandQuery& query) const {
   auto level = query.maxScore ? levels_.lower_bound(*query.maxScore - 1) : levels_.begin();
   if (level == levels_.end() || level->first < query.minScore) return std::string(kNoData);
   std::int64_t position = counts_.CountAbove(level->first) + 1;
-  std::string reply;
-  std::int32_t listed = 0;
-  for (; level != levels_.end() && level->first >= query.minScore && listed < query.limit; ++level) {
-    for (const Entry& entry : level->second) {
-      if (listed == query.limit) break;
-      const Player& player = entry.player->second;
-      if (listed++ > 0) reply += '\n';
-      AppendNumber(reply, position++);
-      reply += ';';
-      reply += player.name;
-      reply += ';';
-      AppendNumber(reply, player.score);
-      reply += ';';
-      AppendNumber(reply, player.weapon);
-      reply += ';';
-      AppendNumber(reply, player.avatar);
-      reply += ';';
-      reply += player.photoName;
+  // The rows are gathered first, each player's record and then its name asked of memory ahead of use:
+  // the reads then overlap instead of waiting one after another.
+  const std::size_t limit = std::min(static_cast<std::size_t>(query.limit), table_.Size());
+  std::vector<PlayerIndex> rows;
+  rows.reserve(limit);
+  for (; level != levels_.end() && level->first >= query.minScore && rows.size() < limit; ++level) {
+    for (const LevelEntry& entry : level->second) {
+      if (rows.size() == limit) break;
+      rows.push_back(entry.index);
+      __builtin_prefetch(&players_[entry.index]);
     }
+  }
+  for (PlayerIndex index : rows) names_.Prefetch(players_[index].name);
+  std::string reply;
+  reply.reserve(rows.size() * kTypicalRowBytes);
+  std::lock_guard photoLock(photoNamesMutex_);
+  for (PlayerIndex index : rows) {
+    const Player& player = players_[index];
+    if (!reply.empty()) reply += '\n';
+    AppendNumber(reply, position++);
+    reply += ';';
+    reply += names_.At(player.name);
+    reply += ';';
+    AppendNumber(reply, player.score);
+    reply += ';';
+    AppendNumber(reply, player.weapon);
+    reply += ';';
+    AppendNumber(reply, player.avatar);
+    reply += ';';
+    reply += photoNames_.Get(index, [this](PlayerIndex i) { return namer_.NameFor(DeviceOf(i)); });
   }
   return reply;
 }
@@ -176,16 +312,17 @@ void Board::VisitInOrder(const std::function<void(const Row&)>& visit) const {
   std::shared_lock lock(mutex_);
   std::int64_t position = 1;
   for (const auto& [level, entries] : levels_) {
-    for (const Entry& entry : entries) {
-      const Player& player = entry.player->second;
-      visit(Row{position++, player.photoName, player.name, player.score, player.weapon, player.avatar});
+    for (const LevelEntry& entry : entries) {
+      const Player& player = players_[entry.index];
+      const std::string photoName = namer_.NameFor(DeviceOf(entry.index));
+      visit(Row{position++, photoName, names_.At(player.name), player.score, player.weapon, player.avatar});
     }
   }
 }
 
 std::size_t Board::Size() const {
   std::shared_lock lock(mutex_);
-  return players_.size();
+  return table_.Size();
 }
 
 }  // namespace orchard::server

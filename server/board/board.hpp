@@ -25,7 +25,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/board/index_table.hpp"
 #include "server/board/level_count_tree.hpp"
+#include "server/board/paged_array.hpp"
+#include "server/board/photo_name_cache.hpp"
+#include "server/board/string_arena.hpp"
 #include "server/store/photo_names.hpp"
 #include "server/protocol/protocol_requests.hpp"
 #include "server/store/score_store.hpp"
@@ -40,6 +44,9 @@ class Board {
 
   // Replaces the whole board with `records` (one per device).
   void Load(std::vector<PlayerRecord> records);
+  // Replaces the whole board with what the store loads, page by page as it reads them, with room
+  // reserved up front: no copy of the whole board is ever held besides the board itself.
+  void LoadFrom(ScoreStore& store);
   // Puts each record in place of the device's current one, in order; called only after a commit. A record
   // older (by `change`) than the board's state of that player, or than its removal, is ignored.
   void Apply(std::span<const PlayerRecord> records);
@@ -69,34 +76,64 @@ class Board {
   void VisitInOrder(const std::function<void(const Row&)>& visit) const;
 
  private:
+  // 36 bytes a player (packed to 4: no padding): device id and name live in arenas, the photo name is
+  // made when a reply lists it.
+#pragma pack(push, 4)
   struct Player {
-    std::string name;
-    std::int32_t score = 0;
-    std::int32_t weapon = 0;
-    std::int32_t avatar = 0;
-    std::uint64_t sequence = 0;
-    std::uint64_t change = 0;
-    std::string photoName;
-  };
-  using PlayerMap = std::unordered_map<std::string, Player>;
-  struct Entry {
+    std::uint32_t device;  // offset in devices_
+    std::uint32_t name;    // offset in names_
+    std::int32_t score;
+    std::int32_t weapon;
+    std::int32_t avatar;
     std::uint64_t sequence;
-    const PlayerMap::value_type* player;  // a node of players_, stable while the player is held
-    bool operator<(const Entry& other) const {
-      return sequence != other.sequence ? sequence < other.sequence : player->first < other.player->first;
-    }
+    std::uint64_t change;
   };
+#pragma pack(pop)
+  static_assert(sizeof(Player) == 36);
+  using PlayerIndex = std::uint32_t;  // in players_
+  // A player on its level. The sequence is kept here too (12 bytes, not 16: no padding), so finding a
+  // position reads only the level's own array.
+  struct LevelEntry {
+    PlayerIndex index;
+    std::uint32_t sequenceHigh;
+    std::uint32_t sequenceLow;
+    std::uint64_t Sequence() const { return std::uint64_t{sequenceHigh} << 32 | sequenceLow; }
+  };
+  using PageSource = std::function<void(const std::function<void(std::span<const PlayerRecord>)>&)>;
 
+  void LoadLocked(std::size_t expected, const PageSource& source);
+  void LoadOneLocked(const PlayerRecord& record);
+  void FinishLoadLocked();
   bool ApplyLocked(const PlayerRecord& record, bool takeEqual);  // true when the board changed
   void RemoveLocked(const RemovedPlayer& removal);
   void InsertLocked(const PlayerRecord& record, bool keepLevelSorted);
-  void EraseLocked(PlayerMap::iterator player);
+  void UpdateLocked(PlayerIndex index, const PlayerRecord& record, bool keepLevelSorted);
+  void EraseLocked(PlayerIndex index);
+  void AddEntryLocked(PlayerIndex index, bool keepLevelSorted);
+  void DropEntryLocked(PlayerIndex index, bool levelSorted);
+  std::vector<LevelEntry>& LoadingLevel(std::int32_t score);
+  PlayerIndex FindLocked(std::string_view device) const;
+  std::string_view DeviceOf(PlayerIndex index) const { return devices_.At(players_[index].device); }
+  LevelEntry EntryOf(PlayerIndex index) const;
+  // Board order within a level: sequence, then device.
+  bool Before(const LevelEntry& a, const LevelEntry& b) const;
+  std::vector<LevelEntry>::const_iterator FindEntry(const std::vector<LevelEntry>& entries, PlayerIndex index) const;
   std::string BuildBandReply(const BandQuery& query) const;
+
+  struct DeviceOfIndex {
+    const Board* board;
+    std::string_view operator()(PlayerIndex index) const { return board->DeviceOf(index); }
+  };
 
   PhotoNamer namer_;
   mutable std::shared_mutex mutex_;
-  PlayerMap players_;
-  std::map<std::int32_t, std::vector<Entry>, std::greater<>> levels_;  // best level first, never empty
+  PagedArray<Player, 14> players_;
+  std::vector<PlayerIndex> freePlayers_;  // slots of removed players, for the next new ones
+  StringArena devices_;
+  StringArena names_;
+  IndexTable<> table_;  // device -> players_ index
+  std::map<std::int32_t, std::vector<LevelEntry>, std::greater<>> levels_;  // best level first, never empty
+  std::vector<std::vector<LevelEntry>*> loadLevels_;  // during a load: levels_ of the lower levels
   LevelCountTree counts_;
   // Removed players and the change that removed them, for stores that number changes (operator removals
   // are rare, so this stays small).
@@ -106,6 +143,8 @@ class Board {
   mutable std::mutex cacheMutex_;
   mutable std::uint64_t cacheVersion_ = 0;
   mutable std::map<std::tuple<std::int32_t, std::int32_t, std::int64_t>, std::shared_ptr<const std::string>> cache_;
+  mutable std::mutex photoNamesMutex_;
+  mutable PhotoNameCache photoNames_;
 };
 
 }  // namespace orchard::server

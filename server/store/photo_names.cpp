@@ -76,7 +76,7 @@ std::string PhotoNamer::NameFor(std::string_view device) const {
 }
 
 bool PhotoNamer::IsPhotoName(std::string_view text) {
-  if (text.size() != 33 || text[0] != 'p') return false;
+  if (text.size() != kPhotoNameLength || text[0] != 'p') return false;
   for (char c : text.substr(1)) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }

@@ -11,6 +11,9 @@ namespace orchard::server {
 // The file in an embedded store's data directory that holds its photo-name secret.
 inline constexpr std::string_view kPhotoNameSecretFile = "photo-name-secret";
 
+// The length of every photo name.
+inline constexpr std::size_t kPhotoNameLength = 33;
+
 class PhotoNamer {
  public:
   explicit PhotoNamer(std::string secret) : secret_(std::move(secret)) {}

@@ -121,8 +121,18 @@ class ScoreStore {
   // agree on one). Never to be logged or shown.
   virtual std::string PhotoNameSecret() = 0;
 
-  // Every record, in no particular order. Called once at start to build the board.
-  virtual std::vector<PlayerRecord> LoadBoard() = 0;
+  // Every record, in no particular order, handed to `page` a page at a time as the store reads them, so
+  // that the board is built without a copy of all of it. Called once at start to build the board.
+  virtual void LoadBoardPages(const std::function<void(std::span<const PlayerRecord>)>& page) = 0;
+  // About how many records LoadBoardPages hands over, for the board to reserve room up front: cheap to
+  // get, and may be off either way (0 when the store cannot tell).
+  virtual std::size_t RecordCountHint() = 0;
+  // Every record at once, for tools and tests.
+  std::vector<PlayerRecord> LoadBoard() {
+    std::vector<PlayerRecord> records;
+    LoadBoardPages([&](std::span<const PlayerRecord> page) { records.insert(records.end(), page.begin(), page.end()); });
+    return records;
+  }
 
   // Applies `posts` in order, all in one transaction, and returns only once that transaction is durable
   // (on disk, or acknowledged by the database server). Returns, for each post in the same order, the record

@@ -19,10 +19,11 @@ namespace {
 using namespace orchard;
 
 constexpr const char* kUsage =
-    "usage: score-seed [--players N] [--seed S] [--batch B] [--data-dir DIR | --database URL]\n"
+    "usage: score-seed [--players N] [--seed S] [--batch B] [--long-names] [--data-dir DIR | --database URL]\n"
     "  --players  players to create, \"seed-0\" .. \"seed-<N-1>\" (default 1000000)\n"
     "  --seed     board seed: the same seed and count always make the same board (default 1)\n"
     "  --batch    posts per store transaction (default 50000)\n"
+    "  --long-names  36-character device ids and names of the most code points, for memory figures\n"
     "Other options are the server's own store settings (see orchard-score-server --help).\n";
 
 std::uint64_t ParseCount(const std::string& flag, const std::string& text, std::uint64_t lowest) {
@@ -40,6 +41,10 @@ seed::SeedPlan ParsePlan(std::vector<std::string>& arguments) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& flag = arguments[i];
+    if (flag == "--long-names") {
+      plan.longNames = true;
+      continue;
+    }
     if (flag != "--players" && flag != "--seed" && flag != "--batch") {
       rest.push_back(flag);
       continue;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "server/protocol/game_counts.hpp"
+#include "server/protocol/name_cleaner.hpp"
 
 namespace orchard::seed {
 namespace {
@@ -45,13 +47,28 @@ server::ScorePost SeededPlayer(std::uint64_t seed, std::uint64_t index) {
                            static_cast<std::int32_t>(c % knives), static_cast<std::int32_t>(1 + (c >> 8) % avatars)};
 }
 
+server::ScorePost LongNamed(server::ScorePost post, std::uint64_t index) {
+  char device[37];
+  const std::uint64_t high = Mix(index), low = Mix(~index);
+  std::snprintf(device, sizeof device, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(high >> 32),
+                static_cast<unsigned>(high >> 16) & 0xFFFF, static_cast<unsigned>(high) & 0xFFFF,
+                static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFF));
+  post.device = device;
+  post.name = std::to_string(index);
+  for (std::size_t points = post.name.size(); points < server::kMaxNameCodePoints; ++points) post.name += "\u679C";
+  return post;
+}
+
 void SeedStore(server::ScoreStore& store, const SeedPlan& plan, const std::function<void(std::uint64_t)>& progress) {
   const std::size_t batch = std::max<std::size_t>(plan.batch, 1);
   std::vector<server::ScorePost> posts;
   posts.reserve(batch);
   for (std::uint64_t next = 0; next < plan.players;) {
     posts.clear();
-    for (; next < plan.players && posts.size() < batch; ++next) posts.push_back(SeededPlayer(plan.seed, next));
+    for (; next < plan.players && posts.size() < batch; ++next) {
+      server::ScorePost post = SeededPlayer(plan.seed, next);
+      posts.push_back(plan.longNames ? LongNamed(std::move(post), next) : std::move(post));
+    }
     store.CommitPostsWithoutLimit(posts);
     if (progress) progress(next);
   }

@@ -25,7 +25,13 @@ struct SeedPlan {
   std::uint64_t players = 1'000'000;
   std::uint64_t seed = 1;
   std::size_t batch = 50'000;  // posts per store transaction
+  // Device ids of 36 characters (the form of a UUID) and names of the most code points (each of three
+  // bytes), instead of "seed-N" and "Player N": the board's memory at its widest.
+  bool longNames = false;
 };
+
+// Player `index` of SeededPlayer with the long device id and name of SeedPlan::longNames.
+server::ScorePost LongNamed(server::ScorePost post, std::uint64_t index);
 
 // Commits players 0 .. plan.players-1 to `store` in transactions of `plan.batch` posts, calling
 // `progress(committedSoFar)` after each. Seeding a store again only repeats the same posts (levels never

@@ -1,9 +1,12 @@
 #include "server/store/postgres/postgres_store.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <future>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -39,7 +42,8 @@ namespace {
 // Enough for any burst of conflicts between a handful of processes; a commit that still fails is
 // answered as failed (never "Done").
 constexpr int kMaxAttempts = 8;
-constexpr int kLoadPageRows = 50'000;
+constexpr int kLoadPageRows = 10'000;
+constexpr int kLoadReaders = 4;
 constexpr std::string_view kChangesChannel = "score_changes";
 // A batch without the rise limit is split by device over up to this many transactions, one per this many
 // posts, each on a connection of its own and all in flight at once: the database works on them in
@@ -290,21 +294,66 @@ std::string PostgresStore::PhotoNameSecret() {
   return connection->Execute("SELECT secret FROM score_photo_name_secret").Text(0, 0);
 }
 
-std::vector<PlayerRecord> PostgresStore::LoadBoard() {
-  // Pages by device, each a short statement: a long-lived snapshot is not needed, since the server
-  // follows changes from a cursor taken before the load and applying a change twice is harmless.
-  std::vector<PlayerRecord> records;
-  Lease connection(*this);
-  const std::string page = "SELECT " + std::string(kRecordColumns) +
-                           " FROM score_records WHERE device > $1 ORDER BY device LIMIT " +
-                           std::to_string(kLoadPageRows);
-  std::string after;
-  for (;;) {
-    const PgResult rows = connection->Execute(page, {after});
-    AppendRecords(rows, records);
-    if (rows.Rows() < kLoadPageRows) return records;
-    after = records.back().device;
+void PostgresStore::LoadBoardPages(const std::function<void(std::span<const PlayerRecord>)>& page) {
+  // The table's blocks are split among a few connections, each a cursor over its range of tuple ids (a
+  // plain scan of that part of the heap) fetched a page at a time: the reading and parsing of rows, the
+  // slow part of a load, then runs on several cores. Each range has a snapshot of its own, for the load
+  // only: a record changed meanwhile may come twice or not at all, and the server, which follows changes
+  // from a cursor taken before the load, brings it to its latest state either way.
+  std::int64_t blocks = 0;
+  {
+    Lease connection(*this);
+    blocks = connection->Execute("SELECT pg_relation_size('score_records') / current_setting('block_size')::bigint")
+                 .Int(0, 0);
   }
+  std::mutex pageMutex;
+  std::atomic<bool> failed = false;
+  std::vector<std::exception_ptr> errors(kLoadReaders);
+  const auto readRange = [&](int reader) {
+    std::string range = "ctid >= '(" + std::to_string(blocks * reader / kLoadReaders) + ",0)'";
+    if (reader + 1 < kLoadReaders) range += " AND ctid < '(" + std::to_string(blocks * (reader + 1) / kLoadReaders) + ",0)'";
+    try {
+      Lease connection(*this);
+      try {
+        connection->Execute("BEGIN READ ONLY");
+        connection->Execute("DECLARE board_load NO SCROLL CURSOR FOR SELECT " + std::string(kRecordColumns) +
+                            " FROM score_records WHERE " + range);
+        const std::string fetch = "FETCH FORWARD " + std::to_string(kLoadPageRows) + " FROM board_load";
+        std::vector<PlayerRecord> records;
+        for (bool more = true; more && !failed;) {
+          const PgResult rows = connection->Execute(fetch);
+          records.clear();
+          AppendRecords(rows, records);
+          more = rows.Rows() == kLoadPageRows;
+          std::lock_guard lock(pageMutex);
+          if (!records.empty()) page(records);
+        }
+        connection->Execute("COMMIT");
+      } catch (...) {
+        connection->ExecuteQuietly("ROLLBACK");
+        throw;
+      }
+    } catch (...) {
+      errors[static_cast<std::size_t>(reader)] = std::current_exception();
+      failed = true;
+    }
+  };
+  std::vector<std::thread> others;
+  for (int reader = 1; reader < kLoadReaders; ++reader) others.emplace_back(readRange, reader);
+  readRange(0);
+  for (std::thread& other : others) other.join();
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+}
+
+std::size_t PostgresStore::RecordCountHint() {
+  // The planner's estimate, without a scan; a table never analysed yet (-1) is counted.
+  Lease connection(*this);
+  const PgResult rows = connection->Execute(
+      "SELECT CASE WHEN reltuples < 0 THEN (SELECT count(*) FROM score_records) ELSE reltuples::bigint END "
+      "FROM pg_class WHERE oid = 'score_records'::regclass");
+  return rows.Rows() == 1 ? static_cast<std::size_t>(rows.Int(0, 0)) : 0;
 }
 
 // The posts of `round` (one per device) that the limit refuses, each with the level its device may hold:

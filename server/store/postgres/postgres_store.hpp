@@ -42,7 +42,8 @@ class PostgresStore final : public ScoreStore {
 
   std::string Describe() const override;
   std::string PhotoNameSecret() override;
-  std::vector<PlayerRecord> LoadBoard() override;
+  void LoadBoardPages(const std::function<void(std::span<const PlayerRecord>)>& page) override;
+  std::size_t RecordCountHint() override;
   std::vector<PostResult> CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) override;
   std::vector<RefusedDevice> RefusedPosts() override;
   void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,

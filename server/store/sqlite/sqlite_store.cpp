@@ -257,12 +257,37 @@ std::string SqliteStore::NewPhotoNameSecret() {
   return secret;
 }
 
-std::vector<PlayerRecord> SqliteStore::LoadBoard() {
+void SqliteStore::LoadBoardPages(const std::function<void(std::span<const PlayerRecord>)>& page) {
+  constexpr std::size_t kPageRows = 4096;
   std::lock_guard lock(scoreMutex_);
-  SqliteStatement all(*scores_, "SELECT " + std::string(kRecordColumns) + " FROM records");
-  std::vector<PlayerRecord> records;
-  while (all.Step()) records.push_back(ReadRecord(all));
-  return records;
+  // The scan goes through a small page cache: the writer's large one is for commits, and would otherwise
+  // be left holding most of the table once the board is built.
+  SqliteStatement cacheSize(*scores_, "PRAGMA cache_size");
+  const std::string restore = "PRAGMA cache_size=" + std::to_string(cacheSize.Step() ? cacheSize.Int(0) : -2000);
+  scores_->Execute("PRAGMA cache_size=-2048");
+  try {
+    SqliteStatement all(*scores_, "SELECT " + std::string(kRecordColumns) + " FROM records");
+    std::vector<PlayerRecord> records;
+    records.reserve(kPageRows);
+    while (all.Step()) {
+      records.push_back(ReadRecord(all));
+      if (records.size() == kPageRows) {
+        page(records);
+        records.clear();
+      }
+    }
+    if (!records.empty()) page(records);
+  } catch (...) {
+    scores_->ExecuteQuietly(restore);
+    throw;
+  }
+  scores_->Execute(restore);
+}
+
+std::size_t SqliteStore::RecordCountHint() {
+  std::lock_guard lock(scoreMutex_);
+  SqliteStatement count(*scores_, "SELECT count(*) FROM records");
+  return count.Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
 }
 
 std::optional<std::int32_t> SqliteStore::RefusedByLimit(const ScorePost& post, const RiseLimit& limit) {

@@ -36,7 +36,8 @@ class SqliteStore final : public ScoreStore {
   // with is neither in scores.db nor in the file: a new one would unpublish every photo. With
   // `acceptNewPhotoNames` a new secret is made instead and the stored photos are renamed with it.
   std::string PhotoNameSecret() override;
-  std::vector<PlayerRecord> LoadBoard() override;
+  void LoadBoardPages(const std::function<void(std::span<const PlayerRecord>)>& page) override;
+  std::size_t RecordCountHint() override;
   std::vector<PostResult> CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) override;
   std::vector<RefusedDevice> RefusedPosts() override;
   void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,

@@ -3,16 +3,23 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "server/protocol/game_counts.hpp"
+#include "server/protocol/name_cleaner.hpp"
+#include "server/protocol/protocol_requests.hpp"
 #include "server/store/sqlite/sqlite_store.hpp"
 #include "tools/score-seed/seed_players.hpp"
 
 namespace orchard::seed {
 namespace {
+
+std::size_t CodePoints(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
 
 TEST(SeedPlayersTest, APlayerDependsOnlyOnTheSeedAndItsIndex) {
   const server::ScorePost player = SeededPlayer(7, 123456);
@@ -23,6 +30,20 @@ TEST(SeedPlayersTest, APlayerDependsOnlyOnTheSeedAndItsIndex) {
   int differentLevels = 0;
   for (std::uint64_t i = 0; i < 100; ++i) differentLevels += SeededPlayer(7, i).score != SeededPlayer(8, i).score;
   EXPECT_GT(differentLevels, 50) << "another seed makes another board";
+}
+
+TEST(SeedPlayersTest, LongNamedPlayersHaveTheWidestIdsAndNamesAPostCanCarry) {
+  std::set<std::string> devices;
+  for (std::uint64_t index : {0ull, 7ull, 123456ull, 9'999'999ull}) {
+    const server::ScorePost player = LongNamed(SeededPlayer(1, index), index);
+    EXPECT_EQ(player.device.size(), 36u) << player.device;
+    EXPECT_TRUE(server::IsDeviceId(player.device)) << player.device;
+    EXPECT_EQ(server::CleanName(player.name), player.name) << "a name the server keeps as it is";
+    EXPECT_EQ(CodePoints(player.name), server::kMaxNameCodePoints) << player.name;
+    EXPECT_EQ(player.score, SeededPlayer(1, index).score);
+    devices.insert(player.device);
+  }
+  EXPECT_EQ(devices.size(), 4u);
 }
 
 TEST(SeedPlayersTest, MostPlayersAreBelowLevelOneHundredWithALongTailAboveOneThousandAndShowOnlyWhatTheGameCan) {
