@@ -100,7 +100,8 @@ class PostgresCommitQueueTest : public ::testing::Test {
 };
 
 // Posts of a few devices, enqueued from several threads in small batches, each device's scores falling:
-// every answer shows the record right after its own post with all the device's earlier posts applied.
+// every answer, the last ones given by the stop, shows the record right after its own post with all the
+// device's earlier posts applied.
 TEST_F(PostgresCommitQueueTest, ADevicesPostsKeepTheirOrderAcrossConcurrentCommits) {
   constexpr int kThreads = 4, kDevicesPerThread = 2, kPostsPerDevice = 40;
   std::mutex answersMutex;
@@ -126,12 +127,10 @@ TEST_F(PostgresCommitQueueTest, ADevicesPostsKeepTheirOrderAcrossConcurrentCommi
       });
     }
     for (std::thread& thread : threads) thread.join();
-    ASSERT_TRUE(WaitUntil([&] {
-      std::lock_guard lock(answersMutex);
-      std::size_t answered = 0;
-      for (const auto& [device, weapons] : answeredWeapons) answered += weapons.size();
-      return answered == std::size_t{kThreads * kDevicesPerThread * kPostsPerDevice};
-    }));
+    queue.Stop();  // with most posts still queued, many held back behind their device's running commit
+    std::size_t answered = 0;
+    for (const auto& [device, weapons] : answeredWeapons) answered += weapons.size();
+    ASSERT_EQ(answered, std::size_t{kThreads * kDevicesPerThread * kPostsPerDevice}) << "the stop answers every post";
     EXPECT_GT(queue.CommittedBatches(), std::uint64_t{kPostsPerDevice});
   }
   std::vector<std::int32_t> inOrder(kPostsPerDevice);
