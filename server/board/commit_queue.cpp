@@ -1,18 +1,17 @@
 #include "server/board/commit_queue.hpp"
 
+#include <algorithm>
 #include <iostream>
-#include <vector>
+#include <iterator>
 
 namespace orchard::server {
 
 CommitQueue::CommitQueue(ScoreStore& store, Board& board, std::size_t maxPending, std::size_t maxBatch,
                          RiseLimit riseLimit)
-    : store_(store),
-      board_(board),
-      maxPending_(maxPending),
-      maxBatch_(maxBatch),
-      riseLimit_(riseLimit),
-      writer_([this] { Run(); }) {}
+    : store_(store), board_(board), maxPending_(maxPending), maxBatch_(maxBatch), riseLimit_(riseLimit) {
+  const std::size_t writers = std::max<std::size_t>(1, store_.ConcurrentCommits());
+  for (std::size_t writer = 0; writer < writers; ++writer) writers_.emplace_back([this] { Run(); });
+}
 
 CommitQueue::~CommitQueue() { Stop(); }
 
@@ -22,6 +21,7 @@ CommitQueue::Submit CommitQueue::Enqueue(ScorePost post, Completion done) {
     if (stopping_) return Submit::kStopped;
     if (pending_.size() >= maxPending_) return Submit::kFull;
     pending_.push_back(Pending{std::move(post), std::move(done)});
+    if (idleWriters_ == 0) return Submit::kQueued;  // a writer takes it when its commit ends
   }
   wake_.notify_one();
   return Submit::kQueued;
@@ -32,8 +32,10 @@ void CommitQueue::Stop() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  wake_.notify_one();
-  if (writer_.joinable()) writer_.join();
+  wake_.notify_all();
+  for (std::thread& writer : writers_) {
+    if (writer.joinable()) writer.join();
+  }
 }
 
 std::optional<std::string> CommitQueue::Fault() const {
@@ -47,23 +49,46 @@ std::uint64_t CommitQueue::CommittedBatches() const {
 }
 
 void CommitQueue::Run() {
-  std::deque<Pending> batch;
+  std::vector<Pending> batch;
+  std::unique_lock lock(mutex_);
   for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-      if (pending_.empty()) return;  // stopping, and everything queued has been answered
-      const std::size_t count = std::min(pending_.size(), maxBatch_);
-      batch.assign(std::make_move_iterator(pending_.begin()),
-                   std::make_move_iterator(pending_.begin() + static_cast<std::ptrdiff_t>(count)));
-      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
+    TakeBatchLocked(batch);
+    if (batch.empty()) {
+      if (stopping_ && pending_.empty()) return;  // everything queued has been answered
+      ++idleWriters_;
+      wake_.wait(lock);
+      --idleWriters_;
+      continue;
     }
+    // A full batch may have left posts another writer can take now.
+    if (batch.size() == maxBatch_ && !pending_.empty() && idleWriters_ > 0) wake_.notify_one();
+    lock.unlock();
     CommitBatch(batch);
+    lock.lock();
+    for (const Pending& committed : batch) committing_.erase(committed.post.device);
     batch.clear();
+    // Writers waiting to stop wait for the posts this commit held back.
+    if (stopping_) wake_.notify_all();
   }
 }
 
-void CommitQueue::CommitBatch(std::deque<Pending>& batch) {
+void CommitQueue::TakeBatchLocked(std::vector<Pending>& batch) {
+  const std::uint64_t id = ++batchesTaken_;
+  std::deque<Pending> heldBack;
+  while (!pending_.empty() && batch.size() < maxBatch_) {
+    Pending& next = pending_.front();
+    const auto [holder, fresh] = committing_.try_emplace(next.post.device, id);
+    if (fresh || holder->second == id) {
+      batch.push_back(std::move(next));
+    } else {
+      heldBack.push_back(std::move(next));  // an earlier post of its device is being committed
+    }
+    pending_.pop_front();
+  }
+  pending_.insert(pending_.begin(), std::make_move_iterator(heldBack.begin()), std::make_move_iterator(heldBack.end()));
+}
+
+void CommitQueue::CommitBatch(std::vector<Pending>& batch) {
   std::vector<ScorePost> posts;
   posts.reserve(batch.size());
   for (const Pending& pending : batch) posts.push_back(pending.post);

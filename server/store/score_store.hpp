@@ -106,8 +106,9 @@ struct BoardChanges {
   std::uint64_t cursor = 0;           // pass to the next call
 };
 
-// Thread safety: `CommitPosts` is called from one writer thread only; every other operation may be called
-// from any thread at the same time as `CommitPosts` and as each other.
+// Thread safety: `CommitPosts` runs on at most `ConcurrentCommits()` threads at once, never with posts of one
+// device in two calls at the same time; every other operation may be called from any thread at the same
+// time as `CommitPosts` and as each other.
 class ScoreStore {
  public:
   virtual ~ScoreStore() = default;
@@ -147,7 +148,12 @@ class ScoreStore {
   // with the limit on starts the clock of every record that has none. With the limit off clocks are
   // neither read nor started.
   // Throws StoreError when the commit failed; then none of the posts is stored.
+  // Calls running at once may end in any order; the records they return carry `change` numbers that order
+  // them, or their devices are disjoint.
   virtual std::vector<PostResult> CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) = 0;
+  // How many CommitPosts calls may run at once (on distinct devices): more than 1 lets a batch be sent
+  // while earlier ones wait for their sync. 1 for a store with a single writer.
+  virtual std::size_t ConcurrentCommits() const = 0;
   // The same with the limit off, returning the records (for tools and tests that fill a store).
   std::vector<PlayerRecord> CommitPostsWithoutLimit(std::span<const ScorePost> posts) {
     std::vector<PlayerRecord> records;

@@ -50,6 +50,9 @@ constexpr std::string_view kChangesChannel = "score_changes";
 // parallel, and one flush of its log serves the commits that arrive together.
 constexpr std::size_t kMaxShards = 4;
 constexpr std::size_t kPostsPerShard = 16;
+// Batches committed at once by the commit queue: while one waits for the log's flush the next is sent,
+// and the flushes of commits that arrive together are shared.
+constexpr std::size_t kConcurrentCommits = 4;
 
 constexpr std::string_view kRecordColumns = "device, name, score, weapon, avatar, sequence, name_locked, changed_in";
 
@@ -393,6 +396,8 @@ std::unordered_map<std::size_t, std::int32_t> PostgresStore::RefusedByLimit(Post
   }
   return refused;
 }
+
+std::size_t PostgresStore::ConcurrentCommits() const { return kConcurrentCommits; }
 
 std::vector<PostResult> PostgresStore::CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) {
   if (posts.empty()) return {};

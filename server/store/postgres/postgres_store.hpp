@@ -16,6 +16,7 @@
 // new one opened by the next operation.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,7 @@ class PostgresStore final : public ScoreStore {
   void LoadBoardPages(const std::function<void(std::span<const PlayerRecord>)>& page) override;
   std::size_t RecordCountHint() override;
   std::vector<PostResult> CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) override;
+  std::size_t ConcurrentCommits() const override;
   std::vector<RefusedDevice> RefusedPosts() override;
   void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
                 std::int64_t uploadedAtUnix) override;
@@ -77,8 +79,8 @@ class PostgresStore final : public ScoreStore {
   std::filesystem::path adoptSecretFrom_;
   std::mutex idleMutex_;
   std::vector<std::unique_ptr<PostgresConnection>> idle_;
-  // The limit has been on (only the writer thread reads and sets it): the records of that time have clocks.
-  bool clocksStarted_ = false;
+  // The limit has been on: the records of that time have clocks.
+  std::atomic<bool> clocksStarted_ = false;
   // The payload of this store's announcements, which its own listener passes over.
   std::string announcement_;
   std::unique_ptr<PostgresAnnouncer> announcer_;

@@ -39,6 +39,7 @@ class SqliteStore final : public ScoreStore {
   void LoadBoardPages(const std::function<void(std::span<const PlayerRecord>)>& page) override;
   std::size_t RecordCountHint() override;
   std::vector<PostResult> CommitPosts(std::span<const ScorePost> posts, const RiseLimit& limit) override;
+  std::size_t ConcurrentCommits() const override { return 1; }  // SQLite has one writer at a time
   std::vector<RefusedDevice> RefusedPosts() override;
   void PutPhoto(std::string_view device, std::string_view photoName, const StoredPhoto& photo,
                 std::int64_t uploadedAtUnix) override;
