@@ -42,9 +42,16 @@ struct ProcessState {
   char state;
   pid_t parent;
 };
+// Nothing when the process is gone, also when it goes while its file is read (the read then fails with
+// ESRCH, which a stream would throw as an error).
 std::optional<ProcessState> StateOf(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char buffer[1024];
+  const ssize_t got = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  if (got <= 0) return std::nullopt;
+  const std::string stat(buffer, static_cast<std::size_t>(got));
   const std::size_t nameEnd = stat.rfind(')');
   if (nameEnd == std::string::npos || nameEnd + 4 >= stat.size()) return std::nullopt;
   return ProcessState{stat[nameEnd + 2], static_cast<pid_t>(std::atol(stat.c_str() + nameEnd + 4))};
