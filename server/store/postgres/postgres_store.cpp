@@ -52,7 +52,7 @@ constexpr std::size_t kMaxShards = 4;
 constexpr std::size_t kPostsPerShard = 16;
 // Batches committed at once by the commit queue: while one waits for the log's flush the next is sent,
 // and the flushes of commits that arrive together are shared.
-constexpr std::size_t kConcurrentCommits = 4;
+constexpr std::size_t kConcurrentCommits = 2;
 
 constexpr std::string_view kRecordColumns = "device, name, score, weapon, avatar, sequence, name_locked, changed_in";
 
