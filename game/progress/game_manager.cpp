@@ -23,6 +23,7 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/text_catalogue.hpp"
+#include "platform/ui/ui_image.hpp"
 
 namespace orchard {
 
@@ -143,10 +144,22 @@ void GameManager::ShowBackground(const std::vector<AssetRef<Sprite>>& list) {
   SpriteRenderer* picture = background.get();
   if (!picture) return;
   picture->sprite = list[static_cast<size_t>(indexBGNow)];
-  // A later level may show any other picture of the list: have them ready, at the size this one is shown.
-  if (auto* ahead = runtime().services().get<PictureWarmUp>(); ahead && picture->sprite)
-    for (const AssetRef<Sprite>& other : list)
-      if (other && other != picture->sprite) ahead->Ahead(*other.get(), *picture->sprite.get());
+  auto* ahead = runtime().services().get<PictureWarmUp>();
+  if (!ahead || !picture->sprite) return;
+  const Sprite& shown = *picture->sprite.get();
+  // Have ready, at the size this background is shown (the panels' and the overlay's art is drawn to the
+  // backgrounds' scale), what comes next in the order it comes: the overlay of a miss or a bomb, the level's
+  // end, another picture of the list for a later level, the game over.
+  auto aheadBelow = [&](GameObject* root) {
+    if (root)
+      for (UiImage* image : root->GetComponentsInChildren<UiImage>(true))
+        if (image->sprite) ahead->Ahead(*image->sprite.get(), shown);
+  };
+  if (const KnifeScript* knife = OptionalObjectOfType<KnifeScript>(*this)) aheadBelow(knife->Vignette.get());
+  aheadBelow(LevComp.get());
+  for (const AssetRef<Sprite>& other : list)
+    if (other && other != picture->sprite) ahead->Ahead(*other.get(), shown);
+  aheadBelow(GameOver.get());
 }
 
 void GameManager::PickFirstBackground() {

@@ -234,6 +234,12 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
   };
   for (const DrawItem& item : list.items) {
     if (item.triangles.empty()) continue;
+    if (item.picture && item.color.a <= 0.0f) {
+      // Unseen this frame (a picture about to fade in): rasterised ahead, not at once.
+      const int step = item.picture->isVector() ? ScaleStepFor(screenScale(item, pxPerUnit)) : 0;
+      if (textures_.count({item.picture->id(), step}) == 0) warmUp_.Add(item.picture, step, ScaleOfStep(step));
+      continue;
+    }
     TextureAtlas::Region region;
     if (item.picture) region = textureFor(item.picture, screenScale(item, pxPerUnit));
     SDL_Texture* texture = region.texture;
