@@ -280,6 +280,15 @@ void SdlFrameRenderer::PrepareAhead(std::shared_ptr<const SpritePicture> picture
   if (picture && sizedLike && picture != sizedLike) ahead_.push_back({picture, sizedLike});
 }
 
+void SdlFrameRenderer::PrepareAheadOnView(std::shared_ptr<const SpritePicture> picture, Vec2 pixels, Vec2 ofView) {
+  if (!picture || !(pixels.x > 0) || !(pixels.y > 0)) return;
+  Viewport vp = viewportFor(width(), height());
+  // As screenScale measures a drawn picture: the larger of its two scales.
+  const float scale = std::max(ofView.x * vp.w / pixels.x, ofView.y * vp.h / pixels.y);
+  const int step = picture->isVector() ? ScaleStepFor(scale) : 0;
+  if (textures_.count({picture->id(), step}) == 0) warmUp_.Add(picture, step, ScaleOfStep(step));
+}
+
 void SdlFrameRenderer::prepareAhead() {
   for (std::size_t i = 0; i < ahead_.size();) {
     std::shared_ptr<const SpritePicture> picture = ahead_[i].picture.lock(), model = ahead_[i].sizedLike.lock();

@@ -34,6 +34,7 @@ class SdlFrameRenderer final : public FrameRenderer {
   void ToggleFullscreen() override;
   void SetTextInput(bool on, const std::string& text) override;
   void PrepareAhead(std::shared_ptr<const SpritePicture> picture, std::shared_ptr<const SpritePicture> sizedLike) override;
+  void PrepareAheadOnView(std::shared_ptr<const SpritePicture> picture, Vec2 pixels, Vec2 ofView) override;
 
  private:
   struct Viewport {
