@@ -23,6 +23,9 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/text_catalogue.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/ui_image.hpp"
 
 namespace orchard {
 
@@ -139,14 +142,46 @@ const std::vector<AssetRef<Sprite>>& GameManager::BackgroundsInUse() {
   return Modules::CheckChristmas(runtime()) ? listBackgroundChristmas : listBackground;
 }
 
+namespace {
+
+// The part of the canvas's width and height the rectangle of `object` covers, whether it is shown or not (an
+// object is laid out only while it shows): each rectangle spans its anchors' part of its parent's plus its
+// sizeDelta. Nothing for an object outside a canvas.
+std::optional<Vec2> ShareOfCanvas(const GameObject& object) {
+  const RectTransform* rect = object.GetComponent<RectTransform>();
+  const Transform* parent = object.transform().parent();
+  if (!rect || !parent) return std::nullopt;
+  std::optional<Vec2> outer = parent->gameObject().GetComponent<Canvas>() ? Vec2{1, 1} : ShareOfCanvas(parent->gameObject());
+  if (!outer) return std::nullopt;
+  const LocalRect reference = Canvas::ReferenceRect();
+  return Vec2{outer->x * (rect->anchorMax.x - rect->anchorMin.x) + rect->sizeDelta.x / reference.width,
+              outer->y * (rect->anchorMax.y - rect->anchorMin.y) + rect->sizeDelta.y / reference.height};
+}
+
+}  // namespace
+
 void GameManager::ShowBackground(const std::vector<AssetRef<Sprite>>& list) {
   SpriteRenderer* picture = background.get();
   if (!picture) return;
   picture->sprite = list[static_cast<size_t>(indexBGNow)];
-  // A later level may show any other picture of the list: have them ready, at the size this one is shown.
-  if (auto* ahead = runtime().services().get<PictureWarmUp>(); ahead && picture->sprite)
-    for (const AssetRef<Sprite>& other : list)
-      if (other && other != picture->sprite) ahead->Ahead(*other.get(), *picture->sprite.get());
+  auto* ahead = runtime().services().get<PictureWarmUp>();
+  if (!ahead || !picture->sprite) return;
+  const Sprite& shown = *picture->sprite.get();
+  // Have ready what comes next, in the order it comes: the overlay of a miss or a bomb, the level's end and the
+  // boxes shown over it, another picture of the list for a later level (at the size this one is shown), the game over.
+  auto aheadBelow = [&](GameObject* root) {
+    if (root)
+      for (UiImage* image : root->GetComponentsInChildren<UiImage>(true))
+        if (std::optional<Vec2> share = ShareOfCanvas(image->gameObject()); share && image->sprite)
+          ahead->AheadOnView(*image->sprite.get(), *share);
+  };
+  if (const KnifeScript* knife = OptionalObjectOfType<KnifeScript>(*this)) aheadBelow(knife->Vignette.get());
+  aheadBelow(LevComp.get());
+  aheadBelow(interPopupBox.get());
+  aheadBelow(boxCocktail.get());
+  for (const AssetRef<Sprite>& other : list)
+    if (other && other != picture->sprite) ahead->Ahead(*other.get(), shown);
+  aheadBelow(GameOver.get());
 }
 
 void GameManager::PickFirstBackground() {

@@ -13,6 +13,7 @@
 
 #include "platform/image/picture_header.hpp"
 #include "platform/image/sdl_byte_sink.hpp"
+#include "platform/image/svg_drawing.hpp"
 
 namespace orchard {
 namespace {
@@ -117,15 +118,7 @@ Image LoadPictureFile(const std::filesystem::path& file, const DecodeLimits& lim
 
 Image DecodeSvg(std::span<const std::byte> bytes, int width, int height, std::string_view source,
                 const DecodeLimits& limits) {
-  if (width < 1 || height < 1) {
-    Fail(source, "an SVG needs a size of at least 1x1 to be drawn at, got " + std::to_string(width) + "x" +
-                     std::to_string(height));
-  }
-  CheckSize(width, height, source, limits);
-  const RwopsPointer stream = ReadStream(bytes, source);
-  // The probe puts the stream back where it was.
-  if (IMG_isSVG(stream.get()) == 0) Fail(source, "not an SVG drawing");
-  return ToImage(SurfacePointer(IMG_LoadSizedSVG_RW(stream.get(), width, height)), source);
+  return SvgRaster(SvgDrawing::Parse(bytes, source), width, height, limits).Finish();
 }
 
 Image LoadSvgFile(const std::filesystem::path& file, int width, int height, const DecodeLimits& limits) {

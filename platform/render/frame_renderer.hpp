@@ -85,6 +85,8 @@ class FrameRenderer {
   virtual void Present() = 0;
   // Rasterises `picture` after a later Draw, at the scale `sizedLike` was drawn at (PictureWarmUp); one a Draw.
   virtual void PrepareAhead(std::shared_ptr<const SpritePicture> picture, std::shared_ptr<const SpritePicture> sizedLike) = 0;
+  // The same for `pixels` of a picture that will cover `ofView` of the view's width and height.
+  virtual void PrepareAheadOnView(std::shared_ptr<const SpritePicture> picture, Vec2 pixels, Vec2 ofView) = 0;
 
   // Window only (headless: nothing happens, nothing arrives).
   virtual WindowEvents PollEvents() = 0;

@@ -11,6 +11,9 @@ class PictureWarmUp {
  public:
   virtual ~PictureWarmUp() = default;
   virtual void Ahead(const Sprite& picture, const Sprite& sizedLike) = 0;
+  // The same for a picture that will cover `ofView` of the view's width and height (a panel laid out on the
+  // screen's canvas).
+  virtual void AheadOnView(const Sprite& picture, Vec2 ofView) = 0;
 };
 
 }  // namespace orchard

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "platform/core/assets.hpp"
 #include "platform/image/image_codec.hpp"
@@ -50,9 +51,15 @@ std::shared_ptr<SpritePicture> SpritePicture::FromImage(Image image, std::string
 
 Image SpritePicture::Pixels(float scale) const {
   if (!isVector()) return raster_;
+  return StartRaster(scale)->Finish();
+}
+
+std::unique_ptr<SvgRaster> SpritePicture::StartRaster(float scale) const {
+  if (!isVector()) throw std::logic_error("picture \"" + name_ + "\" is decoded already: it has no drawing to rasterise");
+  if (!drawing_) drawing_ = SvgDrawing::Load(file_);
   int width = std::max(1, static_cast<int>(std::lround(width_ * scale)));
   int height = std::max(1, static_cast<int>(std::lround(height_ * scale)));
-  return LoadSvgFile(file_, width, height);
+  return std::make_unique<SvgRaster>(drawing_, width, height);
 }
 
 Sprite::Sprite(std::string name, std::shared_ptr<const SpritePicture> picture, LowerLeftRect rect, Pivot pivot,

@@ -19,6 +19,7 @@
 
 #include "platform/core/math.hpp"
 #include "platform/image/image.hpp"
+#include "platform/image/svg_drawing.hpp"
 #include "platform/image/sprite_rect.hpp"
 
 namespace orchard {
@@ -43,6 +44,9 @@ class SpritePicture {
   // The pixels at `scale` × the nominal size: an SVG is rasterised at that size (at least 1 × 1); a decoded
   // picture returns its own pixels whatever the scale. Throws ImageError.
   Image Pixels(float scale) const;
+  // A vector picture's rasterisation at `scale`, to draw band by band (see Pixels). The drawing is parsed the
+  // first time it is asked for and kept. Throws ImageError, and std::logic_error for a decoded picture.
+  std::unique_ptr<SvgRaster> StartRaster(float scale) const;
 
  private:
   SpritePicture(std::string name, int width, int height);
@@ -50,6 +54,7 @@ class SpritePicture {
   std::string name_;
   std::filesystem::path file_;
   Image raster_;
+  mutable std::shared_ptr<const SvgDrawing> drawing_;
   int width_ = 0;
   int height_ = 0;
   uint64_t id_ = 0;

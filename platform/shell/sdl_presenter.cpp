@@ -25,6 +25,13 @@ void SdlPresenter::Ahead(const Sprite& picture, const Sprite& sizedLike) {
   if (mode_ == PresenterMode::Window) renderer().PrepareAhead(picture.picture(), sizedLike.picture());
 }
 
+void SdlPresenter::AheadOnView(const Sprite& picture, Vec2 ofView) {
+  const PixelRect& pixels = picture.pixels();
+  if (mode_ == PresenterMode::Window)
+    renderer().PrepareAheadOnView(picture.picture(), {static_cast<float>(pixels.width), static_cast<float>(pixels.height)},
+                                  ofView);
+}
+
 FrameRenderer& SdlPresenter::renderer() {
   if (!renderer_) renderer_ = FrameRenderer::Create(options_, runtime_.log());
   return *renderer_;

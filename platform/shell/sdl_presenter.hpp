@@ -27,6 +27,7 @@ class SdlPresenter final : public Presenter, public PictureWarmUp {
   void Draw() override;
   void Screenshot(const std::filesystem::path& file) override;
   void Ahead(const Sprite& picture, const Sprite& sizedLike) override;
+  void AheadOnView(const Sprite& picture, Vec2 ofView) override;
 
   FrameRenderer& renderer();
 

@@ -28,6 +28,10 @@ int ScaleStepFor(float wanted) {
 
 float ScaleOfStep(int step) { return std::exp2(static_cast<float>(step) / 2); }
 
+// Pixels rasterised ahead a frame: a phone slowed down rasterises about ten thousand pixels a millisecond,
+// so a screen-sized background takes some seventy frames and no frame more than a few milliseconds.
+constexpr long kWarmUpPixelsPerFrame = 32 * 1024;
+
 bool IsOpaque(const Image& pixels) {
   const std::vector<std::uint8_t>& bytes = pixels.bytes();
   for (size_t alpha = 3; alpha < bytes.size(); alpha += 4)
@@ -51,7 +55,8 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(const RendererOptions& opti
   return std::make_unique<SdlFrameRenderer>(options, log);
 }
 
-SdlFrameRenderer::SdlFrameRenderer(const RendererOptions& options, Log& log) : log_(log), windowed_(options.window) {
+SdlFrameRenderer::SdlFrameRenderer(const RendererOptions& options, Log& log)
+    : log_(log), windowed_(options.window), warmUp_(kWarmUpPixelsPerFrame) {
   // Textures are made after this, so the hint applies to all of them.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (options.window || options.allowGl) {
@@ -131,7 +136,14 @@ TextureAtlas::Region SdlFrameRenderer::textureFor(const std::shared_ptr<const Sp
   int step = picture->isVector() ? ScaleStepFor(scale) : 0;
   auto key = std::make_pair(picture->id(), step);
   if (auto found = textures_.find(key); found != textures_.end()) return found->second.region;
-  Image pixels = picture->Pixels(ScaleOfStep(step));
+  std::optional<Image> ahead = warmUp_.TakeNow(picture->id(), step);
+  Image pixels = ahead ? std::move(*ahead) : picture->Pixels(ScaleOfStep(step));
+  return upload(picture, step, pixels);
+}
+
+TextureAtlas::Region SdlFrameRenderer::upload(const std::shared_ptr<const SpritePicture>& picture, int step,
+                                              const Image& pixels) {
+  auto key = std::make_pair(picture->id(), step);
   // Only vector pictures share pages: texts and photos change too often to pack.
   std::optional<TextureAtlas::Region> packed = picture->isVector() ? atlas_->Place(pixels) : std::nullopt;
   if (picture->isVector() && !packed && pixels.width() <= TextureAtlas::kLargestPicture &&
@@ -222,6 +234,12 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
   };
   for (const DrawItem& item : list.items) {
     if (item.triangles.empty()) continue;
+    if (item.picture && item.color.a <= 0.0f) {
+      // Unseen this frame (a picture about to fade in): rasterised ahead, not at once.
+      const int step = item.picture->isVector() ? ScaleStepFor(screenScale(item, pxPerUnit)) : 0;
+      if (textures_.count({item.picture->id(), step}) == 0) warmUp_.Add(item.picture, step, ScaleOfStep(step));
+      continue;
+    }
     TextureAtlas::Region region;
     if (item.picture) region = textureFor(item.picture, screenScale(item, pxPerUnit));
     SDL_Texture* texture = region.texture;
@@ -254,7 +272,7 @@ void SdlFrameRenderer::Draw(const DrawList& list) {
   }
   flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  prepareOneAhead();
+  prepareAhead();
 }
 
 void SdlFrameRenderer::PrepareAhead(std::shared_ptr<const SpritePicture> picture,
@@ -262,7 +280,16 @@ void SdlFrameRenderer::PrepareAhead(std::shared_ptr<const SpritePicture> picture
   if (picture && sizedLike && picture != sizedLike) ahead_.push_back({picture, sizedLike});
 }
 
-void SdlFrameRenderer::prepareOneAhead() {
+void SdlFrameRenderer::PrepareAheadOnView(std::shared_ptr<const SpritePicture> picture, Vec2 pixels, Vec2 ofView) {
+  if (!picture || !(pixels.x > 0) || !(pixels.y > 0)) return;
+  Viewport vp = viewportFor(width(), height());
+  // As screenScale measures a drawn picture: the larger of its two scales.
+  const float scale = std::max(ofView.x * vp.w / pixels.x, ofView.y * vp.h / pixels.y);
+  const int step = picture->isVector() ? ScaleStepFor(scale) : 0;
+  if (textures_.count({picture->id(), step}) == 0) warmUp_.Add(picture, step, ScaleOfStep(step));
+}
+
+void SdlFrameRenderer::prepareAhead() {
   for (std::size_t i = 0; i < ahead_.size();) {
     std::shared_ptr<const SpritePicture> picture = ahead_[i].picture.lock(), model = ahead_[i].sizedLike.lock();
     // The model's first texture, if it has one (the map is ordered by id, then step).
@@ -275,9 +302,14 @@ void SdlFrameRenderer::prepareOneAhead() {
     ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
     if (!picture || !model) continue;
     const int step = picture->isVector() ? drawn->first.second : 0;
-    if (textures_.count({picture->id(), step}) != 0) continue;
-    textureFor(picture, ScaleOfStep(step));
-    return;
+    if (textures_.count({picture->id(), step}) == 0) warmUp_.Add(picture, step, ScaleOfStep(step));
+  }
+  try {
+    for (WarmUpQueue::Ready& ready : warmUp_.Step())
+      if (textures_.count({ready.picture->id(), ready.step}) == 0) upload(ready.picture, ready.step, ready.pixels);
+  } catch (const ImageError& error) {
+    // Shown, it fails again where the frame can report it; ahead of time it only costs the head start.
+    log_.Info(std::string("a picture could not be prepared ahead: ") + error.what());
   }
 }
 

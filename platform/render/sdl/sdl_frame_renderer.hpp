@@ -12,6 +12,7 @@
 #include "platform/render/frame_renderer.hpp"
 #include "platform/render/sdl/texture_atlas.hpp"
 #include "platform/render/sprite.hpp"
+#include "platform/render/warm_up_queue.hpp"
 
 namespace orchard {
 
@@ -33,6 +34,7 @@ class SdlFrameRenderer final : public FrameRenderer {
   void ToggleFullscreen() override;
   void SetTextInput(bool on, const std::string& text) override;
   void PrepareAhead(std::shared_ptr<const SpritePicture> picture, std::shared_ptr<const SpritePicture> sizedLike) override;
+  void PrepareAheadOnView(std::shared_ptr<const SpritePicture> picture, Vec2 pixels, Vec2 ofView) override;
 
  private:
   struct Viewport {
@@ -49,12 +51,15 @@ class SdlFrameRenderer final : public FrameRenderer {
   static float screenScale(const DrawItem& item, float pxPerUnit);
   void copyQuad(SDL_Texture* texture, const std::vector<DrawVertex>& quad, SDL_Color color,
                 const std::function<SDL_FPoint(Vec2)>& toPixels);
-  // The texture and place of the picture at (about) `scale`, made when first asked for.
+  // The texture and place of the picture at (about) `scale`, made when first asked for (a picture being
+  // rasterised ahead is finished at once).
   TextureAtlas::Region textureFor(const std::shared_ptr<const SpritePicture>& picture, float scale);
+  // Makes the texture of `picture` at scale step `step` from its pixels.
+  TextureAtlas::Region upload(const std::shared_ptr<const SpritePicture>& picture, int step, const Image& pixels);
   // Frees the textures of pictures nobody holds; empties the atlas when it filled up during the last frame.
   void dropExpiredTextures();
-  // Rasterises the first picture asked for ahead whose model has been drawn.
-  void prepareOneAhead();
+  // Queues the pictures asked for ahead whose models have been drawn, then rasterises a slice of the queue.
+  void prepareAhead();
   Vec2 referenceFromWindow(int x, int y) const;
   // The pixels of the current target (w × h), top row first; `what` names it in the error.
   Image readBack(int w, int h, const char* what);
@@ -80,6 +85,7 @@ class SdlFrameRenderer final : public FrameRenderer {
     std::weak_ptr<const SpritePicture> sizedLike;
   };
   std::vector<Ahead> ahead_;
+  WarmUpQueue warmUp_;
 };
 
 }  // namespace orchard

@@ -110,6 +110,41 @@ TEST_P(RenderedFrame, OpaquePictureFadedStillBlends) {
   }
 }
 
+TEST_P(RenderedFrame, APictureShownBeforeItsWarmUpEndsIsDrawnWhole) {
+  // A background is on screen and the next one asked for ahead; two frames later, a few bands of it drawn,
+  // it is shown: the frame is the one a renderer that never warmed it up draws. So is a picture first seen
+  // faded out to nothing, then shown.
+  auto background = [&](const char* name) {
+    return SpritePicture::FromFile(SourceDir() / "assets/art/backgrounds" / name);
+  };
+  std::shared_ptr<const SpritePicture> shown = background("orchard.svg"), next = background("beach.svg");
+  auto fullScreen = [&](const std::shared_ptr<const SpritePicture>& picture, float alpha) {
+    DrawList list;
+    list.view = MainView(runtime.scene());
+    const WorldRect& view = list.view.world;
+    list.AddQuad(picture, {0, 0, picture->width(), picture->height()},
+                 WorldQuad{{{view.left, view.bottom}, {view.right, view.bottom}, {view.right, view.top}, {view.left, view.top}}},
+                 {1, 1, 1, alpha});
+    return list;
+  };
+  auto fresh = FrameRenderer::Create({.window = false, .allowGl = GetParam()}, runtime.log());
+  fresh->Draw(fullScreen(next, 1));
+  const Image expected = fresh->ReadPixels();
+
+  renderer = FrameRenderer::Create({.window = false, .allowGl = GetParam()}, runtime.log());
+  renderer->Draw(fullScreen(shown, 1));
+  renderer->PrepareAhead(next, shown);
+  renderer->Draw(fullScreen(shown, 1));
+  renderer->Draw(fullScreen(shown, 1));
+  renderer->Draw(fullScreen(next, 1));
+  EXPECT_EQ(renderer->ReadPixels().bytes(), expected.bytes());
+
+  renderer = FrameRenderer::Create({.window = false, .allowGl = GetParam()}, runtime.log());
+  renderer->Draw(fullScreen(next, 0));
+  renderer->Draw(fullScreen(next, 1));
+  EXPECT_EQ(renderer->ReadPixels().bytes(), expected.bytes());
+}
+
 // ORCHARD_TEST_GL picks the renderer of the program.
 INSTANTIATE_TEST_SUITE_P(Renderer, RenderedFrame, ::testing::Values(ORCHARD_TEST_GL != 0),
                          [](const auto& info) { return info.param ? "OpenGl" : "Software"; });
